@@ -1,0 +1,61 @@
+import { readFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import { defineConfig, type Plugin } from 'vite';
+import { svelte } from '@sveltejs/vite-plugin-svelte';
+import { svelteTesting } from '@testing-library/svelte/vite';
+
+const policy = readFileSync(fileURLToPath(new URL('./content-security-policy.txt', import.meta.url)), 'utf8').trim();
+
+// The page carries the same policy as the shell's response header, so it holds
+// even where the page is served without one.
+function policyMeta(): Plugin {
+  return {
+    name: 'content-security-policy-meta',
+    transformIndexHtml: (html) => html.replace('%CONTENT_SECURITY_POLICY%', policy),
+  };
+}
+
+export default defineConfig({
+  plugins: [svelte(), svelteTesting(), policyMeta()],
+  publicDir: '../assets',
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+    // A font inlined as data: would be blocked by font-src 'self'.
+    assetsInlineLimit: 0,
+    cssCodeSplit: false,
+    modulePreload: { polyfill: false },
+  },
+  test: {
+    projects: [
+      {
+        extends: true,
+        test: {
+          name: 'logic',
+          environment: 'node',
+          include: ['{vault,generators,import,clipboard}/**/*.test.ts'],
+        },
+      },
+      {
+        extends: true,
+        test: {
+          name: 'ui',
+          environment: 'jsdom',
+          include: ['ui/**/*.test.ts'],
+        },
+      },
+      {
+        extends: true,
+        test: {
+          name: 'e2e',
+          environment: 'node',
+          include: ['e2e/**/*.test.ts'],
+          // One browser at a time on a two-core machine.
+          fileParallelism: false,
+          testTimeout: 60_000,
+          hookTimeout: 60_000,
+        },
+      },
+    ],
+  },
+});
