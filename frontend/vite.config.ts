@@ -1,6 +1,7 @@
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
-import { defineConfig, type Plugin } from 'vite';
+import type { Plugin } from 'vite';
+import { defineConfig } from 'vitest/config';
 import { svelte } from '@sveltejs/vite-plugin-svelte';
 import { svelteTesting } from '@testing-library/svelte/vite';
 
@@ -42,6 +43,19 @@ export default defineConfig({
           name: 'ui',
           environment: 'jsdom',
           include: ['ui/**/*.test.ts'],
+        },
+      },
+      {
+        // The shell's page-side scripts are plain browser scripts tested in a DOM;
+        // globals spare them a bare import that could not resolve from shell/.
+        extends: true,
+        server: { fs: { allow: ['..'] } },
+        test: {
+          name: 'shell',
+          environment: 'jsdom',
+          globals: true,
+          dir: '..',
+          include: ['shell/src/**/*.test.ts'],
         },
       },
       {
