@@ -1,0 +1,17 @@
+export { uniformIndex, randomElement } from './random.ts';
+export {
+  requireRange,
+  defaultPasswordOptions,
+  defaultPassphraseOptions,
+  defaultUsernameOptions,
+  passphraseSeparators,
+  usernameSeparators,
+  type PasswordOptions,
+  type PassphraseOptions,
+  type UsernameOptions,
+  type UsernameStyle,
+} from './options.ts';
+export { characterGroups, generatePassword } from './password.ts';
+export { generatePassphrase } from './passphrase.ts';
+export { generateUsername } from './username.ts';
+export { wordList, shortWordList } from './words.ts';

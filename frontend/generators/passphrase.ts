@@ -1,0 +1,21 @@
+import { defaultPassphraseOptions, passphraseSeparators, requireRange, type PassphraseOptions } from './options.ts';
+import { uniformIndex, uniformIndices } from './random.ts';
+import { wordList } from './words.ts';
+
+export function capitalizeFirst(word: string): string {
+  return word.charAt(0).toUpperCase() + word.slice(1);
+}
+
+/** Random words from the large list, joined by the separator. */
+export function generatePassphrase(options: Partial<PassphraseOptions> = {}): string {
+  const settings: PassphraseOptions = { ...defaultPassphraseOptions, ...options };
+  requireRange(settings.words, 6, 10, 'words');
+  if (!passphraseSeparators.includes(settings.separator)) throw new Error('Choose a supported word separator.');
+
+  const words = Array.from(uniformIndices(wordList.length, settings.words), (index) => {
+    const word = wordList[index]!;
+    return settings.capitalize ? capitalizeFirst(word) : word;
+  });
+  if (settings.number) words[words.length - 1] += String(uniformIndex(10));
+  return words.join(settings.separator);
+}
