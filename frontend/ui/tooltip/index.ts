@@ -1,0 +1,2 @@
+export { default as TooltipLayer } from './TooltipLayer.svelte';
+export { attachTooltip } from './tooltip.svelte.ts';
