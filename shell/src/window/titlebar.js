@@ -167,8 +167,7 @@
   }
 
   // The page's policy refuses <style> elements and style attributes; a constructed
-  // sheet is not subject to it. The rules sit in a layer so that the page's own
-  // style sheet overrides them wherever it styles the same elements.
+  // sheet is not subject to it. Class rules here outrank the page's :where() resets.
   function adoptStyles() {
     if (!('adoptedStyleSheets' in document) || typeof CSSStyleSheet !== 'function') return null;
     try {
@@ -182,7 +181,6 @@
   }
 
   const titlebarStyles = [
-    '@layer kelvo-titlebar {',
     '.kelvo-titlebar {',
     '  position: relative; z-index: var(--kelvo-titlebar-z, 90);',
     '  display: flex; align-items: center; box-sizing: border-box;',
@@ -252,7 +250,6 @@
     ':root[data-kelvo-desktop][data-kelvo-workspace] .kelvo-window-resize { pointer-events: auto; }',
     '@media (forced-colors: active) {',
     '  .kelvo-window-button:focus-visible { outline-color: Highlight; }',
-    '}',
     '}',
   ].join('\n');
 
