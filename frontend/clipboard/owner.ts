@@ -1,0 +1,95 @@
+import { BrowserClipboardOwner, platformClipboard, systemClock, type ClipboardPort, type Clock } from './browser-owner.ts';
+import { OperationQueue } from './queue.ts';
+
+/** The desktop shell's page-side command bridge. */
+export interface CommandBridge {
+  invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
+}
+
+export type ClipboardRequest =
+  | { action: 'status' }
+  | { action: 'copy'; value: string; seconds: number }
+  | { action: 'clear' }
+  | { action: 'configure'; seconds: number };
+
+export interface ClipboardReply {
+  native: boolean;
+  cleared: boolean;
+}
+
+/** The shell's bridge when the page runs inside the desktop shell; absent in an ordinary browser. */
+export function findCommandBridge(): CommandBridge | undefined {
+  const bridge = (globalThis as { __KELVO_BRIDGE__?: Partial<CommandBridge> }).__KELVO_BRIDGE__;
+  return typeof bridge?.invoke === 'function' ? (bridge as CommandBridge) : undefined;
+}
+
+export interface ClipboardOwnerOptions {
+  port?: ClipboardPort;
+  time?: Clock;
+  bridge?: () => CommandBridge | undefined;
+}
+
+function send(bridge: CommandBridge, request: ClipboardRequest): Promise<unknown> {
+  return bridge.invoke('kelvo_clipboard', { request });
+}
+
+function replyFlag(reply: unknown, member: keyof ClipboardReply): boolean {
+  return typeof reply === 'object' && reply !== null && (reply as Record<string, unknown>)[member] === true;
+}
+
+/** The page's one way to the clipboard: the shell's native owner when it offers one, else the in-page owner. */
+export class ClipboardOwner {
+  // Set only when the shell said it clears the clipboard itself.
+  #shell: CommandBridge | null = null;
+  readonly browser: BrowserClipboardOwner;
+  readonly #queue = new OperationQueue();
+  readonly #bridge: () => CommandBridge | undefined;
+
+  constructor(report: (message: string) => void, options: ClipboardOwnerOptions = {}) {
+    this.browser = new BrowserClipboardOwner(options.port ?? platformClipboard, report, options.time ?? systemClock);
+    this.#bridge = options.bridge ?? findCommandBridge;
+  }
+
+  get native(): boolean {
+    return this.#shell !== null;
+  }
+
+  /** Asks the shell once whether it clears the clipboard itself; any failure means no. */
+  initialize(): Promise<void> {
+    return this.#queue.enqueue(async () => {
+      const bridge = this.#bridge();
+      if (!bridge) return;
+      try {
+        this.#shell = replyFlag(await send(bridge, { action: 'status' }), 'native') ? bridge : null;
+      } catch {
+        this.#shell = null;
+      }
+    });
+  }
+
+  copy(value: string, seconds: number): Promise<void> {
+    return this.#queue.enqueue(async () => {
+      if (this.#shell) await send(this.#shell, { action: 'copy', value, seconds });
+      else await this.browser.copy(value, seconds);
+    });
+  }
+
+  configure(seconds: number): Promise<void> {
+    return this.#queue.enqueue(async () => {
+      if (this.#shell) await send(this.#shell, { action: 'configure', seconds });
+      else await this.browser.configure(seconds);
+    });
+  }
+
+  /** Resolves to whether a value the program copied was found on the clipboard and removed. */
+  clear(): Promise<boolean> {
+    return this.#queue.enqueue(async () => {
+      if (this.#shell) return replyFlag(await send(this.#shell, { action: 'clear' }), 'cleared');
+      return this.browser.clear();
+    });
+  }
+
+  dispose(): void {
+    this.browser.dispose();
+  }
+}
