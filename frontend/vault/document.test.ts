@@ -1,0 +1,399 @@
+import { describe, expect, test } from 'vitest';
+import {
+  defaultSecurityPreferences,
+  emptyFields,
+  entryKinds,
+  isTableKind,
+  kindIcon,
+  kindLabel,
+  newDocument,
+  securityOf,
+  validateDocument,
+  VaultValidationError,
+  type VaultDocument,
+  type VaultEntry,
+  type VaultVersion,
+} from './index.ts';
+import { at, documentOf, entryOf } from './test-fixtures.ts';
+
+/** The messages of the one failure that validating `value` must raise. */
+function failures(value: unknown): string[] {
+  try {
+    validateDocument(value);
+  } catch (error) {
+    expect(error).toBeInstanceOf(VaultValidationError);
+    return (error as VaultValidationError).issues.map((issue) => issue.message);
+  }
+  throw new Error('the document passed');
+}
+
+function withEntry(version: VaultVersion, change: Partial<VaultEntry> | ((entry: VaultEntry) => void), kind: VaultEntry['kind'] = 'login'): VaultDocument {
+  const entry = entryOf(version, kind);
+  if (typeof change === 'function') change(entry);
+  else Object.assign(entry, change);
+  return documentOf(version, [entry]);
+}
+
+const versions = [1, 2, 3, 4, 5] as const;
+
+describe('valid documents', () => {
+  test.each(versions)('version %i passes and comes back as a new, equal document', (version) => {
+    const document = documentOf(version, [entryOf(version), entryOf(version, 'note')]);
+    const validated = validateDocument(document);
+    expect(validated).toEqual(document);
+    expect(validated).not.toBe(document);
+    expect(validated.entries[0]).not.toBe(document.entries[0]);
+  });
+
+  test('table kinds and history in version 5', () => {
+    const document = documentOf(5, [
+      entryOf(5, 'login', { passwordHistory: Array.from({ length: 20 }, () => ({ password: 'old', at })) }),
+      entryOf(5, 'card', { passwordHistory: [] }),
+      entryOf(5, 'identity'),
+      entryOf(5, 'ssh', { fields: { ...emptyFields('ssh'), privateKey: 'k'.repeat(32_000) } }),
+    ]);
+    expect(validateDocument(document)).toEqual(document);
+  });
+
+  test('the validated document does not share fields with its input', () => {
+    const document = documentOf(4, [entryOf(4, 'card')]);
+    const validated = validateDocument(document);
+    validated.entries[0]!.fields!.pin = '1234';
+    expect(document.entries[0]!.fields!.pin).toBe('');
+  });
+
+  test('a new vault is a valid version-1 document with the light theme', () => {
+    expect(validateDocument(newDocument())).toEqual({
+      version: 1,
+      app: 'passwords',
+      entries: [],
+      preferences: { theme: 'light' },
+    });
+  });
+
+  test('members come back in one fixed order, whatever the input order', () => {
+    const entry = entryOf(5);
+    const reversed = Object.fromEntries(Object.entries(entry).reverse());
+    const validated = validateDocument(documentOf(5, [reversed as unknown as VaultEntry]));
+    expect(JSON.stringify(validated.entries[0])).toBe(JSON.stringify(entry));
+  });
+});
+
+describe('titles', () => {
+  test('are saved trimmed, and the input is left alone', () => {
+    const document = withEntry(1, { title: '  Bank \n' });
+    expect(validateDocument(document).entries[0]!.title).toBe('Bank');
+    expect(document.entries[0]!.title).toBe('  Bank \n');
+  });
+
+  test.each([
+    ['only spaces', '    ', false],
+    ['empty', '', false],
+    ['200 characters inside spaces', ` ${'a'.repeat(200)} `, true],
+    ['201 characters', 'a'.repeat(201), false],
+    ['100 emoji (200 UTF-16 units)', '😀'.repeat(100), true],
+    ['101 emoji (202 UTF-16 units)', '😀'.repeat(101), false],
+  ])('%s', (_name, title, valid) => {
+    const document = withEntry(1, { title });
+    if (valid) expect(() => validateDocument(document)).not.toThrow();
+    else expect(failures(document)).toEqual(['Use a name of 1–200 characters']);
+  });
+});
+
+describe('websites', () => {
+  test.each([
+    ['empty', ''],
+    ['https with path and query', 'https://example.com/a?b=c#d'],
+    ['scheme in capitals', 'HTTPS://Example.com/Sign-In'],
+    ['http with port', 'http://localhost:8080'],
+    ['IP address', 'http://192.168.0.1/'],
+    ['2,048 characters', `https://example.com/${'a'.repeat(2048 - 20)}`],
+  ])('accepts %s', (_name, website) => {
+    expect(() => validateDocument(withEntry(2, { website }))).not.toThrow();
+  });
+
+  test.each([
+    ['a bare host name', 'example.com'],
+    ['the scheme alone', 'https://'],
+    ['another scheme', 'ftp://example.com'],
+    ['a scheme-relative address', '//example.com'],
+    ['a host with a space', 'https://exa mple.com'],
+    ['a missing slash', 'https:/example.com'],
+    ['leading space', ' https://example.com'],
+    ['javascript', 'javascript://example.com/%0Aalert(1)'],
+  ])('refuses %s', (_name, website) => {
+    expect(failures(withEntry(2, { website }))).toEqual(['Use a full http or https address']);
+  });
+
+  test('longer than 2,048 characters', () => {
+    const website = `https://example.com/${'a'.repeat(2048 - 19)}`;
+    expect(failures(withEntry(2, { website }))).toEqual(['Keep the website within 2,048 characters']);
+  });
+});
+
+describe('timestamps', () => {
+  test.each([
+    '2025-03-03T09:15:27.481Z',
+    '2025-03-03T09:15:27Z',
+    '2025-03-03T09:15:27.4Z',
+    '2025-03-03T09:15:27.123456789Z',
+    '2024-02-29T00:00:00.000Z',
+    '2000-02-29T23:59:59.999Z',
+    '2025-12-31T00:00:00Z',
+  ])('accepts %s', (created) => {
+    expect(() => validateDocument(withEntry(1, { created }))).not.toThrow();
+  });
+
+  test.each([
+    '2023-02-29T00:00:00.000Z',
+    '1900-02-29T00:00:00Z',
+    '2025-04-31T00:00:00Z',
+    '2025-13-01T00:00:00Z',
+    '2025-00-10T00:00:00Z',
+    '2025-01-00T00:00:00Z',
+    '2025-03-03T24:00:00Z',
+    '2025-03-03T09:60:00Z',
+    '2025-03-03T09:15:60Z',
+    '2025-03-03T09:15:27.481+01:00',
+    '2025-03-03T09:15:27.481',
+    '2025-03-03T09:15:27.Z',
+    '2025-03-03t09:15:27Z',
+    '2025-03-03T09:15:27z',
+    '2025-03-03 09:15:27Z',
+    '2025-3-03T09:15:27Z',
+    '+02025-03-03T09:15:27Z',
+    '２０２５-03-03T09:15:27Z',
+  ])('refuses %s', (created) => {
+    expect(failures(withEntry(1, { created }))).toEqual(['Invalid timestamp']);
+  });
+});
+
+describe('identifiers', () => {
+  test.each([
+    '0b6f1a2e-4c3d-4e5f-8a7b-0123456789ab',
+    '0B6F1A2E-4C3D-4E5F-8A7B-0123456789AB',
+    '0b6f1a2e-4c3d-1e5f-9a7b-0123456789ab',
+    '0b6f1a2e-4c3d-8e5f-ba7b-0123456789ab',
+    '00000000-0000-0000-0000-000000000000',
+    'ffffffff-ffff-ffff-ffff-ffffffffffff',
+    'FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF',
+  ])('accepts %s', (id) => {
+    expect(() => validateDocument(withEntry(1, { id }))).not.toThrow();
+  });
+
+  test.each([
+    ['version 0', '0b6f1a2e-4c3d-0e5f-8a7b-0123456789ab'],
+    ['version 9', '0b6f1a2e-4c3d-9e5f-8a7b-0123456789ab'],
+    ['variant c', '0b6f1a2e-4c3d-4e5f-ca7b-0123456789ab'],
+    ['variant 7', '0b6f1a2e-4c3d-4e5f-7a7b-0123456789ab'],
+    ['no dashes', '0b6f1a2e4c3d4e5f8a7b0123456789ab'],
+    ['braces', '{0b6f1a2e-4c3d-4e5f-8a7b-0123456789ab}'],
+    ['a letter beyond f', '0b6f1a2e-4c3d-4e5f-8a7b-0123456789ag'],
+    ['empty', ''],
+  ])('refuses %s', (_name, id) => {
+    expect(failures(withEntry(1, { id }))).toEqual(['Invalid entry identifier']);
+  });
+
+  test.each([
+    ['the same text', (id: string) => id],
+    ['the same UUID in capitals', (id: string) => id.toUpperCase()],
+  ])('two entries with %s are duplicates', (_name, same) => {
+    const first = entryOf(3);
+    const second = entryOf(3, 'note', { id: same(first.id) });
+    expect(failures(documentOf(3, [first, second]))).toEqual(['Duplicate entries']);
+  });
+});
+
+describe('members by version', () => {
+  test.each([
+    ['a version-3 entry with fields', withEntry(3, { fields: {} }), 'Unexpected entry member "fields"'],
+    ['a version-2 entry with archived', withEntry(2, { archived: false }), 'Unexpected entry member "archived"'],
+    ['a version-4 entry with a history', withEntry(4, { passwordHistory: [] }), 'Unexpected entry member "passwordHistory"'],
+    ['a version-3 entry without archived', withEntry(3, (e) => delete e.archived), 'Missing entry member "archived"'],
+    ['a version-4 entry without fields', withEntry(4, (e) => delete e.fields), 'Missing entry member "fields"'],
+    ['an entry without notes', withEntry(1, (e) => delete (e as Partial<VaultEntry>).notes), 'Missing entry member "notes"'],
+    ['an unknown entry member', withEntry(5, { extra: 1 } as Partial<VaultEntry>), 'Unexpected entry member "extra"'],
+    ['a card before version 4', withEntry(3, { kind: 'card' }), 'Unsupported entry type'],
+    ['an unknown kind', withEntry(5, { kind: 'wifi' as VaultEntry['kind'] }), 'Unsupported entry type'],
+  ])('%s', (_name, document, message) => {
+    expect(failures(document)).toEqual([message]);
+  });
+
+  test.each([
+    ['security in version 1', (d: VaultDocument) => (d.preferences.security = { ...defaultSecurityPreferences }), 1, 'Unexpected preference member "security"'],
+    ['no security in version 2', (d: VaultDocument) => delete d.preferences.security, 2, 'Missing preference member "security"'],
+    ['an unknown preference', (d: VaultDocument) => Object.assign(d.preferences, { language: 'en' }), 3, 'Unexpected preference member "language"'],
+    ['an unknown security member', (d: VaultDocument) => Object.assign(d.preferences.security!, { pin: true }), 2, 'Unexpected security setting member "pin"'],
+    ['an unknown document member', (d: VaultDocument) => Object.assign(d, { extra: [] }), 5, 'Unexpected document member "extra"'],
+    ['another application', (d: VaultDocument) => Object.assign(d, { app: 'notes' }), 1, 'This vault belongs to another app'],
+    ['a theme outside the list', (d: VaultDocument) => Object.assign(d.preferences, { theme: 'blue' }), 1, 'Invalid colour theme'],
+    ['entries that are not a list', (d: VaultDocument) => Object.assign(d, { entries: {} }), 1, 'Invalid entry list'],
+    ['an entry that is not an object', (d: VaultDocument) => Object.assign(d, { entries: [null] }), 1, 'Invalid entry'],
+    ['idleSeconds 45', (d: VaultDocument) => (d.preferences.security!.idleSeconds = 45), 2, 'Invalid security settings'],
+    ['clipboardSeconds as text', (d: VaultDocument) => Object.assign(d.preferences.security!, { clipboardSeconds: '30' }), 2, 'Invalid security settings'],
+    ['lockOnHide as a number', (d: VaultDocument) => Object.assign(d.preferences.security!, { lockOnHide: 1 }), 2, 'Invalid security settings'],
+  ])('%s', (_name, change, version, message) => {
+    const document = documentOf(version as VaultVersion);
+    change(document);
+    expect(failures(document)).toEqual([message]);
+  });
+
+  test.each([
+    ['clipboardSeconds 0', { clipboardSeconds: 0 }],
+    ['idleSeconds 0', { idleSeconds: 0 }],
+    ['remaskSeconds 60', { remaskSeconds: 60 }],
+    ['idleSeconds 3600', { idleSeconds: 3600 }],
+  ])('accepts %s', (_name, change) => {
+    const document = documentOf(2);
+    Object.assign(document.preferences.security!, change);
+    expect(() => validateDocument(document)).not.toThrow();
+  });
+
+  test.each([
+    ['null', null],
+    ['an array', []],
+    ['a text', '{}'],
+    ['no version', { app: 'passwords', entries: [], preferences: { theme: 'light' } }],
+    ['version 6', { ...documentOf(5), version: 6 }],
+    ['version "1"', { ...documentOf(1), version: '1' }],
+    ['version 1.5', { ...documentOf(1), version: 1.5 }],
+  ])('refuses %s as a whole', (_name, value) => {
+    expect(failures(value)).toHaveLength(1);
+  });
+
+  test('more than 10,000 entries', () => {
+    const entries = Array.from({ length: 10_001 }, () => entryOf(1));
+    expect(failures(documentOf(1, entries))).toEqual(['A vault holds at most 10,000 entries']);
+  });
+});
+
+describe('text lengths', () => {
+  test.each([
+    ['username', 10_000, 'Keep the username within 10,000 characters'],
+    ['password', 10_000, 'Keep the password within 10,000 characters'],
+    ['notes', 50_000, 'Keep the notes within 50,000 characters'],
+  ] as const)('%s up to %i UTF-16 units', (member, max, message) => {
+    expect(() => validateDocument(withEntry(1, { [member]: 'é'.repeat(max) }))).not.toThrow();
+    expect(failures(withEntry(1, { [member]: `${'a'.repeat(max - 1)}😀` }))).toEqual([message]);
+  });
+
+  test('messages never carry the refused value', () => {
+    const secret = `hunter2-${'x'.repeat(10_000)}`;
+    const error = (() => {
+      try {
+        validateDocument(withEntry(1, { password: secret }));
+      } catch (caught) {
+        return caught as VaultValidationError;
+      }
+    })();
+    expect(JSON.stringify(error?.issues)).not.toContain('hunter2');
+    expect(error?.message).not.toContain('hunter2');
+  });
+});
+
+describe('fields of each kind (version 4) and history (version 5)', () => {
+  const history = ['Invalid history entry'];
+  test.each([
+    ['a card without pin', 'card', (e: VaultEntry): unknown => delete e.fields!.pin, ['Unexpected entry fields', 'Check PIN'], history],
+    ['a card with an extra field', 'card', (e: VaultEntry): unknown => (e.fields!.cvv = ''), ['Unexpected entry fields'], history],
+    ['a card number of 65 characters', 'card', (e: VaultEntry): unknown => (e.fields!.number = '4'.repeat(65)), ['Check Card number'], history],
+    ['a field value that is not text', 'identity', (e: VaultEntry): unknown => Object.assign(e.fields!, { email: 5 }), ['Check Email'], history],
+    ['a private key over 32,000 characters', 'ssh', (e: VaultEntry): unknown => (e.fields!.privateKey = 'k'.repeat(32_001)), ['Check Private key'], history],
+    ['a card with a username', 'card', (e: VaultEntry): unknown => (e.username = 'ada'), ['Unexpected login fields'], history],
+    ['an identity with a website', 'identity', (e: VaultEntry): unknown => (e.website = 'https://example.com'), ['Unexpected login fields'], history],
+    ['a note with a field', 'note', (e: VaultEntry): unknown => (e.fields = { holder: '' }), ['Unexpected entry fields'], history],
+    ['a login with an own __proto__ field', 'login', (e: VaultEntry): unknown => (e.fields = JSON.parse('{"__proto__":""}')), ['Unexpected entry fields'], history],
+    // Not an object at all is a member failure, the same in both versions.
+    ['fields that are a list', 'login', (e: VaultEntry): unknown => Object.assign(e, { fields: [] }), ['Unexpected entry fields'], ['Unexpected entry fields']],
+  ] as const)('%s', (_name, kind, change, inVersion4, inVersion5) => {
+    expect(failures(withEntry(4, change, kind))).toEqual(inVersion4);
+    expect(failures(withEntry(5, change, kind))).toEqual(inVersion5);
+  });
+
+  test('a secure note in version 4 carries an empty fields object', () => {
+    expect(() => validateDocument(withEntry(4, {}, 'note'))).not.toThrow();
+  });
+
+  const item = { password: 'old', at };
+  test.each([
+    ['21 items on a login', 'login', Array.from({ length: 21 }, () => item)],
+    ['one item on a card', 'card', [item]],
+    ['one item on a note', 'note', [item]],
+    ['an empty password', 'login', [{ password: '', at }]],
+    ['a password over 10,000 characters', 'login', [{ password: 'p'.repeat(10_001), at }]],
+    ['an invalid time', 'login', [{ password: 'old', at: '2023-02-29T00:00:00Z' }]],
+    ['an extra member', 'login', [{ ...item, note: '' }]],
+    ['a missing time', 'login', [{ password: 'old' }]],
+    ['not a list', 'login', {}],
+  ] as const)('history refused: %s', (_name, kind, passwordHistory) => {
+    const messages = failures(withEntry(5, { passwordHistory } as Partial<VaultEntry>, kind));
+    expect(new Set(messages)).toEqual(new Set(['Invalid history entry']));
+  });
+});
+
+test('every broken rule of a document comes in one failure', () => {
+  const document = documentOf(4, [
+    entryOf(4, 'login', { title: ' ', website: 'example.com' }),
+    entryOf(4, 'card', { fields: {} }),
+    entryOf(4, 'note'),
+  ]);
+  document.entries[2]!.id = document.entries[0]!.id;
+  document.preferences.security!.idleSeconds = 45;
+  let caught: unknown;
+  try {
+    validateDocument(document);
+  } catch (error) {
+    caught = error;
+  }
+  expect(caught).toBeInstanceOf(VaultValidationError);
+  const error = caught as VaultValidationError;
+  expect(error.issues.map((issue) => `${issue.path}: ${issue.message}`)).toEqual([
+    'entries[0].title: Use a name of 1–200 characters',
+    'entries[0].website: Use a full http or https address',
+    'preferences.security.idleSeconds: Invalid security settings',
+    'entries[1]: Unexpected entry fields',
+    'entries[1]: Check Cardholder name',
+    'entries[1]: Check Card number',
+    'entries[1]: Check Expiry date',
+    'entries[1]: Check Security code',
+    'entries[1]: Check PIN',
+    ': Duplicate entries',
+  ]);
+  expect(error.message).toContain('Duplicate entries');
+  expect(error.name).toBe('VaultValidationError');
+});
+
+describe('kinds and preferences', () => {
+  test.each([
+    ['login', 'Login', 'key-round', false],
+    ['note', 'Secure note', 'note', false],
+    ['card', 'Card', 'banknote', true],
+    ['identity', 'Identity', 'user', true],
+    ['ssh', 'SSH key', 'term', true],
+    ['unknown', 'Secure note', 'note', false],
+  ])('%s', (kind, label, icon, table) => {
+    expect(kindLabel(kind)).toBe(label);
+    expect(kindIcon(kind)).toBe(icon);
+    expect(isTableKind(kind)).toBe(table);
+  });
+
+  test('the table lists card, identity and ssh with their fields in order', () => {
+    expect(entryKinds.map((kind) => [kind.key, kind.plural, kind.fields.length])).toEqual([
+      ['card', 'Cards', 5],
+      ['identity', 'Identities', 11],
+      ['ssh', 'SSH keys', 4],
+    ]);
+    expect(emptyFields('card')).toEqual({ holder: '', number: '', expiry: '', code: '', pin: '' });
+    expect(Object.isFrozen(entryKinds[0]!.fields[0])).toBe(true);
+  });
+
+  test('securityOf yields the defaults, as a fresh copy, without security', () => {
+    const fromNone = securityOf(undefined);
+    expect(fromNone).toEqual(defaultSecurityPreferences);
+    fromNone.idleSeconds = 0;
+    expect(securityOf(newDocument()).idleSeconds).toBe(300);
+    expect(Object.isFrozen(defaultSecurityPreferences)).toBe(true);
+    const document = documentOf(2);
+    expect(securityOf(document)).toBe(document.preferences.security);
+  });
+});

@@ -1,0 +1,56 @@
+import * as v from 'valibot';
+import { isPlainObject } from './formats.ts';
+import { documentMessages } from './messages.ts';
+import { appName, documentSchemas, securitySchema } from './schema.ts';
+import type { SecurityPreferences, VaultDocument } from './types.ts';
+
+export interface ValidationIssue {
+  /** Where the rule broke, as in `entries[3].fields`; empty for the document itself. */
+  readonly path: string;
+  readonly message: string;
+}
+
+/** One failure for a document (or record) that breaks the rules, listing every broken rule. */
+export class VaultValidationError extends Error {
+  override readonly name = 'VaultValidationError';
+  readonly issues: readonly ValidationIssue[];
+
+  constructor(issues: readonly ValidationIssue[]) {
+    super([...new Set(issues.map((issue) => issue.message))].join('; '));
+    this.issues = Object.freeze([...issues]);
+  }
+}
+
+function pathText(path: v.IssuePathItem[] | undefined): string {
+  let text = '';
+  for (const item of path ?? []) {
+    const key = item.key;
+    text += typeof key === 'number' ? `[${key}]` : text === '' ? String(key) : `.${String(key)}`;
+  }
+  return text;
+}
+
+function failure(issues: readonly v.BaseIssue<unknown>[]): VaultValidationError {
+  return new VaultValidationError(issues.map((issue) => ({ path: pathText(issue.path), message: issue.message })));
+}
+
+/** Applies every document rule; returns a new validated document with titles trimmed. */
+export function validateDocument(value: unknown): VaultDocument {
+  if (!isPlainObject(value)) throw new VaultValidationError([{ path: '', message: documentMessages.document }]);
+  const schema = typeof value.version === 'number' ? documentSchemas.get(value.version) : undefined;
+  if (schema === undefined) throw new VaultValidationError([{ path: 'version', message: documentMessages.version }]);
+  const result = v.safeParse(schema, value);
+  if (!result.success) throw failure(result.issues);
+  return result.output as VaultDocument;
+}
+
+/** Checks a security preferences record on its own, as a change of settings brings it. */
+export function validateSecurityPreferences(value: unknown): SecurityPreferences {
+  const result = v.safeParse(securitySchema, value);
+  if (!result.success) throw failure(result.issues);
+  return result.output;
+}
+
+export function newDocument(): VaultDocument {
+  return { version: 1, app: appName, entries: [], preferences: { theme: 'light' } };
+}

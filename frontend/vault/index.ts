@@ -1,0 +1,42 @@
+// The public surface of the vault: everything else in this folder is internal.
+export type {
+  EntryKind,
+  KindIcon,
+  PasswordHistoryItem,
+  SecurityPreferences,
+  TableKind,
+  Theme,
+  VaultDocument,
+  VaultEntry,
+  VaultPreferences,
+  VaultVersion,
+} from './types.ts';
+export type { KindField, TableKindSpec } from './kinds.ts';
+export { allEntryKinds, emptyFields, entryKinds, isTableKind, kindFields, kindIcon, kindLabel, tableKind } from './kinds.ts';
+export {
+  clipboardSecondsOptions,
+  defaultSecurityPreferences,
+  idleSecondsOptions,
+  remaskSecondsOptions,
+  securityOf,
+  themes,
+} from './preferences.ts';
+export { appName, entryLimits } from './schema.ts';
+export type { ValidationIssue } from './document.ts';
+export { newDocument, validateDocument, validateSecurityPreferences, VaultValidationError } from './document.ts';
+export { documentMessages } from './messages.ts';
+export type { Envelope, VaultKey } from './envelope.ts';
+export {
+  deriveVaultKey,
+  envelopeAssociatedData,
+  kdfIterations,
+  kdfName,
+  maxPlaintextBytes,
+  maxRecordLength,
+  newVaultKey,
+  openEnvelope,
+  parseEnvelope,
+  passphraseLength,
+  sealDocument,
+} from './envelope.ts';
+export { envelopeMessages, storeMessages } from './messages.ts';

@@ -1,0 +1,48 @@
+// Every user-facing text of the vault at rest, defined once.
+
+export const documentMessages = {
+  document: 'Invalid vault document',
+  version: 'Unsupported vault version',
+  app: 'This vault belongs to another app',
+  entries: 'Invalid entry list',
+  tooManyEntries: 'A vault holds at most 10,000 entries',
+  preferences: 'Invalid preferences',
+  theme: 'Invalid colour theme',
+  security: 'Invalid security settings',
+  entry: 'Invalid entry',
+  id: 'Invalid entry identifier',
+  title: 'Use a name of 1–200 characters',
+  kind: 'Unsupported entry type',
+  username: 'Keep the username within 10,000 characters',
+  password: 'Keep the password within 10,000 characters',
+  website: 'Use a full http or https address',
+  websiteLength: 'Keep the website within 2,048 characters',
+  notes: 'Keep the notes within 50,000 characters',
+  flag: 'Invalid entry state',
+  timestamp: 'Invalid timestamp',
+  fields: 'Unexpected entry fields',
+  loginFields: 'Unexpected login fields',
+  history: 'Invalid history entry',
+  duplicates: 'Duplicate entries',
+} as const;
+
+export function checkFieldMessage(label: string): string {
+  return `Check ${label}`;
+}
+
+export const envelopeMessages = {
+  passphraseLength: 'Use a passphrase of 14–1024 characters',
+  vaultFull: 'Vault is full. Export a backup before removing items.',
+  tooLarge: 'Backup exceeds 8 MB',
+  unsupported: 'Unsupported backup for this app',
+  unexpectedFields: 'Unexpected backup fields',
+  invalid: 'Invalid encrypted vault',
+} as const;
+
+export const storeMessages = {
+  cannotOpen: 'Cannot open local storage',
+  blocked: 'Close other app windows and try again',
+  cannotRead: 'Cannot read local storage',
+  conflict: 'Another window changed this vault. Lock and unlock to reload it.',
+  saveFailed: 'Save failed. Check free space and export a backup.',
+} as const;

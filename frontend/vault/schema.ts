@@ -1,0 +1,218 @@
+// The document rules as one schema per version, built once at load. Members are
+// single checks rather than pipes of actions, and the rules across members run
+// once per document rather than once per entry: a full vault passes some
+// 150,000 member checks per validation, and every extra step per member shows.
+import * as v from 'valibot';
+import { isPlainObject, isTimestamp, isUuid, isWebsite } from './formats.ts';
+import { allEntryKinds, isTableKind, kindFields } from './kinds.ts';
+import { checkFieldMessage, documentMessages as m } from './messages.ts';
+import { clipboardSecondsOptions, idleSecondsOptions, remaskSecondsOptions, themes } from './preferences.ts';
+import type { VaultDocument, VaultVersion } from './types.ts';
+
+export const appName = 'passwords';
+
+export const entryLimits = Object.freeze({
+  entries: 10_000,
+  title: 200,
+  username: 10_000,
+  password: 10_000,
+  website: 2048,
+  notes: 50_000,
+  fieldValue: 32_000,
+  historyItems: 20,
+  historyPassword: 10_000,
+});
+
+type ObjectIssue = v.StrictObjectIssue | v.BaseIssue<unknown>;
+
+// Names the member at fault; the value itself is never echoed, it may be secret.
+function objectMessage(what: string) {
+  return (issue: ObjectIssue): string => {
+    if (issue.expected === 'never') return `Unexpected ${what} member ${JSON.stringify(issue.input)}`;
+    if (issue.expected?.startsWith('"')) return `Missing ${what} member ${issue.expected}`;
+    return `Invalid ${what}`;
+  };
+}
+
+const text = (max: number, message: string) =>
+  v.custom<string>((value) => typeof value === 'string' && value.length <= max, message);
+
+const timestamp = v.custom<string>((value) => typeof value === 'string' && isTimestamp(value), m.timestamp);
+
+const flag = v.boolean(m.flag);
+
+function isTitle(value: unknown): value is string {
+  if (typeof value !== 'string') return false;
+  const length = value.trim().length;
+  return length >= 1 && length <= entryLimits.title;
+}
+
+// Members in the order the validated document carries them.
+const entryHead = {
+  id: v.custom<string>((value) => typeof value === 'string' && isUuid(value), m.id),
+  // Trimmed once the whole document has passed (finish below).
+  title: v.custom<string>(isTitle, m.title),
+};
+
+const entryTail = {
+  username: text(entryLimits.username, m.username),
+  password: text(entryLimits.password, m.password),
+  website: v.custom<string>(
+    (value) => typeof value === 'string' && value.length <= entryLimits.website && isWebsite(value),
+    (issue) =>
+      typeof issue.input === 'string' && issue.input.length > entryLimits.website ? m.websiteLength : m.website,
+  ),
+  notes: text(entryLimits.notes, m.notes),
+  favorite: flag,
+  deleted: flag,
+  created: timestamp,
+  updated: timestamp,
+};
+
+// Keys and values are checked against the entry's kind by the document rules.
+const fields = v.custom<Record<string, string>>(isPlainObject, m.fields);
+
+const historyItem = v.strictObject(
+  {
+    password: v.custom<string>(
+      (value) => typeof value === 'string' && value.length >= 1 && value.length <= entryLimits.historyPassword,
+      m.history,
+    ),
+    at: v.custom<string>((value) => typeof value === 'string' && isTimestamp(value), m.history),
+  },
+  m.history,
+);
+
+// The list length is a document rule too.
+const passwordHistory = v.exactOptional(v.array(historyItem, m.history));
+
+function entrySchema(version: VaultVersion) {
+  const kind = v.picklist(version >= 4 ? allEntryKinds : (['login', 'note'] as const), m.kind);
+  const members = { ...entryHead, kind, ...entryTail };
+  const entryMessage = objectMessage('entry');
+  if (version < 3) return v.strictObject(members, entryMessage);
+  if (version === 3) return v.strictObject({ ...members, archived: flag }, entryMessage);
+  if (version === 4) return v.strictObject({ ...members, archived: flag, fields }, entryMessage);
+  return v.strictObject({ ...members, archived: flag, fields, passwordHistory }, entryMessage);
+}
+
+export const securitySchema = v.strictObject(
+  {
+    idleSeconds: v.picklist(idleSecondsOptions, m.security),
+    lockOnHide: v.boolean(m.security),
+    lockOnBlur: v.boolean(m.security),
+    clipboardSeconds: v.picklist(clipboardSecondsOptions, m.security),
+    clearClipboardOnLock: v.boolean(m.security),
+    remaskSeconds: v.picklist(remaskSecondsOptions, m.security),
+    hideUsernames: v.boolean(m.security),
+  },
+  objectMessage('security setting'),
+);
+
+/** Broken kind rules of one entry: field keys and limits, and no login members on a table kind. */
+function kindProblems(entry: Record<string, unknown>): string[] {
+  const problems: string[] = [];
+  const kind = entry.kind;
+  if (typeof kind !== 'string' || !allEntryKinds.includes(kind as never)) return problems;
+  const specs = kindFields(kind);
+  const values = entry.fields;
+  if (isPlainObject(values)) {
+    let known = 0;
+    for (const spec of specs) {
+      const present = Object.hasOwn(values, spec.key);
+      if (present) known++;
+      const value = present ? values[spec.key] : undefined;
+      if (typeof value !== 'string' || value.length > spec.max) problems.push(checkFieldMessage(spec.label));
+    }
+    if (known !== specs.length || known !== Object.keys(values).length) problems.unshift(m.fields);
+  }
+  if (isTableKind(kind) && (entry.username !== '' || entry.password !== '' || entry.website !== '')) {
+    problems.push(m.loginFields);
+  }
+  return problems;
+}
+
+// From version 5 the kind rules, a history only on logins and its length limit
+// report as one history failure.
+function historyProblem(entry: Record<string, unknown>): boolean {
+  const history = entry.passwordHistory;
+  if (Array.isArray(history) && (history.length > entryLimits.historyItems || (history.length > 0 && entry.kind !== 'login'))) {
+    return true;
+  }
+  return kindProblems(entry).length > 0;
+}
+
+type Report = (message: string, index?: number) => void;
+
+// Runs even when single members failed already, so that one pass reports every
+// broken rule; values may therefore be of any shape here.
+function documentRules(version: VaultVersion, document: unknown, report: Report): void {
+  const entries = isPlainObject(document) ? document.entries : undefined;
+  if (!Array.isArray(entries)) return;
+  if (entries.length > entryLimits.entries) report(m.tooManyEntries);
+  const seen = new Set<string>();
+  let duplicate = false;
+  for (let index = 0; index < entries.length; index++) {
+    const entry: unknown = entries[index];
+    if (!isPlainObject(entry)) continue;
+    if (version === 4) for (const message of kindProblems(entry)) report(message, index);
+    if (version === 5 && historyProblem(entry)) report(m.history, index);
+    if (typeof entry.id === 'string') {
+      // One UUID in two letter cases is still one identifier.
+      const id = entry.id.toLowerCase();
+      if (seen.has(id)) duplicate = true;
+      seen.add(id);
+    }
+  }
+  if (duplicate) report(m.duplicates);
+}
+
+// Only for a document that passed: trims titles, and copies `fields`, which is
+// the one member the schema passes through by reference.
+function finish(document: VaultDocument): VaultDocument {
+  for (const entry of document.entries) {
+    entry.title = entry.title.trim();
+    if (entry.fields !== undefined) entry.fields = { ...entry.fields };
+  }
+  return document;
+}
+
+function documentSchema(version: VaultVersion) {
+  const theme = v.picklist(themes, m.theme);
+  const preferences =
+    version === 1
+      ? v.strictObject({ theme }, objectMessage('preference'))
+      : v.strictObject({ theme, security: securitySchema }, objectMessage('preference'));
+  const document = v.strictObject(
+    {
+      version: v.literal(version, m.version),
+      app: v.literal(appName, m.app),
+      entries: v.array(entrySchema(version), m.entries),
+      preferences,
+    },
+    objectMessage('document'),
+  );
+  return v.pipe(
+    document,
+    v.rawCheck(({ dataset, addIssue }) =>
+      documentRules(version, dataset.value, (message, index) =>
+        addIssue(
+          index === undefined
+            ? { message }
+            : {
+                message,
+                path: [
+                  { type: 'object', origin: 'value', input: {}, key: 'entries', value: undefined },
+                  { type: 'array', origin: 'value', input: [], key: index, value: undefined },
+                ],
+              },
+        ),
+      ),
+    ),
+    v.transform((value) => finish(value as VaultDocument)),
+  );
+}
+
+export const documentSchemas: ReadonlyMap<number, ReturnType<typeof documentSchema>> = new Map(
+  ([1, 2, 3, 4, 5] as const).map((version) => [version, documentSchema(version)]),
+);
