@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "lib/json.h"
+#include "lib/permissions.h"
+#include "lib/result.h"
+
+namespace kelvo {
+
+enum class ClipboardAction { status, copy, clear, configure };
+
+struct ClipboardRequest {
+  ClipboardAction action = ClipboardAction::status;
+  std::string value;
+  std::uint32_t seconds = 0;
+};
+
+inline constexpr std::size_t maxClipboardValueBytes = 64'000;
+// The same set as the vault's clipboardSeconds preference; 0 means never.
+inline constexpr std::array<std::uint32_t, 6> clipboardIntervals{0, 10, 30, 60, 120, 300};
+
+inline constexpr std::string_view clipboardCallerError = "Only the bundled main window can use clipboard actions";
+inline constexpr std::string_view unsupportedRequestError = "Unsupported clipboard request";
+inline constexpr std::string_view unsupportedIntervalError = "Unsupported clipboard interval";
+inline constexpr std::string_view notAvailableError = "Native clipboard clearing is not available on this platform";
+
+// Arguments: {"request": {"action": ..., further members by action}}.
+Result<ClipboardRequest> decodeClipboardArguments(const JsonText& args);
+
+// Decodes, checks the caller, validates and answers. Touches no clipboard
+// and no shared state, so it may run on any thread.
+Result<std::string> runClipboardCommand(const Caller& caller, const JsonText& args);
+
+}  // namespace kelvo

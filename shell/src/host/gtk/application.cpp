@@ -1,0 +1,80 @@
+#include "host/gtk/application.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "host/gtk/context_thread.h"
+#include "host/gtk/frame.h"
+#include "lib/config.h"
+
+namespace kelvo::gtk {
+namespace {
+
+struct Application {
+  const AppContext* context = nullptr;
+  const HostHooks* hooks = nullptr;
+  std::unique_ptr<MainWindow> window;
+  std::string failure;
+};
+
+int fatal(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  return config::fatalExitStatus;
+}
+
+void onActivate(GtkApplication* gtkApplication, gpointer data) {
+  auto* app = static_cast<Application*>(data);
+  if (app->window) return;
+  try {
+    app->window = std::make_unique<MainWindow>(gtkApplication, *app->context, *app->hooks,
+                                               [app] { app->window.reset(); });
+    app->window->show();
+  } catch (const std::exception& error) {
+    app->failure = std::string("Could not create the main window: ") + error.what();
+  } catch (...) {
+    app->failure = "Could not create the main window";
+  }
+  if (!app->failure.empty()) {
+    app->window.reset();
+    g_application_quit(G_APPLICATION(gtkApplication));
+  }
+}
+
+// Software rendering keeps the three processes far smaller and draws this
+// page no worse; a user's own setting still wins.
+void preferSoftwareRendering() {
+  g_setenv("GSK_RENDERER", "cairo", FALSE);
+  g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
+}
+
+}  // namespace
+
+int runApplication(const char* argv0, const AssetTable& assets, const HostHooks& hooks) {
+  std::string error;
+  const std::optional<AppContext> context = buildContextOnLargeStack(assets, error);
+  if (!context) return fatal(error);
+
+  preferSoftwareRendering();
+  if (!gtk_init_check()) return fatal("Could not start the local application: cannot open a display");
+
+  Application app;
+  app.context = &*context;
+  app.hooks = &hooks;
+  GtkApplication* gtkApplication =
+      gtk_application_new(std::string(config::identifier).c_str(), G_APPLICATION_NON_UNIQUE);
+  if (!gtkApplication) return fatal("Could not start the local application: the application could not be created");
+  g_signal_connect(gtkApplication, "activate", G_CALLBACK(onActivate), &app);
+
+  // No command-line options: the program name alone is passed on.
+  char* arguments[] = {const_cast<char*>(argv0), nullptr};
+  int status = g_application_run(G_APPLICATION(gtkApplication), 1, arguments);
+  app.window.reset();
+  g_object_unref(gtkApplication);
+  if (!app.failure.empty()) return fatal(app.failure);
+  return status;
+}
+
+}  // namespace kelvo::gtk

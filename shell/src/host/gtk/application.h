@@ -1,0 +1,19 @@
+#pragma once
+
+#include <webkit/webkit.h>
+
+#include <functional>
+
+#include "lib/assets.h"
+
+namespace kelvo::gtk {
+
+struct HostHooks {
+  // Runs once the main web view exists, before it loads the page.
+  std::function<void(WebKitWebView*, WebKitUserContentManager*)> webViewCreated;
+};
+
+// Builds and runs the application; returns the process exit status.
+int runApplication(const char* argv0, const AssetTable& assets, const HostHooks& hooks = {});
+
+}  // namespace kelvo::gtk

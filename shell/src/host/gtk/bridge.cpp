@@ -1,0 +1,118 @@
+#include "host/gtk/bridge.h"
+
+#include <gio/gio.h>
+
+#include <optional>
+
+#include "clipboard/clipboard_command.h"
+#include "lib/bridge_script.h"
+#include "lib/dispatch.h"
+
+namespace kelvo::gtk {
+namespace {
+
+constexpr const char* internalError = "The command failed unexpectedly";
+
+struct ClipboardJob {
+  Caller caller;
+  JsonText args;
+  std::optional<PendingReply> reply;
+  Result<std::string> outcome = Result<std::string>::failure(internalError);
+};
+
+void runClipboardJob(GTask* task, gpointer, gpointer data, GCancellable*) {
+  auto* job = static_cast<ClipboardJob*>(data);
+  try {
+    job->outcome = runClipboardCommand(job->caller, job->args);
+  } catch (...) {
+    job->outcome = Result<std::string>::failure(internalError);
+  }
+  g_task_return_boolean(task, TRUE);
+}
+
+void finishClipboardJob(GObject*, GAsyncResult* result, gpointer) {
+  auto* job = static_cast<ClipboardJob*>(g_task_get_task_data(G_TASK(result)));
+  // Moved out so the reply is released here, on the main thread.
+  std::optional<PendingReply> reply = std::move(job->reply);
+  job->reply.reset();
+  if (reply) reply->send(job->outcome);
+}
+
+}  // namespace
+
+PendingReply::PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+    : reply_(webkit_script_message_reply_ref(reply)), context_(retain(context)) {}
+
+PendingReply::PendingReply(PendingReply&& other) noexcept
+    : reply_(std::exchange(other.reply_, nullptr)), context_(std::move(other.context_)) {}
+
+PendingReply::~PendingReply() {
+  if (reply_) webkit_script_message_reply_unref(reply_);
+}
+
+void PendingReply::send(const Result<std::string>& outcome) {
+  if (!reply_) return;
+  if (outcome.ok()) {
+    // The relay hands the JSON text to the page, which decodes it there.
+    JSCValue* value = jsc_value_new_string(context_.get(), outcome.value().c_str());
+    webkit_script_message_reply_return_value(reply_, value);
+    g_object_unref(value);
+  } else {
+    webkit_script_message_reply_return_error_message(reply_, outcome.error().c_str());
+  }
+  webkit_script_message_reply_unref(std::exchange(reply_, nullptr));
+}
+
+CommandBridge::CommandBridge(WebKitWebView* view, WebKitUserContentManager* content, std::string windowLabel,
+                             WindowCommandSink& sink)
+    : view_(view),
+      windowLabel_(std::move(windowLabel)),
+      sink_(sink),
+      message_(content, ("script-message-with-reply-received::" + std::string(bridgeHandlerName)).c_str(),
+               G_CALLBACK(onMessage), this) {}
+
+gboolean CommandBridge::onMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                  gpointer self) {
+  try {
+    static_cast<CommandBridge*>(self)->handle(value, PendingReply(reply, jsc_value_get_context(value)));
+  } catch (...) {
+    webkit_script_message_reply_return_error_message(reply, internalError);
+  }
+  return TRUE;
+}
+
+void CommandBridge::handle(JSCValue* value, PendingReply reply) {
+  using R = Result<std::string>;
+  if (!jsc_value_is_string(value)) {
+    reply.send(R::failure("Invalid command message"));
+    return;
+  }
+  gchar* text = jsc_value_to_string(value);
+  auto invocation = decodeInvocation(text ? text : "");
+  g_free(text);
+  if (!invocation.ok()) {
+    reply.send(R::failure(invocation.error()));
+    return;
+  }
+  const auto kind = findCommand(invocation.value().command);
+  if (!kind) {
+    reply.send(R::failure(unknownCommandError(invocation.value().command)));
+    return;
+  }
+  // The signal names no frame: the relay runs in the top frame only, and the
+  // commands judge the caller by the URL the view shows now.
+  Caller caller{windowLabel_, std::nullopt};
+  if (const char* uri = webkit_web_view_get_uri(view_)) caller.url = uri;
+
+  if (*kind == CommandKind::window) {
+    sink_.runWindowCommand(std::move(caller), std::move(invocation.value().args), std::move(reply));
+    return;
+  }
+  auto* job = new ClipboardJob{std::move(caller), std::move(invocation.value().args), std::move(reply)};
+  GTask* task = g_task_new(nullptr, nullptr, finishClipboardJob, nullptr);
+  g_task_set_task_data(task, job, [](gpointer data) { delete static_cast<ClipboardJob*>(data); });
+  g_task_run_in_thread(task, runClipboardJob);
+  g_object_unref(task);
+}
+
+}  // namespace kelvo::gtk

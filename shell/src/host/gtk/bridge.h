@@ -1,0 +1,57 @@
+#pragma once
+
+#include <webkit/webkit.h>
+
+#include <memory>
+#include <string>
+
+#include "host/gtk/gobject.h"
+#include "lib/json.h"
+#include "lib/permissions.h"
+#include "lib/result.h"
+
+namespace kelvo::gtk {
+
+// The reply owed to one bridge call; sent once, on the main thread.
+class PendingReply {
+ public:
+  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context);
+  PendingReply(PendingReply&& other) noexcept;
+  PendingReply& operator=(PendingReply&&) = delete;
+  PendingReply(const PendingReply&) = delete;
+  ~PendingReply();
+
+  // `outcome` is the reply's JSON text or the error text.
+  void send(const Result<std::string>& outcome);
+
+ private:
+  WebKitScriptMessageReply* reply_;
+  Ref<JSCContext> context_;
+};
+
+// Receives window commands, which run one at a time on the main thread.
+class WindowCommandSink {
+ public:
+  virtual ~WindowCommandSink() = default;
+  virtual void runWindowCommand(Caller caller, JsonText args, PendingReply reply) = 0;
+};
+
+// Receives the page's command calls for one web view and dispatches them by
+// exact name; the clipboard command runs on a worker thread.
+class CommandBridge {
+ public:
+  CommandBridge(WebKitWebView* view, WebKitUserContentManager* content, std::string windowLabel,
+                WindowCommandSink& sink);
+
+ private:
+  static gboolean onMessage(WebKitUserContentManager* content, JSCValue* value, WebKitScriptMessageReply* reply,
+                            gpointer self);
+  void handle(JSCValue* value, PendingReply reply);
+
+  WebKitWebView* view_;
+  std::string windowLabel_;
+  WindowCommandSink& sink_;
+  SignalConnection message_;
+};
+
+}  // namespace kelvo::gtk

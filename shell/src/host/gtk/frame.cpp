@@ -1,0 +1,294 @@
+#include "host/gtk/frame.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "lib/config.h"
+
+namespace kelvo::gtk {
+namespace {
+
+constexpr const char* focusLostScript = "window.dispatchEvent(new Event('kelvo-focus-lost'))";
+constexpr const char* closeRequestScript = "window.dispatchEvent(new Event('kelvo-close-request'))";
+
+// A press becomes a move only once the pointer has travelled this far with
+// the button held: moving on the press itself would grab the pointer and
+// swallow the second click of a double click.
+constexpr double moveThreshold = 4.0;
+
+// Maximising is carried out by the window manager some time after the
+// request; the reply waits this long at most for the new state.
+constexpr guint settleMilliseconds = 1000;
+
+// A window manager deactivates the window briefly while it moves or resizes
+// it; a deactivation this soon after starting one is checked again later.
+constexpr gint64 frameOperationGraceMicroseconds = 1'500'000;
+constexpr guint focusRecheckMilliseconds = 400;
+
+GdkSurfaceEdge surfaceEdge(FrameEdge edge) {
+  switch (edge) {
+    case FrameEdge::north: return GDK_SURFACE_EDGE_NORTH;
+    case FrameEdge::south: return GDK_SURFACE_EDGE_SOUTH;
+    case FrameEdge::east: return GDK_SURFACE_EDGE_EAST;
+    case FrameEdge::west: return GDK_SURFACE_EDGE_WEST;
+    case FrameEdge::northEast: return GDK_SURFACE_EDGE_NORTH_EAST;
+    case FrameEdge::northWest: return GDK_SURFACE_EDGE_NORTH_WEST;
+    case FrameEdge::southEast: return GDK_SURFACE_EDGE_SOUTH_EAST;
+    case FrameEdge::southWest: return GDK_SURFACE_EDGE_SOUTH_WEST;
+  }
+  return GDK_SURFACE_EDGE_SOUTH_EAST;
+}
+
+GtkWidget* refuseNewWindow(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+  return nullptr;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(GtkApplication* application, const AppContext& context, const HostHooks& hooks,
+                       std::function<void()> destroyed)
+    : context_(context), destroyed_(std::move(destroyed)) {
+  const config::WindowConfig& frame = config::mainWindow;
+  web_ = createWebView(context);
+  if (!web_.view) throw std::runtime_error("the web view could not be created");
+
+  window_ = GTK_WINDOW(gtk_window_new());
+  if (!window_) throw std::runtime_error("the main window could not be created");
+  gtk_window_set_application(window_, application);
+  gtk_window_set_title(window_, std::string(frame.title).c_str());
+  gtk_window_set_decorated(window_, frame.decorated);
+  gtk_window_set_resizable(window_, frame.resizable);
+  gtk_window_set_default_size(window_, frame.width, frame.height);
+  // The window's minimum inner size is the web view's.
+  gtk_widget_set_size_request(GTK_WIDGET(web_.view), frame.minWidth, frame.minHeight);
+  gtk_window_set_child(window_, GTK_WIDGET(web_.view));
+
+  GtkEventController* pointer = gtk_event_controller_legacy_new();
+  gtk_event_controller_set_propagation_phase(pointer, GTK_PHASE_CAPTURE);
+  gtk_widget_add_controller(GTK_WIDGET(window_), pointer);
+
+  auto connect = [this](gpointer instance, const char* signal, GCallback callback,
+                        GConnectFlags flags = GConnectFlags(0)) {
+    connections_.push_back(std::make_unique<SignalConnection>(instance, signal, callback, this, flags));
+  };
+  connect(pointer, "event", G_CALLBACK(onPointerEvent));
+  connect(window_, "close-request", G_CALLBACK(onCloseRequest));
+  connect(window_, "notify::is-active", G_CALLBACK(onActiveChanged));
+  connect(window_, "notify::maximized", G_CALLBACK(onMaximizedChanged));
+  connect(window_, "realize", G_CALLBACK(onRealize), G_CONNECT_AFTER);
+  connect(window_, "destroy", G_CALLBACK(onDestroy));
+  connect(web_.view, "decide-policy", G_CALLBACK(decidePolicy));
+  connect(web_.view, "create", G_CALLBACK(refuseNewWindow));
+  connect(web_.view, "permission-request", G_CALLBACK(decidePermission));
+
+  bridge_ = std::make_unique<CommandBridge>(web_.view, web_.content.get(), std::string(frame.label), *this);
+  if (hooks.webViewCreated) hooks.webViewCreated(web_.view, web_.content.get());
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::show() {
+  gtk_window_present(window_);
+  webkit_web_view_load_uri(web_.view, std::string(config::startUrl).c_str());
+}
+
+GdkToplevel* MainWindow::toplevel() {
+  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window_));
+  return surface && GDK_IS_TOPLEVEL(surface) ? GDK_TOPLEVEL(surface) : nullptr;
+}
+
+Result<bool> MainWindow::isMaximized() {
+  return Result<bool>::success(gtk_window_is_maximized(window_));
+}
+
+Status MainWindow::minimize() {
+  gtk_window_minimize(window_);
+  return Status::success({});
+}
+
+Status MainWindow::maximize() {
+  gtk_window_maximize(window_);
+  return Status::success({});
+}
+
+Status MainWindow::unmaximize() {
+  gtk_window_unmaximize(window_);
+  return Status::success({});
+}
+
+Status MainWindow::close() {
+  // Destroyed from the event loop, after the reply has gone out.
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE,
+      [](gpointer window) {
+        gtk_window_destroy(GTK_WINDOW(window));
+        return G_SOURCE_REMOVE;
+      },
+      g_object_ref(window_), g_object_unref);
+  return Status::success({});
+}
+
+Status MainWindow::beginMove() {
+  if (!toplevel()) return Status::failure("The window cannot be moved now");
+  // Nothing to follow once the button is up: the press was a click.
+  if (!press_.held || !press_.device) return Status::success({});
+  movePending_ = true;
+  frameOperationAt_ = g_get_monotonic_time();
+  return Status::success({});
+}
+
+Status MainWindow::beginResize(FrameEdge edge) {
+  GdkToplevel* surface = toplevel();
+  if (!surface) return Status::failure("The window cannot be resized now");
+  if (!press_.held || !press_.device) return Status::success({});
+  frameOperationAt_ = g_get_monotonic_time();
+  press_.held = false;
+  gdk_toplevel_begin_resize(surface, surfaceEdge(edge), press_.device.get(), static_cast<int>(press_.button),
+                            press_.x, press_.y, press_.time);
+  return Status::success({});
+}
+
+void MainWindow::startMove(double x, double y, guint32 time) {
+  movePending_ = false;
+  press_.held = false;
+  frameOperationAt_ = g_get_monotonic_time();
+  if (GdkToplevel* surface = toplevel()) {
+    gdk_toplevel_begin_move(surface, press_.device.get(), static_cast<int>(press_.button), x, y, time);
+  }
+}
+
+gboolean MainWindow::onPointerEvent(GtkEventControllerLegacy*, GdkEvent* event, gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  const GdkEventType type = gdk_event_get_event_type(event);
+  if (type != GDK_BUTTON_PRESS && type != GDK_BUTTON_RELEASE && type != GDK_MOTION_NOTIFY) return FALSE;
+  double x = 0;
+  double y = 0;
+  if (!gdk_event_get_position(event, &x, &y)) return FALSE;
+  Press& press = self->press_;
+  if (type == GDK_BUTTON_PRESS) {
+    if (gdk_button_event_get_button(event) != GDK_BUTTON_PRIMARY) return FALSE;
+    press.device = retain(gdk_event_get_device(event));
+    press.button = GDK_BUTTON_PRIMARY;
+    press.held = true;
+    self->movePending_ = false;
+  } else if (type == GDK_BUTTON_RELEASE) {
+    if (gdk_button_event_get_button(event) != GDK_BUTTON_PRIMARY) return FALSE;
+    press.held = false;
+    self->movePending_ = false;
+    return FALSE;
+  } else if (self->movePending_ && press.held &&
+             std::hypot(x - press.x, y - press.y) >= moveThreshold) {
+    self->startMove(x, y, gdk_event_get_time(event));
+    return FALSE;
+  }
+  if (type == GDK_BUTTON_PRESS || press.held) {
+    // The press point anchors a resize; a move starts from where the pointer is.
+    if (type == GDK_BUTTON_PRESS) {
+      press.x = x;
+      press.y = y;
+    }
+    press.time = gdk_event_get_time(event);
+  }
+  return FALSE;
+}
+
+gboolean MainWindow::onCloseRequest(GtkWindow*, gpointer data) {
+  // Every close goes through the page, which locks the vault first and then
+  // asks for the window to be destroyed.
+  static_cast<MainWindow*>(data)->dispatchPageEvent(closeRequestScript);
+  return TRUE;
+}
+
+void MainWindow::onActiveChanged(GObject*, GParamSpec*, gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  if (gtk_window_is_active(self->window_)) {
+    self->focusCheck_.clear();
+    return;
+  }
+  if (g_get_monotonic_time() - self->frameOperationAt_ < frameOperationGraceMicroseconds) {
+    self->focusCheck_.set(g_timeout_add(focusRecheckMilliseconds, [](gpointer data) {
+      auto* self = static_cast<MainWindow*>(data);
+      self->focusCheck_.release();
+      if (!gtk_window_is_active(self->window_)) self->reportFocusLost();
+      return G_SOURCE_REMOVE;
+    }, self));
+    return;
+  }
+  self->reportFocusLost();
+}
+
+void MainWindow::reportFocusLost() {
+  dispatchPageEvent(focusLostScript);
+}
+
+void MainWindow::onMaximizedChanged(GObject*, GParamSpec*, gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  if (self->settling_) self->finishSettling();
+}
+
+void MainWindow::onRealize(GtkWidget*, gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  GdkToplevel* surface = self->toplevel();
+  if (!self->context_.windowIcon || !surface) return;
+  const std::string& png = *self->context_.windowIcon;
+  GBytes* bytes = g_bytes_new(png.data(), png.size());
+  GdkTexture* texture = gdk_texture_new_from_bytes(bytes, nullptr);
+  g_bytes_unref(bytes);
+  if (!texture) return;
+  GList* icons = g_list_append(nullptr, texture);
+  gdk_toplevel_set_icon_list(surface, icons);
+  g_list_free(icons);
+  g_object_unref(texture);
+}
+
+void MainWindow::onDestroy(GtkWidget*, gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  // Deletes this window object; nothing of it may be touched afterwards.
+  auto destroyed = std::move(self->destroyed_);
+  if (destroyed) destroyed();
+}
+
+void MainWindow::dispatchPageEvent(const char* script) {
+  // Not awaited: the outcome, a failure included, does not matter here.
+  webkit_web_view_evaluate_javascript(web_.view, script, -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void MainWindow::runWindowCommand(Caller caller, JsonText args, PendingReply reply) {
+  calls_.push_back(WindowCall{std::move(caller), std::move(args), std::move(reply)});
+  runQueuedCalls();
+}
+
+void MainWindow::runQueuedCalls() {
+  // One call at a time, in arrival order; a maximise holds the queue until
+  // the window system has carried it out, so its reply shows the new state.
+  while (!settling_ && !calls_.empty()) {
+    WindowCall call = std::move(calls_.front());
+    calls_.pop_front();
+    const auto done = performWindowCommand(call.caller, call.args, *this);
+    if (!done.ok()) {
+      call.reply.send(Result<std::string>::failure(done.error()));
+      continue;
+    }
+    if (done.value() == WindowAction::toggleMaximize) {
+      settling_ = std::make_unique<WindowCall>(std::move(call));
+      settleTimeout_.set(g_timeout_add(settleMilliseconds, [](gpointer data) {
+        auto* self = static_cast<MainWindow*>(data);
+        self->settleTimeout_.release();
+        self->finishSettling();
+        return G_SOURCE_REMOVE;
+      }, this));
+      return;
+    }
+    call.reply.send(frameStateReply(*this));
+  }
+}
+
+void MainWindow::finishSettling() {
+  settleTimeout_.clear();
+  std::unique_ptr<WindowCall> call = std::move(settling_);
+  if (call) call->reply.send(frameStateReply(*this));
+  runQueuedCalls();
+}
+
+}  // namespace kelvo::gtk

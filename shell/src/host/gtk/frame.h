@@ -1,0 +1,91 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "host/gtk/application.h"
+#include "host/gtk/bridge.h"
+#include "host/gtk/gobject.h"
+#include "host/gtk/web_view.h"
+#include "lib/context.h"
+#include "window/window_command.h"
+
+namespace kelvo::gtk {
+
+// The main window: an undecorated GTK window holding the web view. It
+// carries out the window command, holds every close request back for the
+// page, and reports losing focus to it.
+class MainWindow final : public WindowControl, public WindowCommandSink {
+ public:
+  MainWindow(GtkApplication* application, const AppContext& context, const HostHooks& hooks,
+             std::function<void()> destroyed);
+  ~MainWindow() override;
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  void show();
+
+  Result<bool> isMaximized() override;
+  Status minimize() override;
+  Status maximize() override;
+  Status unmaximize() override;
+  Status close() override;
+  Status beginMove() override;
+  Status beginResize(FrameEdge edge) override;
+
+  void runWindowCommand(Caller caller, JsonText args, PendingReply reply) override;
+
+ private:
+  struct WindowCall {
+    Caller caller;
+    JsonText args;
+    PendingReply reply;
+  };
+
+  // The last primary-button press seen by the window, for move and resize.
+  struct Press {
+    Ref<GdkDevice> device;
+    guint button = 0;
+    double x = 0;
+    double y = 0;
+    guint32 time = 0;
+    bool held = false;
+  };
+
+  static gboolean onPointerEvent(GtkEventControllerLegacy* controller, GdkEvent* event, gpointer self);
+  static gboolean onCloseRequest(GtkWindow* window, gpointer self);
+  static void onActiveChanged(GObject* window, GParamSpec* property, gpointer self);
+  static void onMaximizedChanged(GObject* window, GParamSpec* property, gpointer self);
+  static void onRealize(GtkWidget* widget, gpointer self);
+  static void onDestroy(GtkWidget* widget, gpointer self);
+
+  void runQueuedCalls();
+  void finishSettling();
+  void startMove(double x, double y, guint32 time);
+  void reportFocusLost();
+  void dispatchPageEvent(const char* script);
+  GdkToplevel* toplevel();
+
+  const AppContext& context_;
+  std::function<void()> destroyed_;
+  GtkWindow* window_ = nullptr;
+  WebViewParts web_;
+  std::unique_ptr<CommandBridge> bridge_;
+  std::vector<std::unique_ptr<SignalConnection>> connections_;
+
+  std::deque<WindowCall> calls_;
+  std::unique_ptr<WindowCall> settling_;
+  SourceId settleTimeout_;
+
+  Press press_;
+  bool movePending_ = false;
+  gint64 frameOperationAt_ = 0;
+  SourceId focusCheck_;
+};
+
+}  // namespace kelvo::gtk

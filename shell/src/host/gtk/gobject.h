@@ -1,0 +1,78 @@
+#pragma once
+
+#include <glib-object.h>
+
+#include <memory>
+#include <utility>
+
+namespace kelvo::gtk {
+
+struct ObjectUnref {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+
+// An owned GObject reference.
+template <class T>
+using Ref = std::unique_ptr<T, ObjectUnref>;
+
+// Takes over a reference the caller already owns (a "transfer full" return).
+template <class T>
+Ref<T> adopt(T* object) {
+  return Ref<T>(object);
+}
+
+// Adds a reference to an object the caller does not own.
+template <class T>
+Ref<T> retain(T* object) {
+  return Ref<T>(static_cast<T*>(g_object_ref(object)));
+}
+
+// One signal handler, disconnected when this goes away unless the instance
+// has already been finalised.
+class SignalConnection {
+ public:
+  SignalConnection() = default;
+  SignalConnection(gpointer instance, const char* signal, GCallback callback, gpointer data,
+                   GConnectFlags flags = GConnectFlags(0))
+      : handler_(g_signal_connect_data(instance, signal, callback, data, nullptr, flags)) {
+    g_weak_ref_init(&instance_, instance);
+  }
+  SignalConnection(const SignalConnection&) = delete;
+  SignalConnection& operator=(const SignalConnection&) = delete;
+  ~SignalConnection() {
+    if (handler_ == 0) return;
+    if (gpointer instance = g_weak_ref_get(&instance_)) {
+      g_signal_handler_disconnect(instance, handler_);
+      g_object_unref(instance);
+    }
+    g_weak_ref_clear(&instance_);
+  }
+
+ private:
+  GWeakRef instance_{};
+  gulong handler_ = 0;
+};
+
+// A GLib main-loop source (timeout or idle), removed when this goes away.
+class SourceId {
+ public:
+  SourceId() = default;
+  SourceId(const SourceId&) = delete;
+  SourceId& operator=(const SourceId&) = delete;
+  ~SourceId() { clear(); }
+  void set(guint id) {
+    clear();
+    id_ = id;
+  }
+  // Forgets the id of a source that has just finished on its own.
+  void release() { id_ = 0; }
+  void clear() {
+    if (id_ != 0) g_source_remove(std::exchange(id_, 0));
+  }
+  bool active() const { return id_ != 0; }
+
+ private:
+  guint id_ = 0;
+};
+
+}  // namespace kelvo::gtk

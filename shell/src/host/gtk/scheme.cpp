@@ -1,0 +1,78 @@
+#include "host/gtk/scheme.h"
+
+#include <libsoup/soup.h>
+
+#include <string>
+
+#include "host/gtk/gobject.h"
+#include "lib/config.h"
+#include "lib/url.h"
+
+namespace kelvo::gtk {
+namespace {
+
+void fail(WebKitURISchemeRequest* request, GIOErrorEnum code, const char* message) {
+  GError* error = g_error_new_literal(G_IO_ERROR, code, message);
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
+}
+
+void serve(WebKitURISchemeRequest* request, gpointer data) {
+  const auto* context = static_cast<const AppContext*>(data);
+  try {
+    const auto url = parseUrl(webkit_uri_scheme_request_get_uri(request));
+    if (!url || url->host != config::localHost) {
+      fail(request, G_IO_ERROR_NOT_FOUND, "Not found");
+      return;
+    }
+    const char* method = webkit_uri_scheme_request_get_http_method(request);
+    if (method && g_strcmp0(method, "GET") != 0 && g_strcmp0(method, "HEAD") != 0) {
+      fail(request, G_IO_ERROR_NOT_SUPPORTED, "Method not allowed");
+      return;
+    }
+    const char* path = webkit_uri_scheme_request_get_path(request);
+    const EmbeddedAsset* asset = findAsset(*context->assets, path ? path : "");
+    if (!asset) {
+      fail(request, G_IO_ERROR_NOT_FOUND, "Not found");
+      return;
+    }
+    auto body = decompressAsset(*asset);
+    if (!body) {
+      fail(request, G_IO_ERROR_FAILED, "Damaged resource");
+      return;
+    }
+    const gsize length = body->size();
+    auto* text = new std::string(std::move(*body));
+    GBytes* bytes = g_bytes_new_with_free_func(text->data(), text->size(),
+                                               [](gpointer owned) { delete static_cast<std::string*>(owned); }, text);
+    auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes));
+    g_bytes_unref(bytes);
+
+    auto response = adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(length)));
+    webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
+    const std::string type(contentTypeFor(asset->path));
+    webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
+    if (isHtmlPath(asset->path)) {
+      SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+      soup_message_headers_append(headers, "Content-Security-Policy", context->policyHeader.c_str());
+      soup_message_headers_append(headers, "Content-Type", type.c_str());
+      webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
+    }
+    webkit_uri_scheme_request_finish_with_response(request, response.get());
+  } catch (...) {
+    fail(request, G_IO_ERROR_FAILED, "Internal error");
+  }
+}
+
+}  // namespace
+
+void registerApplicationScheme(WebKitWebContext* web_context, const AppContext& context) {
+  const std::string scheme(config::applicationScheme);
+  webkit_web_context_register_uri_scheme(web_context, scheme.c_str(), serve, const_cast<AppContext*>(&context),
+                                         nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+}
+
+}  // namespace kelvo::gtk

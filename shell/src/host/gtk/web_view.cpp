@@ -1,0 +1,112 @@
+#include "host/gtk/web_view.h"
+
+#include <string>
+
+#include "host/gtk/scheme.h"
+#include "lib/bridge_script.h"
+#include "lib/config.h"
+#include "lib/navigation.h"
+
+namespace kelvo::gtk {
+namespace {
+
+std::string profileDirectory(const char* base) {
+  gchar* path = g_build_filename(base, std::string(config::identifier).c_str(), nullptr);
+  std::string result(path);
+  g_free(path);
+  return result;
+}
+
+void addScript(WebKitUserContentManager* content, const std::string& source, const char* world) {
+  if (source.empty()) return;
+  WebKitUserScript* script =
+      world ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr)
+            : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
+
+Ref<WebKitSettings> makeSettings() {
+  auto settings = adopt(webkit_settings_new());
+  WebKitSettings* s = settings.get();
+  // The page clears what it copied from a timer, without a user gesture.
+  webkit_settings_set_javascript_can_access_clipboard(s, TRUE);
+  webkit_settings_set_enable_developer_extras(s, FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(s, FALSE);
+  webkit_settings_set_enable_write_console_messages_to_stdout(s, FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(s, FALSE);
+  webkit_settings_set_allow_file_access_from_file_urls(s, FALSE);
+  webkit_settings_set_allow_universal_access_from_file_urls(s, FALSE);
+  webkit_settings_set_enable_webaudio(s, FALSE);
+  webkit_settings_set_enable_webgl(s, FALSE);
+  webkit_settings_set_enable_media(s, FALSE);
+  // Software drawing: a small form page, and far less memory than compositing.
+  webkit_settings_set_hardware_acceleration_policy(s, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  return settings;
+}
+
+}  // namespace
+
+WebViewParts createWebView(const AppContext& context) {
+  WebViewParts parts;
+  parts.webContext = adopt(webkit_web_context_new());
+  webkit_web_context_set_cache_model(parts.webContext.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  registerApplicationScheme(parts.webContext.get(), context);
+
+  const std::string data = profileDirectory(g_get_user_data_dir());
+  const std::string cache = profileDirectory(g_get_user_cache_dir());
+  parts.session = adopt(webkit_network_session_new(data.c_str(), cache.c_str()));
+
+  parts.content = adopt(webkit_user_content_manager_new());
+  const std::string world(bridgeWorldName);
+  const std::string handler(bridgeHandlerName);
+  webkit_user_content_manager_register_script_message_handler_with_reply(parts.content.get(), handler.c_str(),
+                                                                          world.c_str());
+  addScript(parts.content.get(), context.bridgeRelayScript, world.c_str());
+  addScript(parts.content.get(), context.bridgePageScript, nullptr);
+  addScript(parts.content.get(), context.titlebarScript, nullptr);
+
+  auto settings = makeSettings();
+  parts.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,
+                                            "web-context", parts.webContext.get(),
+                                            "network-session", parts.session.get(),
+                                            "user-content-manager", parts.content.get(),
+                                            "settings", settings.get(),
+                                            nullptr));
+  return parts;
+}
+
+gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+      WebKitNavigationAction* action =
+          webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      if (uri && allowNavigation(uri)) {
+        webkit_policy_decision_use(decision);
+      } else {
+        webkit_policy_decision_ignore(decision);
+      }
+      return TRUE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+gboolean decidePermission(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
+  const char* uri = webkit_web_view_get_uri(view);
+  if (WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request) && uri && isApplicationOrigin(uri)) {
+    webkit_permission_request_allow(request);
+  } else {
+    webkit_permission_request_deny(request);
+  }
+  return TRUE;
+}
+
+}  // namespace kelvo::gtk

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <webkit/webkit.h>
+
+#include "host/gtk/gobject.h"
+#include "lib/context.h"
+
+namespace kelvo::gtk {
+
+struct WebViewParts {
+  Ref<WebKitWebContext> webContext;
+  Ref<WebKitNetworkSession> session;
+  Ref<WebKitUserContentManager> content;
+  // Floating until placed in a window.
+  WebKitWebView* view = nullptr;
+};
+
+// A web view on the application's persistent profile, serving the embedded
+// files, with the command bridge and the title bar injected into every
+// document of the top frame. Nothing is loaded yet.
+WebViewParts createWebView(const AppContext& context);
+
+// The navigation filter's decision for one decide-policy call.
+gboolean decidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                      gpointer data);
+
+// Allows the clipboard to the application's own page only; denies the rest.
+gboolean decidePermission(WebKitWebView* view, WebKitPermissionRequest* request, gpointer data);
+
+}  // namespace kelvo::gtk

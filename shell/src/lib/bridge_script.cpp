@@ -1,0 +1,108 @@
+#include "lib/bridge_script.h"
+
+#include <nlohmann/json.hpp>
+#include <random>
+
+namespace kelvo {
+namespace {
+
+constexpr std::string_view pageScript = R"JS((() => {
+  'use strict';
+  if (window.top !== window) return;
+  const callEvent = CHANNEL + ':call';
+  const replyEvent = CHANNEL + ':reply';
+  const { parse, stringify } = JSON;
+  const PageError = Error;
+  const pending = new Map();
+  let nextId = 0;
+  window.addEventListener(replyEvent, (event) => {
+    if (typeof event.detail !== 'string') return;
+    let reply;
+    try { reply = parse(event.detail); } catch { return; }
+    const entry = pending.get(reply.id);
+    if (!entry) return;
+    pending.delete(reply.id);
+    if (!reply.ok) { entry.reject(new PageError(String(reply.error))); return; }
+    try { entry.resolve(parse(reply.value)); } catch { entry.reject(new PageError('Invalid reply')); }
+  });
+  const invoke = (command, args) => new Promise((resolve, reject) => {
+    let message;
+    try {
+      message = stringify({ command: String(command), args: args === undefined ? {} : args });
+    } catch (error) {
+      reject(error);
+      return;
+    }
+    const id = ++nextId;
+    pending.set(id, { resolve, reject });
+    window.dispatchEvent(new CustomEvent(callEvent, { detail: stringify({ id, message }) }));
+  });
+  Object.defineProperty(window, '__KELVO_BRIDGE__', {
+    value: Object.freeze({ invoke }),
+    writable: false,
+    configurable: false,
+    enumerable: false,
+  });
+})();
+)JS";
+
+constexpr std::string_view relayScript = R"JS((() => {
+  'use strict';
+  if (window.top !== window) return;
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const handler = handlers && handlers[HANDLER];
+  if (!handler) return;
+  const callEvent = CHANNEL + ':call';
+  const replyEvent = CHANNEL + ':reply';
+  const answer = (reply) =>
+    window.dispatchEvent(new CustomEvent(replyEvent, { detail: JSON.stringify(reply) }));
+  const failure = (error) =>
+    error && typeof error.message === 'string' ? error.message : String(error);
+  window.addEventListener(callEvent, (event) => {
+    if (typeof event.detail !== 'string') return;
+    let call;
+    try { call = JSON.parse(event.detail); } catch { return; }
+    if (!call || typeof call.id !== 'number' || typeof call.message !== 'string') return;
+    const id = call.id;
+    let sent;
+    try { sent = handler.postMessage(call.message); } catch (error) { answer({ id, ok: false, error: failure(error) }); return; }
+    Promise.resolve(sent).then(
+      (value) => answer({ id, ok: true, value: typeof value === 'string' ? value : 'null' }),
+      (error) => answer({ id, ok: false, error: failure(error) }));
+  });
+})();
+)JS";
+
+std::string fill(std::string_view script, std::string_view channel) {
+  std::string text(script);
+  const std::string replacements[][2] = {
+      {"CHANNEL", nlohmann::json(std::string(channel)).dump()},
+      {"HANDLER", nlohmann::json(std::string(bridgeHandlerName)).dump()},
+  };
+  for (const auto& [name, value] : replacements) {
+    for (auto at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size())) {
+      text.replace(at, name.size(), value);
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string bridgePageScript(std::string_view channel) {
+  return fill(pageScript, channel);
+}
+
+std::string bridgeRelayScript(std::string_view channel) {
+  return fill(relayScript, channel);
+}
+
+std::string newBridgeChannel() {
+  std::random_device random;
+  std::string channel = "kelvo-bridge-";
+  static constexpr char digits[] = "0123456789abcdef";
+  for (int i = 0; i < 32; ++i) channel += digits[random() & 15u];
+  return channel;
+}
+
+}  // namespace kelvo

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "lib/assets.h"
+
+namespace kelvo {
+
+// Everything the host needs to build the application, made in one piece.
+struct AppContext {
+  const AssetTable* assets = nullptr;
+  std::string policyHeader;
+  std::string bridgePageScript;
+  std::string bridgeRelayScript;
+  std::string titlebarScript;
+  // PNG bytes of the default window icon, when the build has one.
+  std::optional<std::string> windowIcon;
+};
+
+AppContext buildAppContext(const AssetTable& assets);
+
+}  // namespace kelvo

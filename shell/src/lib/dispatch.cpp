@@ -1,0 +1,37 @@
+#include "lib/dispatch.h"
+
+#include "lib/permissions.h"
+
+namespace kelvo {
+
+std::optional<CommandKind> findCommand(std::string_view name) {
+  if (name == windowCommandName) return CommandKind::window;
+  if (name == clipboardCommandName) return CommandKind::clipboard;
+  return std::nullopt;
+}
+
+Result<Invocation> decodeInvocation(std::string_view message) {
+  using R = Result<Invocation>;
+  auto parsed = parseJson(message);
+  if (!parsed.ok()) return R::failure("Invalid command message");
+  nlohmann::json& root = parsed.value().value;
+  if (!root.is_object() || root.size() != 2 || !root.contains("command") || !root.contains("args")) {
+    return R::failure("Invalid command message");
+  }
+  const nlohmann::json& command = root["command"];
+  if (!command.is_string()) return R::failure("Invalid command message");
+  // The bridge serialises with JSON.stringify, which never repeats a member,
+  // so a repeat can only sit in the arguments and is judged by the command.
+  Invocation invocation{command.get<std::string>(), {std::move(root["args"]), parsed.value().repeatedMember}};
+  return R::success(std::move(invocation));
+}
+
+std::string unknownCommandError(std::string_view command) {
+  return "Command " + std::string(command) + " not found";
+}
+
+std::string argumentError(std::string_view command, std::string_view detail) {
+  return "Invalid arguments for command " + std::string(command) + ": " + std::string(detail);
+}
+
+}  // namespace kelvo

@@ -1,0 +1,104 @@
+#include "probe.h"
+
+#include <gio/gio.h>
+#include <gio/gunixinputstream.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace kelvo::probe {
+namespace {
+
+constexpr const char* reporterScript = R"JS((() => {
+  if (window.top !== window) return;
+  const handler = window.webkit.messageHandlers.kelvoProbe;
+  const report = (kind, detail) =>
+    handler.postMessage(JSON.stringify({ kind, detail: detail ?? null, url: location.href }));
+  document.addEventListener('securitypolicyviolation', (event) =>
+    report('csp-violation', `${event.violatedDirective} ${event.blockedURI}`));
+  document.addEventListener('DOMContentLoaded', () =>
+    report('dom-content-loaded', { bridge: typeof window.__KELVO_BRIDGE__ }));
+  window.addEventListener('load', () => report('load'));
+  for (const name of ['kelvo-close-request', 'kelvo-focus-lost', 'kelvo-titlebar-ready']) {
+    window.addEventListener(name, () => report(name));
+  }
+})();)JS";
+
+struct Probe {
+  WebKitWebView* view = nullptr;
+  GDataInputStream* input = nullptr;
+};
+
+Probe probe;
+
+void emit(const nlohmann::json& line) {
+  std::printf("%s\n", line.dump().c_str());
+  std::fflush(stdout);
+}
+
+void onReport(WebKitUserContentManager*, JSCValue* value, gpointer) {
+  gchar* text = jsc_value_to_string(value);
+  auto parsed = nlohmann::json::parse(text ? text : "null", nullptr, false);
+  g_free(text);
+  emit({{"type", "event"}, {"event", parsed}});
+}
+
+void onEvaluated(GObject* view, GAsyncResult* result, gpointer data) {
+  const auto id = GPOINTER_TO_INT(data);
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (!value) {
+    emit({{"type", "result"}, {"id", id}, {"ok", false}, {"error", error ? error->message : "failed"}});
+    g_clear_error(&error);
+    return;
+  }
+  nlohmann::json decoded = nullptr;
+  if (!jsc_value_is_undefined(value)) {
+    gchar* json = jsc_value_to_json(value, 0);
+    if (json) decoded = nlohmann::json::parse(json, nullptr, false);
+    g_free(json);
+  }
+  g_object_unref(value);
+  emit({{"type", "result"}, {"id", id}, {"ok", true}, {"value", decoded}});
+}
+
+void readNextLine();
+
+void onLine(GObject* source, GAsyncResult* result, gpointer) {
+  gsize length = 0;
+  gchar* line = g_data_input_stream_read_line_finish_utf8(G_DATA_INPUT_STREAM(source), result, &length, nullptr);
+  if (!line) return;  // end of input
+  const auto request = nlohmann::json::parse(line, nullptr, false);
+  g_free(line);
+  if (request.is_object() && request.contains("id") && request.contains("body")) {
+    const int id = request["id"].get<int>();
+    const std::string body = request["body"].get<std::string>();
+    webkit_web_view_call_async_javascript_function(probe.view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                                   onEvaluated, GINT_TO_POINTER(id));
+  }
+  readNextLine();
+}
+
+void readNextLine() {
+  g_data_input_stream_read_line_async(probe.input, G_PRIORITY_DEFAULT, nullptr, onLine, nullptr);
+}
+
+}  // namespace
+
+void attach(WebKitWebView* view, WebKitUserContentManager* content) {
+  probe.view = view;
+  g_signal_connect(content, "script-message-received::kelvoProbe", G_CALLBACK(onReport), nullptr);
+  webkit_user_content_manager_register_script_message_handler(content, "kelvoProbe", nullptr);
+  WebKitUserScript* script = webkit_user_script_new(reporterScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+
+  GInputStream* stdinStream = g_unix_input_stream_new(0, FALSE);
+  probe.input = g_data_input_stream_new(stdinStream);
+  g_object_unref(stdinStream);
+  readNextLine();
+}
+
+}  // namespace kelvo::probe

@@ -1,0 +1,8 @@
+#include "host/gtk/application.h"
+#include "probe.h"
+
+int main(int, char** argv) {
+  kelvo::gtk::HostHooks hooks;
+  hooks.webViewCreated = kelvo::probe::attach;
+  return kelvo::gtk::runApplication(argv[0], kelvo::embeddedAssets(), hooks);
+}
