@@ -175,7 +175,7 @@
       sheet.replaceSync(titlebarStyles);
       document.adoptedStyleSheets = document.adoptedStyleSheets.concat(sheet);
       return sheet;
-    } catch (error) {
+    } catch {
       return null;
     }
   }
