@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "lib/dispatch.h"
+#include "lib/json.h"
+
+namespace kelvo {
+namespace {
+
+TEST(Dispatch, SelectsCommandsByExactName) {
+  EXPECT_EQ(findCommand("kelvo_window"), CommandKind::window);
+  EXPECT_EQ(findCommand("kelvo_clipboard"), CommandKind::clipboard);
+  for (const char* name : {"Kelvo_window", "kelvo_window ", "kelvo-window", "plugin:window|close", ""}) {
+    EXPECT_FALSE(findCommand(name).has_value()) << name;
+  }
+}
+
+TEST(Dispatch, DecodesTheBridgeMessage) {
+  const auto call = decodeInvocation(R"({"command":"kelvo_window","args":{"action":"state"}})");
+  ASSERT_TRUE(call.ok());
+  EXPECT_EQ(call.value().command, "kelvo_window");
+  EXPECT_EQ(call.value().args.value, nlohmann::json({{"action", "state"}}));
+  EXPECT_FALSE(call.value().args.repeatedMember);
+}
+
+TEST(Dispatch, RefusesMalformedMessages) {
+  for (const char* message : {
+           "",
+           "not json",
+           R"({"command":"kelvo_window","args":{}} trailing)",
+           R"(["kelvo_window",{}])",
+           R"({"command":"kelvo_window"})",
+           R"({"args":{}})",
+           R"({"command":5,"args":{}})",
+           R"({"command":"kelvo_window","args":{},"extra":1})",
+           "{\"command\":\"kelvo_window\",\"args\":{\"action\":\"\xff\"}}",
+       }) {
+    const auto call = decodeInvocation(message);
+    ASSERT_FALSE(call.ok()) << message;
+    EXPECT_EQ(call.error(), "Invalid command message");
+  }
+}
+
+TEST(Json, FlagsRepeatedMembersAtAnyDepth) {
+  EXPECT_FALSE(parseJson(R"({"a":1,"b":{"a":1},"c":[{"a":1},{"a":2}]})").value().repeatedMember);
+  EXPECT_TRUE(parseJson(R"({"a":1,"a":1})").value().repeatedMember);
+  EXPECT_TRUE(parseJson(R"({"b":{"a":1,"a":2}})").value().repeatedMember);
+  EXPECT_TRUE(parseJson(R"([{"x":{}},{"a":1,"a":2}])").value().repeatedMember);
+}
+
+TEST(Dispatch, NamesUnknownCommands) {
+  EXPECT_EQ(unknownCommandError("kelvo_files"), "Command kelvo_files not found");
+}
+
+}  // namespace
+}  // namespace kelvo
