@@ -40,3 +40,31 @@ export {
   sealDocument,
 } from './envelope.ts';
 export { envelopeMessages, storeMessages } from './messages.ts';
+// Changes, drafts and the commands that send them.
+export type {
+  EntriesImportAction,
+  EntryPutAction,
+  EntryRemoveAction,
+  HistoryClearAction,
+  HistoryRestoreAction,
+  SecuritySetAction,
+  ThemeSetAction,
+  VaultAction,
+} from './actions.ts';
+export { applyAction, entriesSnapshot, entrySnapshot, maxImportEntries } from './actions.ts';
+export type { EntryDraft } from './drafts.ts';
+export { duplicateDraft, editDraft, hasUnsavedChanges, newEntryDraft, now } from './drafts.ts';
+export {
+  deletePermanentlyAction,
+  historyClearAction,
+  historyRestoreAction,
+  importEntriesAction,
+  moveToTrashAction,
+  restoreFromTrashAction,
+  saveDraftAction,
+  securityChangeAction,
+  switchThemeAction,
+  toggleArchiveAction,
+  toggleBookmarkAction,
+} from './commands.ts';
+export { actionMessages, draftMessages, keeperMessages } from './action-messages.ts';

@@ -1,0 +1,236 @@
+// Every change to the vault as a pure step from one validated document to the
+// next. The input is never written to: the result is always the validator's
+// output, which rebuilds every object it passes, so nothing is shared with it.
+import { actionMessages as m } from './action-messages.ts';
+import { validateDocument, validateSecurityPreferences, VaultValidationError } from './document.ts';
+import { isPlainObject } from './formats.ts';
+import { emptyFields, isTableKind } from './kinds.ts';
+import { documentMessages } from './messages.ts';
+import { defaultSecurityPreferences } from './preferences.ts';
+import { entryLimits } from './schema.ts';
+import type { SecurityPreferences, Theme, VaultDocument, VaultEntry, VaultVersion } from './types.ts';
+
+export const maxImportEntries = 500;
+
+export interface EntryPutAction {
+  type: 'entry.put';
+  entry: VaultEntry;
+  /** `entrySnapshot` of the stored entry when the change began; null for a new entry. */
+  expected: string | null;
+}
+
+export interface EntryRemoveAction {
+  type: 'entry.remove';
+  id: string;
+  expected: string;
+}
+
+export interface ThemeSetAction {
+  type: 'theme.set';
+  theme: Theme;
+}
+
+export interface SecuritySetAction {
+  type: 'security.set';
+  security: SecurityPreferences;
+}
+
+export interface EntriesImportAction {
+  type: 'entries.import';
+  entries: VaultEntry[];
+  /** `entriesSnapshot` of the document the import was reviewed against. */
+  expected: string;
+}
+
+export interface HistoryRestoreAction {
+  type: 'history.restore';
+  id: string;
+  index: number;
+  expected: string;
+  at: string;
+}
+
+export interface HistoryClearAction {
+  type: 'history.clear';
+  id: string;
+  expected: string;
+}
+
+export type VaultAction =
+  | EntryPutAction
+  | EntryRemoveAction
+  | ThemeSetAction
+  | SecuritySetAction
+  | EntriesImportAction
+  | HistoryRestoreAction
+  | HistoryClearAction;
+
+// Snapshots compare texts, so they rely on member order. The keeper's document
+// is the validator's output, whose members always come in one order, and every
+// copy handed out is a deep copy that keeps insertion order (a JSON round trip
+// or structuredClone both do; none of the keys is an array index, which the
+// engine would move to the front). Equal content therefore gives equal text.
+
+export function entrySnapshot(entry: VaultEntry): string {
+  return JSON.stringify(entry);
+}
+
+export function entriesSnapshot(document: VaultDocument): string {
+  return JSON.stringify([document.version, document.entries]);
+}
+
+export function applyAction(document: VaultDocument, action: VaultAction): VaultDocument {
+  switch (action.type) {
+    case 'history.restore':
+    case 'history.clear':
+      return changeHistory(document, action);
+    case 'entries.import':
+      return importEntries(document, action);
+    case 'security.set':
+      return setSecurity(document, action.security);
+    case 'theme.set':
+      return validateDocument({ ...document, preferences: { ...document.preferences, theme: action.theme } });
+    case 'entry.put':
+      return putEntry(document, action.entry, action.expected ?? null);
+    case 'entry.remove':
+    default:
+      // Any other type deletes, under the strict conditions of a deletion.
+      return removeEntry(document, action);
+  }
+}
+
+function indexOfEntry(entries: readonly VaultEntry[], id: unknown): number {
+  for (let i = 0; i < entries.length; i++) if (entries[i]!.id === id) return i;
+  return -1;
+}
+
+function snapshotOf(entry: VaultEntry | undefined): string | null {
+  return entry === undefined ? null : entrySnapshot(entry);
+}
+
+function withEntries(document: VaultDocument, entries: VaultEntry[]): VaultDocument {
+  return validateDocument({ ...document, entries });
+}
+
+/** The document at a later version: every entry and the preferences get the members it requires. */
+function raise(document: VaultDocument, version: VaultVersion): VaultDocument {
+  const entries = document.entries.map((entry) => {
+    const raised = { ...entry };
+    if (version >= 3) raised.archived = entry.archived ?? false;
+    if (version >= 4) raised.fields = entry.fields ?? {};
+    return raised;
+  });
+  const security = document.preferences.security ?? { ...defaultSecurityPreferences };
+  return validateDocument({ ...document, version, entries, preferences: { ...document.preferences, security } });
+}
+
+function putEntry(document: VaultDocument, entry: VaultEntry, expected: string | null): VaultDocument {
+  if (!isPlainObject(entry)) throw new VaultValidationError([{ path: 'entry', message: documentMessages.entry }]);
+  const index = indexOfEntry(document.entries, entry.id);
+  const stored = document.entries[index];
+  if (snapshotOf(stored) !== expected) throw new Error(m.entryChanged);
+
+  const passwordChange =
+    stored !== undefined &&
+    stored.kind === 'login' &&
+    entry.kind === 'login' &&
+    stored.password !== '' &&
+    entry.password !== stored.password;
+
+  let version = document.version;
+  if (passwordChange && version < 5) version = 5;
+  else if ((isTableKind(entry.kind) || entry.fields !== undefined) && version < 4) version = 4;
+  else if (entry.archived !== undefined && version < 3) version = 3;
+  const base = version === document.version ? document : raise(document, version);
+  const current = base.entries[index];
+
+  const next: VaultEntry = { ...entry };
+  // The history is the vault's record, never the caller's.
+  delete next.passwordHistory;
+  if (version >= 3) next.archived = entry.archived ?? current?.archived ?? false;
+  if (version >= 4) next.fields = entry.fields ?? (isTableKind(entry.kind) ? emptyFields(entry.kind) : {});
+  if (version === 5) {
+    const history = current?.passwordHistory;
+    if (passwordChange) {
+      next.passwordHistory = [{ password: current!.password, at: entry.updated }, ...(history ?? [])].slice(
+        0,
+        entryLimits.historyItems,
+      );
+    } else if (history !== undefined) {
+      next.passwordHistory = history.slice();
+    }
+  }
+
+  const entries = base.entries.slice();
+  if (index < 0) entries.push(next);
+  else entries[index] = next;
+  return withEntries(base, entries);
+}
+
+function removeEntry(document: VaultDocument, action: { id?: unknown; expected?: unknown }): VaultDocument {
+  const index = indexOfEntry(document.entries, action.id);
+  const stored = document.entries[index];
+  if (stored === undefined || !stored.deleted || entrySnapshot(stored) !== action.expected) {
+    throw new Error(m.removeRefused);
+  }
+  const entries = document.entries.slice();
+  entries.splice(index, 1);
+  return withEntries(document, entries);
+}
+
+function changeHistory(document: VaultDocument, action: HistoryRestoreAction | HistoryClearAction): VaultDocument {
+  const index = indexOfEntry(document.entries, action.id);
+  const stored = document.entries[index];
+  if (stored === undefined || stored.kind !== 'login' || stored.deleted || entrySnapshot(stored) !== action.expected) {
+    throw new Error(m.historyChanged);
+  }
+  if (action.type === 'history.clear') {
+    const cleared = { ...stored };
+    delete cleared.passwordHistory;
+    const entries = document.entries.slice();
+    entries[index] = cleared;
+    return withEntries(document, entries);
+  }
+  const position = action.index;
+  const item = Number.isInteger(position) && position >= 0 ? stored.passwordHistory?.[position] : undefined;
+  if (item === undefined) throw new Error(m.historyItemMissing);
+  return putEntry(document, { ...stored, password: item.password, updated: action.at }, action.expected);
+}
+
+function isActivePlainLogin(entry: unknown): boolean {
+  return (
+    isPlainObject(entry) &&
+    entry.kind === 'login' &&
+    entry.deleted !== true &&
+    entry.archived !== true &&
+    !Object.hasOwn(entry, 'fields') &&
+    !Object.hasOwn(entry, 'passwordHistory')
+  );
+}
+
+function importEntries(document: VaultDocument, action: EntriesImportAction): VaultDocument {
+  if (entriesSnapshot(document) !== action.expected) throw new Error(m.importChanged);
+  const incoming: unknown = action.entries;
+  if (
+    !Array.isArray(incoming) ||
+    incoming.length < 1 ||
+    incoming.length > maxImportEntries ||
+    !incoming.every(isActivePlainLogin)
+  ) {
+    throw new Error(m.importRefused);
+  }
+  const version = document.version;
+  const added = (incoming as VaultEntry[]).map((entry) =>
+    version >= 4 ? { ...entry, archived: false, fields: {} } : version === 3 ? { ...entry, archived: false } : { ...entry },
+  );
+  return withEntries(document, [...document.entries, ...added]);
+}
+
+function setSecurity(document: VaultDocument, security: SecurityPreferences): VaultDocument {
+  const checked = validateSecurityPreferences(security);
+  return validateDocument({
+    ...document,
+    version: document.version === 1 ? 2 : document.version,
+    preferences: { ...document.preferences, security: checked },
+  });
+}

@@ -1,0 +1,73 @@
+// The action each user command sends, built from the interface's copy of the
+// vault. Toggles are whole-entry replacements with one member changed.
+import {
+  entrySnapshot,
+  type EntriesImportAction,
+  type EntryPutAction,
+  type EntryRemoveAction,
+  type HistoryClearAction,
+  type HistoryRestoreAction,
+  type SecuritySetAction,
+  type ThemeSetAction,
+} from './actions.ts';
+import { now, type EntryDraft } from './drafts.ts';
+import { securityOf } from './preferences.ts';
+import type { SecurityPreferences, VaultDocument, VaultEntry } from './types.ts';
+
+/** "Save item": the draft as it stands, stamped now, against the snapshot its edit began from. */
+export function saveDraftAction(draft: EntryDraft, time: string = now()): EntryPutAction {
+  const entry = JSON.parse(entrySnapshot(draft.entry)) as VaultEntry;
+  return { type: 'entry.put', entry: { ...entry, updated: time }, expected: draft.baseline };
+}
+
+function replaceMember(entry: VaultEntry, change: Partial<VaultEntry>, time: string): EntryPutAction {
+  const expected = entrySnapshot(entry);
+  const copy = JSON.parse(expected) as VaultEntry;
+  return { type: 'entry.put', entry: { ...copy, ...change, updated: time }, expected };
+}
+
+export function toggleBookmarkAction(entry: VaultEntry, time: string = now()): EntryPutAction {
+  return replaceMember(entry, { favorite: !entry.favorite }, time);
+}
+
+/** An entry without the member (an older vault) becomes archived. */
+export function toggleArchiveAction(entry: VaultEntry, time: string = now()): EntryPutAction {
+  return replaceMember(entry, { archived: !(entry.archived ?? false) }, time);
+}
+
+export function moveToTrashAction(entry: VaultEntry, time: string = now()): EntryPutAction {
+  return replaceMember(entry, { deleted: true }, time);
+}
+
+export function restoreFromTrashAction(entry: VaultEntry, time: string = now()): EntryPutAction {
+  return replaceMember(entry, { deleted: false }, time);
+}
+
+export function deletePermanentlyAction(entry: VaultEntry): EntryRemoveAction {
+  return { type: 'entry.remove', id: entry.id, expected: entrySnapshot(entry) };
+}
+
+export function switchThemeAction(document: VaultDocument): ThemeSetAction {
+  return { type: 'theme.set', theme: document.preferences.theme === 'light' ? 'dark' : 'light' };
+}
+
+/** The preferences in force with one member replaced. */
+export function securityChangeAction<K extends keyof SecurityPreferences>(
+  document: VaultDocument | null,
+  member: K,
+  value: SecurityPreferences[K],
+): SecuritySetAction {
+  return { type: 'security.set', security: { ...securityOf(document), [member]: value } };
+}
+
+export function importEntriesAction(entries: VaultEntry[], token: string): EntriesImportAction {
+  return { type: 'entries.import', entries, expected: token };
+}
+
+export function historyRestoreAction(entry: VaultEntry, index: number, time: string = now()): HistoryRestoreAction {
+  return { type: 'history.restore', id: entry.id, index, expected: entrySnapshot(entry), at: time };
+}
+
+export function historyClearAction(entry: VaultEntry): HistoryClearAction {
+  return { type: 'history.clear', id: entry.id, expected: entrySnapshot(entry) };
+}
