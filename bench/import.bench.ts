@@ -1,0 +1,89 @@
+// Median time to review a full-size export against a full vault: 500 items,
+// some duplicates and some refused, checked against 10,000 stored entries.
+import { parseImportFile, reviewSummaryText } from '../frontend/import/index.ts';
+import type { VaultDocument, VaultEntry } from '../frontend/vault/index.ts';
+import { median, report } from './measure.ts';
+
+const at = '2025-03-03T09:15:27.481Z';
+
+function word(seed: number, length: number): string {
+  let text = '';
+  for (let i = 0; text.length < length; i++) text += ((seed * 2654435761 + i * 40503) >>> 0).toString(36);
+  return text.slice(0, length);
+}
+
+function stored(i: number): VaultEntry {
+  return {
+    id: crypto.randomUUID(),
+    title: `Account ${word(i, 14)}`,
+    kind: 'login',
+    username: `${word(i + 1, 12)}@example.com`,
+    password: word(i + 2, 24),
+    website: `https://www.${word(i + 3, 10)}.example.com/login`,
+    notes: `Recovery codes kept offline. ${word(i + 4, 60)}`,
+    favorite: false,
+    deleted: i % 50 === 0,
+    created: at,
+    updated: at,
+    archived: i % 40 === 0,
+    fields: {},
+    passwordHistory: [],
+  };
+}
+
+const vault: VaultDocument = {
+  version: 5,
+  app: 'passwords',
+  entries: Array.from({ length: 10_000 }, (_, i) => stored(i)),
+  preferences: {
+    theme: 'light',
+    security: {
+      idleSeconds: 300,
+      lockOnHide: true,
+      lockOnBlur: false,
+      clipboardSeconds: 30,
+      clearClipboardOnLock: true,
+      remaskSeconds: 15,
+      hideUsernames: false,
+    },
+  },
+};
+
+// Every tenth item repeats a stored login, every twentieth carries a one-time
+// seed, and a third have extra websites.
+function exported(i: number): object {
+  const copy = i % 10 === 0 ? vault.entries[i * 7]! : undefined;
+  const name = copy?.title ?? `Site ${word(i + 20_000, 14)}`;
+  const first = copy?.website ?? `https://login.${word(i + 30_000, 10)}.example.org/`;
+  const extra = i % 3 === 0 ? [`https://m.${word(i, 8)}.example.org`, `http://old.${word(i, 8)}.example.org`] : [];
+  return {
+    passwordHistory: null,
+    revisionDate: at,
+    creationDate: at,
+    deletedDate: null,
+    id: crypto.randomUUID(),
+    organizationId: null,
+    folderId: null,
+    type: 1,
+    reprompt: 0,
+    name,
+    notes: i % 4 === 0 ? `Security question: ${word(i + 40_000, 40)}` : null,
+    favorite: i % 17 === 0,
+    login: {
+      fido2Credentials: [],
+      uris: [first, ...extra].map((uri) => ({ match: null, uri })),
+      username: copy?.username ?? `${word(i + 50_000, 12)}@mail.example`,
+      password: word(i + 60_000, 24),
+      totp: i % 20 === 5 ? 'otpauth://totp/x?secret=JBSWY3DPEHPK3PXP' : null,
+    },
+    collectionIds: null,
+  };
+}
+
+const text = JSON.stringify({ encrypted: false, folders: [], items: Array.from({ length: 500 }, (_, i) => exported(i)) }, null, 2);
+console.log(`500 items, ${(new TextEncoder().encode(text).length / 1024).toFixed(0)} KiB of JSON, against 10,000 entries`);
+console.log(reviewSummaryText(parseImportFile(text, vault, new Date())));
+
+report(await median('parseImportFile, 500 items against 10,000 entries', () => parseImportFile(text, vault, new Date()), 15, 3), {
+  limitMs: 100,
+});
