@@ -1,4 +1,4 @@
-import type { Action } from 'svelte/action';
+import type { ActionReturn } from 'svelte/action';
 import { placeTooltip, showDelay } from './placement.ts';
 
 /** The one tooltip of the page, drawn by TooltipLayer. */
@@ -64,7 +64,7 @@ function hideOwnedBy(control: HTMLElement): void {
 }
 
 /** Gives a control a tooltip; an empty text means none. */
-export const attachTooltip: Action<HTMLElement, string> = (control, initial) => {
+export function attachTooltip(control: HTMLElement, initial: string): ActionReturn<string> {
   let text = initial ?? '';
   const current = () => text;
   const show = () => requestShow(control, current);
@@ -88,4 +88,4 @@ export const attachTooltip: Action<HTMLElement, string> = (control, initial) => 
       hideOwnedBy(control);
     },
   };
-};
+}

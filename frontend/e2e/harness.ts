@@ -1,0 +1,230 @@
+// Opens the production build in Debian's Chromium, served with the same policy
+// header as the shell, and watches it for policy violations and page errors.
+import { existsSync } from 'node:fs';
+import { mkdir, mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium, type BrowserContext, type Page } from 'playwright-core';
+import { serve } from './serve.mjs';
+
+const dist = fileURLToPath(new URL('../dist', import.meta.url));
+
+const chromiumArgs = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+/** Set KELVO_E2E_DEBUG=1 to keep screenshots; they go to this folder. */
+export const debugDir = process.env.KELVO_E2E_DEBUG ? join(tmpdir(), 'kelvo-e2e') : undefined;
+
+export interface BridgeCall {
+  command: string;
+  args: Record<string, unknown>;
+}
+
+/** Answers one command; throw an Error to reject the page's promise with its message. */
+export type BridgeHandler = (call: BridgeCall) => unknown;
+
+/** The fake shell behind the page's command bridge. */
+export class FakeShell {
+  readonly calls: BridgeCall[] = [];
+  maximized = false;
+  readonly #overrides = new Map<string, BridgeHandler>();
+
+  /** Replaces the answer to one command until cleared with `undefined`. */
+  override(command: string, handler: BridgeHandler | undefined): void {
+    if (handler) this.#overrides.set(command, handler);
+    else this.#overrides.delete(command);
+  }
+
+  callsOf(command: string): BridgeCall[] {
+    return this.calls.filter((call) => call.command === command);
+  }
+
+  answer(call: BridgeCall): unknown {
+    this.calls.push(call);
+    const override = this.#overrides.get(call.command);
+    if (override) return override(call);
+    if (call.command === 'kelvo_window') {
+      if (call.args.action === 'toggle-maximize') this.maximized = !this.maximized;
+      return { maximized: this.maximized };
+    }
+    if (call.command === 'kelvo_clipboard') {
+      const request = call.args.request as { action?: unknown } | undefined;
+      if (request?.action === 'status') return { native: false, cleared: false };
+      throw new Error('Native clipboard clearing is not available on this platform');
+    }
+    throw new Error(`Unknown command ${call.command}`);
+  }
+}
+
+export interface OpenOptions {
+  /** Install a fake command bridge, as inside the desktop shell. Off: an ordinary browser. */
+  bridge?: boolean;
+  /** Reuse an on-disk profile (kept afterwards); by default a fresh one is made and removed. */
+  profileDir?: string;
+  /** Path to open, relative to the served root. */
+  path?: string;
+  viewport?: { width: number; height: number };
+  colorScheme?: 'light' | 'dark';
+  reducedMotion?: 'reduce' | 'no-preference';
+  forcedColors?: 'active' | 'none';
+  contrast?: 'more' | 'no-preference';
+  hasTouch?: boolean;
+  isMobile?: boolean;
+  /** Page errors are a failure unless a test expects them; policy violations always are. */
+  allowPageErrors?: boolean;
+}
+
+export interface ConsoleEntry {
+  type: string;
+  text: string;
+}
+
+export interface AppSession {
+  page: Page;
+  context: BrowserContext;
+  url: string;
+  profileDir: string;
+  /** Present when opened with `bridge: true`. */
+  shell: FakeShell | undefined;
+  console: ConsoleEntry[];
+  pageErrors: Error[];
+  violations: string[];
+  /** Policy violations, and page errors unless allowed; empty when the page behaved. */
+  problems(): string[];
+  /** Dispatches a shell page event (a plain Event on window), as the shell does. */
+  dispatchShellEvent(name: 'kelvo-close-request' | 'kelvo-focus-lost'): Promise<void>;
+  /** Saves a screenshot in debug mode and returns its path; does nothing otherwise. */
+  screenshot(name: string): Promise<string | undefined>;
+  /** Closes everything, then throws if the page had problems. */
+  close(): Promise<void>;
+}
+
+declare global {
+  interface Window {
+    __KELVO_BRIDGE__?: { invoke(command: string, args?: Record<string, unknown>): Promise<unknown> };
+    __kelvoE2eViolation?: (text: string) => void;
+    __kelvoE2eInvoke?: (command: string, args: Record<string, unknown>) => Promise<unknown>;
+  }
+}
+
+export async function openApp(options: OpenOptions = {}): Promise<AppSession> {
+  if (!existsSync(join(dist, 'index.html'))) {
+    throw new Error('No production build in frontend/dist: run `npm run build` first');
+  }
+  const server = await serve(dist);
+  const ownProfile = options.profileDir === undefined;
+  const profileDir = options.profileDir ?? (await mkdtemp(join(tmpdir(), 'kelvo-e2e-profile-')));
+  let context: BrowserContext | undefined;
+  try {
+    context = await chromium.launchPersistentContext(profileDir, {
+      executablePath: '/usr/bin/chromium',
+      args: chromiumArgs,
+      viewport: options.viewport ?? { width: 1200, height: 800 },
+      colorScheme: options.colorScheme ?? 'light',
+      reducedMotion: options.reducedMotion ?? 'no-preference',
+      forcedColors: options.forcedColors ?? 'none',
+      contrast: options.contrast ?? 'no-preference',
+      hasTouch: options.hasTouch ?? false,
+      isMobile: options.isMobile ?? false,
+    });
+  } catch (error) {
+    await server.close();
+    if (ownProfile) await rm(profileDir, { recursive: true, force: true });
+    throw error;
+  }
+
+  const consoleEntries: ConsoleEntry[] = [];
+  const pageErrors: Error[] = [];
+  const violations: string[] = [];
+  const shell = options.bridge ? new FakeShell() : undefined;
+
+  // Bindings and init scripts go in through the debugging protocol, so the page's
+  // own policy does not block them, and they survive reloads.
+  await context.exposeFunction('__kelvoE2eViolation', (text: string) => {
+    violations.push(text);
+  });
+  await context.addInitScript(() => {
+    document.addEventListener('securitypolicyviolation', (event) => {
+      window.__kelvoE2eViolation?.(`${event.effectiveDirective} blocked ${event.blockedURI || 'inline'} (${event.sourceFile}:${event.lineNumber})`);
+    });
+  });
+  if (shell) {
+    await context.exposeFunction('__kelvoE2eInvoke', (command: string, args: Record<string, unknown>) =>
+      shell.answer({ command, args }),
+    );
+    await context.addInitScript(() => {
+      const invoke = window.__kelvoE2eInvoke;
+      if (!invoke) return;
+      // Arguments cross as JSON, as they do to the real shell.
+      window.__KELVO_BRIDGE__ = {
+        invoke: (command, args = {}) => invoke(command, JSON.parse(JSON.stringify(args)) as Record<string, unknown>),
+      };
+    });
+  }
+
+  const page = context.pages()[0] ?? (await context.newPage());
+  const watch = (target: Page) => {
+    target.on('console', (message) => {
+      const entry = { type: message.type(), text: message.text() };
+      consoleEntries.push(entry);
+      if (entry.text.includes('Content Security Policy')) violations.push(entry.text);
+    });
+    target.on('pageerror', (error) => pageErrors.push(error));
+  };
+  watch(page);
+  context.on('page', watch);
+
+  const url = new URL(options.path ?? '', server.url).href;
+  let closed = false;
+
+  const session: AppSession = {
+    page,
+    context,
+    url,
+    profileDir,
+    shell,
+    console: consoleEntries,
+    pageErrors,
+    violations,
+    problems() {
+      const errors = options.allowPageErrors ? [] : pageErrors.map((error) => `page error: ${error.message}`);
+      return [...violations.map((text) => `policy violation: ${text}`), ...errors];
+    },
+    async dispatchShellEvent(name) {
+      await page.evaluate((eventName) => window.dispatchEvent(new Event(eventName)), name);
+    },
+    async screenshot(name) {
+      if (!debugDir) return undefined;
+      await mkdir(debugDir, { recursive: true });
+      const path = join(debugDir, `${name}.png`);
+      await page.screenshot({ path });
+      return path;
+    },
+    async close() {
+      if (closed) return;
+      closed = true;
+      await context?.close();
+      await server.close();
+      if (ownProfile) await rm(profileDir, { recursive: true, force: true });
+      const problems = session.problems();
+      if (problems.length > 0) throw new Error(`The page had problems:\n${problems.join('\n')}`);
+    },
+  };
+
+  try {
+    await page.goto(url);
+  } catch (error) {
+    await session.close().catch(() => undefined);
+    throw error;
+  }
+  return session;
+}
