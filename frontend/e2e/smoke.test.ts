@@ -152,27 +152,58 @@ describe('production build', () => {
   });
 });
 
-describe('platform preferences', () => {
+describe('platform preferences and window widths', () => {
+  // Token values as written in the style sheet (the minifier drops a leading zero).
   it.each([
     {
       name: 'more contrast',
       options: { contrast: 'more' as const },
-      expected: { border: '#92928b', frame: '#92928b', muted: '#555550', fast: 0.12 },
+      root: { '--line': '#92928b', '--kelvo-frame-border': '#92928b', '--text-3': '#555550', '--dur-1': '0.12s' },
+      workspace: {},
     },
     {
       name: 'reduced motion',
       options: { reducedMotion: 'reduce' as const },
-      expected: { border: '#e5e5e1', frame: 'transparent', muted: '#6f6f69', fast: 0 },
+      root: { '--line': '#e5e5e1', '--kelvo-frame-border': 'transparent', '--dur-1': '0s', '--kelvo-press-scale': '1' },
+      workspace: {},
     },
-  ])('$name changes the base tokens', async ({ options, expected }) => {
+    {
+      name: 'a wide window',
+      options: {},
+      root: { '--icon': '16px', '--icon-sm': '14px', '--control-h': '30px', '--gutter': '24px' },
+      workspace: { '--control-h': '32px', '--gutter': '24px' },
+    },
+    {
+      name: 'a narrow window with a mouse',
+      options: { viewport: { width: 700, height: 700 } },
+      root: { '--icon': '18px', '--icon-sm': '16px', '--control-h': '44px', '--gutter': '16px' },
+      workspace: { '--control-h': '32px', '--gutter': '24px', '--icon': '18px' },
+    },
+    {
+      name: 'a narrow touch screen',
+      options: { viewport: { width: 700, height: 700 }, hasTouch: true, isMobile: true },
+      root: { '--control-h': '44px' },
+      workspace: { '--control-h': '44px', '--gutter': '16px' },
+    },
+  ])('$name', async ({ options, root, workspace }) => {
     const session = await openApp(options);
     try {
-      const tokens = await session.page.evaluate(() => {
-        const root = getComputedStyle(document.documentElement);
-        const read = (name: string) => root.getPropertyValue(name).trim();
-        return { border: read('--line'), frame: read('--kelvo-frame-border'), muted: read('--text-3'), fast: parseFloat(read('--dur-1')) };
-      });
-      expect(tokens).toEqual(expected);
+      const read = (names: string[]) =>
+        session.page.evaluate((names) => {
+          const shell = document.createElement('div');
+          shell.className = 'app-shell';
+          document.body.append(shell);
+          const values = (element: Element) =>
+            Object.fromEntries(
+              names.map((name) => [name, getComputedStyle(element).getPropertyValue(name).trim().replace(/^\./, '0.')]),
+            );
+          const result = { root: values(document.documentElement), workspace: values(shell) };
+          shell.remove();
+          return result;
+        }, names);
+      const values = await read([...new Set([...Object.keys(root), ...Object.keys(workspace)])]);
+      expect(values.root).toMatchObject(root);
+      expect(values.workspace).toMatchObject(workspace);
     } finally {
       await session.close();
     }
