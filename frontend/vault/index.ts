@@ -40,6 +40,8 @@ export {
   sealDocument,
 } from './envelope.ts';
 export { envelopeMessages, storeMessages } from './messages.ts';
+export type { LocalStore, RecoveryCopies, RecoveryKey } from './store.ts';
+export { databaseName, openLocalStore, readCurrent, recoveryKeys, replaceCurrent } from './store.ts';
 // Changes, drafts and the commands that send them.
 export type {
   EntriesImportAction,
@@ -68,3 +70,4 @@ export {
   toggleBookmarkAction,
 } from './commands.ts';
 export { actionMessages, draftMessages, keeperMessages } from './action-messages.ts';
+export { VaultKeeper } from './keeper.ts';

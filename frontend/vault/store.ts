@@ -1,0 +1,151 @@
+// The encrypted record in IndexedDB. Values are opaque texts compared by exact
+// equality; the compare, the recovery copies and the new record are one
+// read-write transaction, so a failed replace writes nothing at all.
+import { storeMessages as m } from './messages.ts';
+
+export type LocalStore = IDBDatabase;
+
+/** Write-once copies of earlier records, in the order a replace writes them. */
+export const recoveryKeys = Object.freeze([
+  'before-restore',
+  'before-security-settings',
+  'before-archive',
+  'before-entry-types',
+  'before-password-history',
+] as const);
+
+export type RecoveryKey = (typeof recoveryKeys)[number];
+
+export type RecoveryCopies = Partial<Record<RecoveryKey, string>>;
+
+const storeName = 'vault';
+const currentKey = 'current';
+
+export function databaseName(app: string): string {
+  return `kelvo-${app}-v1`;
+}
+
+export function openLocalStore(
+  app: string,
+  factory: IDBFactory | undefined = globalThis.indexedDB,
+): Promise<LocalStore> {
+  return new Promise((resolve, reject) => {
+    let settled = false;
+    const fail = (message: string) => {
+      settled = true;
+      reject(new Error(message));
+    };
+    let request: IDBOpenDBRequest;
+    try {
+      if (factory === undefined) throw new Error('no IndexedDB');
+      request = factory.open(databaseName(app), 1);
+    } catch {
+      fail(m.cannotOpen);
+      return;
+    }
+    request.onupgradeneeded = () => {
+      const db = request.result;
+      if (!db.objectStoreNames.contains(storeName)) db.createObjectStore(storeName);
+    };
+    request.onblocked = () => {
+      if (!settled) fail(m.blocked);
+    };
+    request.onerror = (event) => {
+      event.preventDefault();
+      if (!settled) fail(m.cannotOpen);
+    };
+    request.onsuccess = () => {
+      const db = request.result;
+      // A connection that opens after the caller was told it is blocked is
+      // nobody's: close it rather than hold the database.
+      if (settled || !db.objectStoreNames.contains(storeName)) {
+        db.close();
+        if (!settled) fail(m.cannotOpen);
+        return;
+      }
+      settled = true;
+      resolve(db);
+    };
+  });
+}
+
+export function readCurrent(db: LocalStore): Promise<string | null> {
+  return new Promise((resolve, reject) => {
+    const failed = () => reject(new Error(m.cannotRead));
+    try {
+      const transaction = db.transaction(storeName, 'readonly');
+      const read = transaction.objectStore(storeName).get(currentKey);
+      transaction.oncomplete = () => {
+        const value: unknown = read.result;
+        if (value === undefined) resolve(null);
+        else if (typeof value === 'string') resolve(value);
+        else failed();
+      };
+      transaction.onabort = failed;
+    } catch {
+      failed();
+    }
+  });
+}
+
+/**
+ * Replaces `current` with `next` if it still holds `expected` (null: nothing
+ * stored yet), keeping each given copy under its key unless one is there already.
+ */
+export function replaceCurrent(
+  db: LocalStore,
+  expected: string | null,
+  next: string,
+  copies: RecoveryCopies = {},
+): Promise<void> {
+  return new Promise((resolve, reject) => {
+    let conflict = false;
+    let transaction: IDBTransaction;
+    try {
+      transaction = db.transaction(storeName, 'readwrite');
+    } catch {
+      reject(new Error(m.saveFailed));
+      return;
+    }
+    const abort = () => {
+      try {
+        transaction.abort();
+      } catch {
+        // Already finishing: its abort event reports the failure.
+      }
+    };
+    // A throw inside a request callback must not leave the writes half issued.
+    const guarded = (work: () => void) => () => {
+      try {
+        work();
+      } catch {
+        abort();
+      }
+    };
+    transaction.oncomplete = () => resolve();
+    transaction.onabort = () => reject(new Error(conflict ? m.conflict : m.saveFailed));
+    try {
+      const store = transaction.objectStore(storeName);
+      const read = store.get(currentKey);
+      read.onsuccess = guarded(() => {
+        const stored: unknown = read.result ?? null;
+        if (stored !== expected) {
+          conflict = true;
+          abort();
+          return;
+        }
+        for (const key of recoveryKeys) {
+          const copy = copies[key];
+          if (copy === undefined) continue;
+          const existing = store.getKey(key);
+          existing.onsuccess = guarded(() => {
+            if (existing.result === undefined) store.put(copy, key);
+          });
+        }
+        store.put(next, currentKey);
+      });
+    } catch {
+      abort();
+    }
+  });
+}
