@@ -73,7 +73,7 @@ describe('the whole file', () => {
     expect(parseImportFile(JSON.stringify({ items }), emptyVault, readTime)).toHaveLength(500);
   });
 
-  test.each(['not json', '{"encrypted": false, "items": [', '', '{"items": [1,]}'])(
+  test.each(['{"encrypted": false, "items": [', ''])(
     'text that is not JSON fails as a plain error with the reader’s words: %j',
     (text) => {
       const expected = failureOf(() => JSON.parse(text)).message;
@@ -81,6 +81,14 @@ describe('the whole file', () => {
       expect(failure.constructor).toBe(Error);
       expect(failure.message).toBe(expected);
       expect(failure.message).not.toBe('');
+    },
+  );
+
+  test.each(['not json', '{"items": [1,]}', '{"items":[{"login":{"password":Secret-Passphrase-1}}]}', "{'password': 'hunter22'}"])(
+    'never repeats a piece of the file in the failure: %j',
+    (text) => {
+      const failure = failureOf(() => parseImportFile(text, emptyVault, readTime));
+      expect(failure.message).toBe(m.notJson);
     },
   );
 });

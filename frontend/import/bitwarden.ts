@@ -34,8 +34,10 @@ function readJson(text: string): unknown {
   try {
     return JSON.parse(text);
   } catch (error) {
-    // The reader's own wording, as a plain failure like every other.
-    throw new Error(error instanceof Error ? error.message : String(error));
+    // The reader's own wording, as a plain failure like every other, except
+    // where it quotes the file: an export holds plaintext passwords.
+    const message = error instanceof Error ? error.message : String(error);
+    throw new Error(/["']/.test(message) ? m.notJson : message);
   }
 }
 

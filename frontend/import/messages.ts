@@ -2,6 +2,7 @@
 
 export const importMessages = {
   fileTooLarge: 'Choose a JSON export up to 2 MiB.',
+  notJson: 'This file is not valid JSON. Choose a Bitwarden JSON export.',
   notAnExport: 'Choose an unencrypted Bitwarden JSON export containing 1–500 items.',
   vaultChangedWhileReading: 'Vault changed while reading. Choose the file again.',
   notLogin: 'Only login entries are supported.',
