@@ -24,7 +24,7 @@ constexpr guint settleMilliseconds = 1000;
 // A window manager deactivates the window briefly while it moves or resizes
 // it; a deactivation this soon after starting one is checked again later.
 constexpr gint64 frameOperationGraceMicroseconds = 1'500'000;
-constexpr guint focusRecheckMilliseconds = 400;
+constexpr guint focusRecheckMilliseconds = 150;
 
 GdkSurfaceEdge surfaceEdge(FrameEdge edge) {
   switch (edge) {
@@ -149,12 +149,14 @@ Status MainWindow::beginResize(FrameEdge edge) {
   return Status::success({});
 }
 
-void MainWindow::startMove(double x, double y, guint32 time) {
+void MainWindow::startMove(guint32 time) {
   movePending_ = false;
   press_.held = false;
   frameOperationAt_ = g_get_monotonic_time();
   if (GdkToplevel* surface = toplevel()) {
-    gdk_toplevel_begin_move(surface, press_.device.get(), static_cast<int>(press_.button), x, y, time);
+    // Anchored at the press, so the window keeps the pointer where it was grabbed.
+    gdk_toplevel_begin_move(surface, press_.device.get(), static_cast<int>(press_.button), press_.x, press_.y,
+                            time);
   }
 }
 
@@ -179,17 +181,15 @@ gboolean MainWindow::onPointerEvent(GtkEventControllerLegacy*, GdkEvent* event, 
     return FALSE;
   } else if (self->movePending_ && press.held &&
              std::hypot(x - press.x, y - press.y) >= moveThreshold) {
-    self->startMove(x, y, gdk_event_get_time(event));
+    self->startMove(gdk_event_get_time(event));
     return FALSE;
   }
-  if (type == GDK_BUTTON_PRESS || press.held) {
-    // The press point anchors a resize; a move starts from where the pointer is.
-    if (type == GDK_BUTTON_PRESS) {
-      press.x = x;
-      press.y = y;
-    }
-    press.time = gdk_event_get_time(event);
+  if (type == GDK_BUTTON_PRESS) {
+    press.x = x;
+    press.y = y;
   }
+  // The latest time, so the window manager does not take the request for a stale one.
+  if (press.held) press.time = gdk_event_get_time(event);
   return FALSE;
 }
 
@@ -206,16 +206,38 @@ void MainWindow::onActiveChanged(GObject*, GParamSpec*, gpointer data) {
     self->focusCheck_.clear();
     return;
   }
-  if (g_get_monotonic_time() - self->frameOperationAt_ < frameOperationGraceMicroseconds) {
-    self->focusCheck_.set(g_timeout_add(focusRecheckMilliseconds, [](gpointer data) {
-      auto* self = static_cast<MainWindow*>(data);
-      self->focusCheck_.release();
-      if (!gtk_window_is_active(self->window_)) self->reportFocusLost();
-      return G_SOURCE_REMOVE;
-    }, self));
+  if (g_get_monotonic_time() - self->frameOperationAt_ >= frameOperationGraceMicroseconds) {
+    self->reportFocusLost();
     return;
   }
-  self->reportFocusLost();
+  // The window manager holds the pointer for as long as the move or resize
+  // lasts; the loss counts only if the window is still inactive after it.
+  self->focusChecksReleased_ = 0;
+  self->focusCheck_.set(g_timeout_add(focusRecheckMilliseconds, [](gpointer data) -> gboolean {
+    auto* self = static_cast<MainWindow*>(data);
+    if (gtk_window_is_active(self->window_)) {
+      self->focusCheck_.release();
+      return G_SOURCE_REMOVE;
+    }
+    if (self->primaryButtonDown()) {
+      self->focusChecksReleased_ = 0;
+      return G_SOURCE_CONTINUE;
+    }
+    if (++self->focusChecksReleased_ < 2) return G_SOURCE_CONTINUE;
+    self->focusCheck_.release();
+    self->reportFocusLost();
+    return G_SOURCE_REMOVE;
+  }, self));
+}
+
+bool MainWindow::primaryButtonDown() {
+  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window_));
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(window_)));
+  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+  if (!surface || !pointer) return false;
+  GdkModifierType mask = GdkModifierType(0);
+  gdk_surface_get_device_position(surface, pointer, nullptr, nullptr, &mask);
+  return (mask & GDK_BUTTON1_MASK) != 0;
 }
 
 void MainWindow::reportFocusLost() {

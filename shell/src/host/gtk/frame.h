@@ -66,7 +66,8 @@ class MainWindow final : public WindowControl, public WindowCommandSink {
 
   void runQueuedCalls();
   void finishSettling();
-  void startMove(double x, double y, guint32 time);
+  void startMove(guint32 time);
+  bool primaryButtonDown();
   void reportFocusLost();
   void dispatchPageEvent(const char* script);
   GdkToplevel* toplevel();
@@ -86,6 +87,7 @@ class MainWindow final : public WindowControl, public WindowCommandSink {
   bool movePending_ = false;
   gint64 frameOperationAt_ = 0;
   SourceId focusCheck_;
+  int focusChecksReleased_ = 0;
 };
 
 }  // namespace kelvo::gtk

@@ -1,0 +1,473 @@
+#!/usr/bin/python3
+"""End-to-end checks of the shell under a private Xvfb display with openbox.
+
+usage: run.py SCENARIO RELEASE_BINARY PROBE_BINARY
+
+Each scenario starts its own X server and session bus (xvfb-run and
+dbus-run-session), a private XDG_RUNTIME_DIR (mode 700) and private data and
+cache homes, so it needs no display from the machine. The probe build of the
+shell prints page events and evaluation results as JSON lines; the release
+build is only watched from outside.
+"""
+
+import json
+import os
+import queue
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+SCENARIOS = {}
+TITLE = "Ruvo Passwords"
+START_URL = "kelvo://localhost/index.html"
+
+
+def scenario(function):
+    SCENARIOS[function.__name__.replace("_", "-")] = function
+    return function
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def run(*command, timeout=10):
+    return subprocess.run(command, capture_output=True, text=True, timeout=timeout)
+
+
+class Probe:
+    """One running probe build: page events in, function bodies out."""
+
+    def __init__(self, binary, env):
+        self.started = time.monotonic()
+        self.process = subprocess.Popen(
+            [binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            env=env, text=True, bufsize=1)
+        self.events = []
+        self.results = {}
+        self.lines = queue.Queue()
+        self.next_id = 0
+        self.stderr = []
+        threading.Thread(target=self._read, daemon=True).start()
+        threading.Thread(target=self._read_errors, daemon=True).start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.lines.put((time.monotonic(), line))
+        self.lines.put((time.monotonic(), None))
+
+    def _read_errors(self):
+        for line in self.process.stderr:
+            self.stderr.append(line)
+
+    def _pump(self, timeout):
+        try:
+            at, line = self.lines.get(timeout=max(timeout, 0.01))
+        except queue.Empty:
+            return
+        if line is None:
+            return
+        message = json.loads(line)
+        if message["type"] == "event":
+            event = message["event"]
+            event["at"] = at - self.started
+            self.events.append(event)
+        else:
+            self.results[message["id"]] = message
+
+    def named(self, kind):
+        return [event for event in self.events if event["kind"] == kind]
+
+    def wait_event(self, kind, timeout=20, count=1):
+        deadline = time.monotonic() + timeout
+        while len(self.named(kind)) < count:
+            remaining = deadline - time.monotonic()
+            check(remaining > 0, f"no {kind} within {timeout}s; events: {self.events}; stderr: {self.stderr}")
+            check(self.process.poll() is None or not self.lines.empty(),
+                  f"probe exited ({self.process.returncode}) before {kind}; stderr: {self.stderr}")
+            self._pump(min(remaining, 0.2))
+        return self.named(kind)[count - 1]
+
+    def settle(self, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            self._pump(deadline - time.monotonic())
+
+    def call(self, body, timeout=10):
+        """Runs an async function body in the page; returns (ok, value or error)."""
+        self.next_id += 1
+        ident = self.next_id
+        self.process.stdin.write(json.dumps({"id": ident, "body": body}) + "\n")
+        self.process.stdin.flush()
+        deadline = time.monotonic() + timeout
+        while ident not in self.results:
+            remaining = deadline - time.monotonic()
+            check(remaining > 0, f"no result for {body!r}")
+            self._pump(min(remaining, 0.2))
+        result = self.results.pop(ident)
+        return (True, result["value"]) if result["ok"] else (False, result["error"])
+
+    def eval(self, body, timeout=10):
+        ok, value = self.call(body, timeout)
+        check(ok, f"evaluation failed: {body!r}: {value}")
+        return value
+
+    def invoke(self, command, args):
+        """Calls a shell command through the page's bridge: ("ok", reply) or ("error", text)."""
+        return tuple(self.eval(
+            "try { return ['ok', await window.__KELVO_BRIDGE__.invoke(command, args)]; }"
+            " catch (error) { return ['error', error instanceof Error ? error.message : String(error)]; }"
+            .replace("command", json.dumps(command)).replace("args", json.dumps(args), 1)))
+
+    def wait_exit(self, timeout=10):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("the shell did not exit")
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def find_window(timeout=20):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        found = run("xdotool", "search", "--onlyvisible", "--name", f"^{TITLE}$").stdout.split()
+        if found:
+            return found[0]
+        time.sleep(0.1)
+    raise Failure(f"no visible window titled {TITLE!r}")
+
+
+def window_exists(window):
+    return run("xdotool", "getwindowname", window).returncode == 0
+
+
+def geometry(window):
+    """Outer position and size as openbox placed the window."""
+    values = {}
+    for line in run("xdotool", "getwindowgeometry", "--shell", window).stdout.splitlines():
+        key, _, value = line.partition("=")
+        values[key] = int(value)
+    return values
+
+
+def page_point(probe, window, selector):
+    """Screen point at the centre of the element matching `selector`."""
+    rect = probe.eval(
+        f"const r = document.querySelector({json.dumps(selector)}).getBoundingClientRect();"
+        " return [r.x + r.width / 2, r.y + r.height / 2];")
+    origin = geometry(window)
+    return int(origin["X"] + rect[0]), int(origin["Y"] + rect[1])
+
+
+def start_probe(ctx, data_home=None):
+    env = dict(ctx["env"])
+    if data_home:
+        env["XDG_DATA_HOME"] = data_home
+    probe = Probe(ctx["probe"], env)
+    ctx["probes"].append(probe)
+    probe.wait_event("load")
+    return probe
+
+
+@scenario
+def page(ctx):
+    probe = start_probe(ctx)
+    loaded = probe.wait_event("dom-content-loaded")
+    check(loaded["url"] == START_URL, f"page loaded from {loaded['url']}")
+    check(loaded["detail"]["bridge"] == "object", "the command bridge is missing")
+    window = find_window()
+
+    info = run("xwininfo", "-id", window).stdout
+    check("Width: 1100" in info and "Height: 760" in info, f"window size is not 1100x760:\n{info}")
+    extents = run("xprop", "-id", window, "_NET_FRAME_EXTENTS").stdout
+    check("0, 0, 0, 0" in extents or "not found" in extents, f"the window has a frame: {extents}")
+
+    facts = probe.eval("""
+        const bridge = Object.getOwnPropertyDescriptor(window, '__KELVO_BRIDGE__');
+        return {
+          title: document.title,
+          secure: window.isSecureContext,
+          subtle: typeof crypto.subtle?.importKey,
+          uuid: typeof crypto.randomUUID,
+          indexedDB: typeof indexedDB,
+          clipboard: typeof navigator.clipboard?.writeText,
+          frozen: Object.isFrozen(bridge.value),
+          writable: bridge.writable,
+          configurable: bridge.configurable,
+          handlers: typeof window.webkit?.messageHandlers?.kelvo,
+          scripts: [...document.scripts].map((s) => s.src),
+        };""")
+    check(facts["title"] == TITLE, f"page title {facts['title']!r}")
+    check(facts["secure"] and facts["subtle"] == "function" and facts["uuid"] == "function",
+          f"not a secure context with Web Crypto: {facts}")
+    check(facts["indexedDB"] == "object" and facts["clipboard"] == "function", f"storage or clipboard missing: {facts}")
+    check(facts["frozen"] and not facts["writable"] and not facts["configurable"], f"bridge not locked: {facts}")
+    check(facts["handlers"] == "undefined", "the command handler is reachable from the page's own world")
+    check(facts["scripts"] and all(src.startswith("kelvo://localhost/assets/") for src in facts["scripts"]),
+          f"unexpected scripts {facts['scripts']}")
+
+    # Under the policy an inline script is refused and reported; the page's own script was not.
+    probe.eval("const s = document.createElement('script'); s.textContent = 'window.__inline = 1';"
+               " document.head.append(s); return window.__inline === undefined;")
+    probe.wait_event("csp-violation")
+    violations = probe.named("csp-violation")
+    check(len(violations) == 1, f"violations while loading the page: {violations}")
+
+    # A real click on an external link leaves the page where it is.
+    probe.eval("""
+        window.__stay = 'still here';
+        const link = document.createElement('a');
+        link.id = 'probe-external'; link.href = 'https://example.com/'; link.textContent = 'external';
+        Object.assign(link.style, { position: 'fixed', left: '300px', top: '300px', width: '200px',
+          height: '60px', zIndex: '10000', display: 'block', background: 'yellow' });
+        document.body.append(link);
+        return true;""")
+    x, y = page_point(probe, window, "#probe-external")
+    run("xdotool", "mousemove", str(x), str(y), "click", "1")
+    probe.settle(1.0)
+    for script in ("location.href = 'https://example.com/'", "window.open('https://example.com/')",
+                   "location.href = 'file:///etc/hostname'"):
+        probe.eval(f"{script}; return true;")
+    probe.settle(1.0)
+    where = probe.eval("return [location.href, window.__stay];")
+    check(where == [START_URL, "still here"], f"the page left: {where}")
+    check(len(probe.named("load")) == 1, "the page was loaded again")
+    check(find_window() == window, "another window appeared")
+
+
+@scenario
+def window(ctx):
+    probe = start_probe(ctx)
+    window = find_window()
+    cases = [
+        ("kelvo_window", {"action": "state"}, ("ok", {"maximized": False})),
+        ("kelvo_window", {"action": "toggle-maximize"}, ("ok", {"maximized": True})),
+        ("kelvo_window", {"action": "state"}, ("ok", {"maximized": True})),
+        ("kelvo_window", {"action": "toggle-maximize"}, ("ok", {"maximized": False})),
+        ("kelvo_clipboard", {"request": {"action": "status"}}, ("ok", {"native": False, "cleared": False})),
+        ("kelvo_clipboard", {"request": {"action": "copy", "value": "abc", "seconds": 30}},
+         ("error", "Native clipboard clearing is not available on this platform")),
+        ("kelvo_clipboard", {"request": {"action": "configure", "seconds": 45}},
+         ("error", "Unsupported clipboard interval")),
+    ]
+    for command, args, expected in cases:
+        got = probe.invoke(command, args)
+        check(got == expected, f"{command} {args}: {got}, expected {expected}")
+    for command, args in (("kelvo_window", {"action": "Close"}), ("kelvo_window", {"action": "maximize"}),
+                          ("kelvo_clipboard", {"request": {"action": "Status"}}), ("kelvo_other", {})):
+        kind, text = probe.invoke(command, args)
+        check(kind == "error" and text, f"{command} {args} was not refused: {text}")
+    check(window_exists(window), "the window went away after a refused close")
+    ok, value = probe.call("return await window.__KELVO_BRIDGE__.invoke('kelvo_window', { action: 1n });")
+    check(not ok or value is None, "a non-serialisable argument was sent")
+
+    # Maximising keeps in step with the window manager.
+    probe.invoke("kelvo_window", {"action": "toggle-maximize"})
+    size = geometry(window)
+    check(size["WIDTH"] >= 1900 and size["HEIGHT"] >= 1000, f"not maximised: {size}")
+    probe.invoke("kelvo_window", {"action": "toggle-maximize"})
+    time.sleep(0.3)
+
+    # Pressing and dragging the title strip moves the window and reports no focus loss.
+    before = geometry(window)
+    x, y = page_point(probe, window, "[data-kelvo-drag]")
+    run("xdotool", "mousemove", str(x), str(y), "mousedown", "1")
+    for step in range(1, 11):
+        run("xdotool", "mousemove", str(x + 12 * step), str(y + 8 * step))
+        time.sleep(0.03)
+    run("xdotool", "mouseup", "1")
+    probe.settle(1.2)
+    after = geometry(window)
+    moved = (after["X"] - before["X"], after["Y"] - before["Y"])
+    check(abs(moved[0] - 120) <= 2 and abs(moved[1] - 80) <= 2, f"the drag moved the window by {moved}")
+    check(not probe.named("kelvo-focus-lost"), "a move was reported as focus loss")
+
+    # The bottom-right handle resizes from that corner.
+    before = geometry(window)
+    x, y = page_point(probe, window, ".kelvo-window-resize-south-east")
+    run("xdotool", "mousemove", str(x), str(y), "mousedown", "1")
+    for step in range(1, 6):
+        run("xdotool", "mousemove", str(x + 12 * step), str(y + 8 * step))
+        time.sleep(0.03)
+    run("xdotool", "mouseup", "1")
+    probe.settle(1.2)
+    after = geometry(window)
+    grown = (after["WIDTH"] - before["WIDTH"], after["HEIGHT"] - before["HEIGHT"])
+    check(abs(grown[0] - 60) <= 4 and abs(grown[1] - 40) <= 4, f"the resize changed the size by {grown}")
+    check((after["X"], after["Y"]) == (before["X"], before["Y"]), "the resize moved the window")
+    check(not probe.named("kelvo-focus-lost"), "a resize was reported as focus loss")
+
+    # A double click on the strip maximises and a second one restores.
+    for expected in ("true", "false"):
+        x, y = page_point(probe, window, "[data-kelvo-drag]")
+        run("xdotool", "mousemove", str(x), str(y), "click", "--repeat", "2", "--delay", "90", "1")
+        probe.settle(1.5)
+        state = probe.eval("return document.documentElement.getAttribute('data-kelvo-maximized');")
+        check(state == expected, f"double click left data-kelvo-maximized={state}, expected {expected}")
+    check(not probe.named("kelvo-focus-lost"), "double clicks were reported as focus loss")
+
+    # Switching to another application is one focus loss; coming back is none.
+    other = subprocess.Popen(["xmessage", "-name", "other-app", "-geometry", "+0+0", "other application"])
+    try:
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            found = run("xdotool", "search", "--onlyvisible", "--classname", "other-app").stdout.split()
+            if found:
+                break
+            time.sleep(0.1)
+        check(found, "the other application did not appear")
+        run("xdotool", "windowactivate", "--sync", found[0])
+        probe.wait_event("kelvo-focus-lost", timeout=5)
+        run("xdotool", "windowactivate", "--sync", window)
+        probe.settle(1.0)
+        check(len(probe.named("kelvo-focus-lost")) == 1, f"focus events: {probe.named('kelvo-focus-lost')}")
+    finally:
+        other.kill()
+        other.wait()
+
+
+@scenario
+def close(ctx):
+    probe = start_probe(ctx)
+    window = find_window()
+    run("xdotool", "windowactivate", "--sync", window)
+    time.sleep(0.3)
+    run("xdotool", "key", "--clearmodifiers", "alt+F4")
+    probe.wait_event("kelvo-close-request", timeout=5)
+    probe.settle(1.5)
+    check(len(probe.named("kelvo-close-request")) == 1, "Alt+F4 raised more than one close request")
+    check(window_exists(window) and probe.process.poll() is None, "the window closed without the page")
+    got = probe.invoke("kelvo_window", {"action": "close"})
+    check(got == ("ok", {"maximized": False}), f"close replied {got}")
+    status = probe.wait_exit()
+    check(status == 0, f"exit status {status} after close")
+    check(len(probe.named("kelvo-close-request")) == 1, "closing raised a close request")
+    check(not window_exists(window), "the window stayed after close")
+
+
+@scenario
+def storage(ctx):
+    data_home = ctx["env"]["XDG_DATA_HOME"]
+    put = """
+        const db = await new Promise((resolve, reject) => {
+          const open = indexedDB.open('probe-persistence', 1);
+          open.onupgradeneeded = () => open.result.createObjectStore('vault');
+          open.onsuccess = () => resolve(open.result);
+          open.onerror = () => reject(open.error);
+        });
+        const value = await new Promise((resolve, reject) => {
+          const tx = db.transaction('vault', 'readwrite');
+          const store = tx.objectStore('vault');
+          const read = store.get('current');
+          read.onsuccess = () => { if (WRITE) store.put('sealed record', 'current'); };
+          tx.oncomplete = () => resolve(read.result ?? null);
+          tx.onerror = () => reject(tx.error);
+        });
+        db.close();
+        return value;"""
+    first = start_probe(ctx, data_home)
+    check(first.eval(put.replace("WRITE", "true")) is None, "the fresh profile already held a record")
+    check(first.invoke("kelvo_window", {"action": "close"})[0] == "ok", "close failed")
+    check(first.wait_exit() == 0, "first run did not exit cleanly")
+    profile = os.path.join(data_home, "com.kelvo.passwords")
+    check(os.path.isdir(profile), f"no profile under {profile}")
+
+    second = start_probe(ctx, data_home)
+    check(second.eval(put.replace("WRITE", "false")) == "sealed record", "the record did not survive a restart")
+    second.stop()
+
+
+@scenario
+def release(ctx):
+    """The release build shows the same window and prints nothing."""
+    process = subprocess.Popen([ctx["release"]], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               env=ctx["env"], text=True)
+    try:
+        window = find_window()
+        time.sleep(1.5)
+        run("xdotool", "windowactivate", "--sync", window)
+        run("xdotool", "key", "--clearmodifiers", "alt+F4")
+        time.sleep(1.0)
+        check(process.poll() is None and window_exists(window), "the release build closed on Alt+F4")
+    finally:
+        process.terminate()
+        out, _ = process.communicate(timeout=10)
+    check(out == "", f"the release build printed {out!r}")
+
+
+def no_display(release):
+    env = {key: value for key, value in os.environ.items() if key not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    with tempfile.TemporaryDirectory() as runtime:
+        os.chmod(runtime, 0o700)
+        env["XDG_RUNTIME_DIR"] = runtime
+        result = subprocess.run([release], capture_output=True, text=True, env=env, timeout=30)
+    check(result.returncode == 101, f"exit status {result.returncode} without a display")
+    check(result.stderr.strip() != "", "no message without a display")
+    check(result.stdout == "", f"printed {result.stdout!r} on standard output")
+
+
+def inside(name, release, probe):
+    home = tempfile.mkdtemp(prefix="kelvo-e2e-")
+    runtime = os.path.join(home, "runtime")
+    os.mkdir(runtime, 0o700)
+    env = dict(os.environ)
+    env.update(XDG_RUNTIME_DIR=runtime, XDG_DATA_HOME=os.path.join(home, "data"),
+               XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_CONFIG_HOME=os.path.join(home, "config"))
+    env.pop("WAYLAND_DISPLAY", None)
+    ctx = {"env": env, "release": release, "probe": probe, "probes": []}
+    wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    try:
+        deadline = time.monotonic() + 10
+        while run("wmctrl", "-m").returncode != 0:
+            check(time.monotonic() < deadline, "openbox did not start")
+            time.sleep(0.1)
+        SCENARIOS[name](ctx)
+    finally:
+        for probe_process in ctx["probes"]:
+            probe_process.stop()
+        wm.terminate()
+        wm.wait()
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def main():
+    if len(sys.argv) >= 2 and sys.argv[1] == "--inside":
+        name, release, probe = sys.argv[2:5]
+        try:
+            inside(name, release, probe)
+        except Failure as failure:
+            print(f"FAIL {name}: {failure}")
+            return 1
+        print(f"ok {name}")
+        return 0
+    name, release, probe = sys.argv[1:4]
+    if name == "no-display":
+        try:
+            no_display(release)
+        except Failure as failure:
+            print(f"FAIL {name}: {failure}")
+            return 1
+        print(f"ok {name}")
+        return 0
+    if name not in SCENARIOS:
+        print(f"unknown scenario {name}")
+        return 2
+    command = ["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", "dbus-run-session", "--",
+               sys.executable, os.path.abspath(__file__), "--inside", name, release, probe]
+    return subprocess.run(command, timeout=120, stderr=subprocess.DEVNULL).returncode
+
+
+if __name__ == "__main__":
+    sys.exit(main())
