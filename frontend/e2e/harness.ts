@@ -1,5 +1,12 @@
 // Opens the production build in Debian's Chromium, served with the same policy
 // header as the shell, and watches it for policy violations and page errors.
+//
+//   const app = await openApp({ bridge: true });      // inside the "desktop shell"
+//   await app.page.getByRole('button', { name: 'Lock vault' }).click();
+//   expect(app.shell?.callsOf('kelvo_window')).toEqual([...]);
+//   await app.dispatchShellEvent('kelvo-close-request');
+//   await app.screenshot('locked');                   // kept only with KELVO_E2E_DEBUG=1
+//   await app.close();                                // throws on violations or page errors
 import { existsSync } from 'node:fs';
 import { mkdir, mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -81,6 +88,8 @@ export interface OpenOptions {
   isMobile?: boolean;
   /** Page errors are a failure unless a test expects them; policy violations always are. */
   allowPageErrors?: boolean;
+  /** Runs before the first navigation: grant permissions, add listeners or routes. */
+  beforeLoad?: (context: BrowserContext, page: Page) => Promise<void>;
 }
 
 export interface ConsoleEntry {
@@ -221,6 +230,7 @@ export async function openApp(options: OpenOptions = {}): Promise<AppSession> {
   };
 
   try {
+    await options.beforeLoad?.(context, page);
     await page.goto(url);
   } catch (error) {
     await session.close().catch(() => undefined);

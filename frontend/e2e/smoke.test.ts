@@ -6,11 +6,14 @@ describe('production build', () => {
   const fontResponses: { url: string; status: number }[] = [];
 
   beforeAll(async () => {
-    session = await openApp({ bridge: true });
-    session.page.on('response', (response) => {
-      if (response.url().includes('/fonts/')) fontResponses.push({ url: response.url(), status: response.status() });
+    session = await openApp({
+      bridge: true,
+      beforeLoad: async (_context, page) => {
+        page.on('response', (response) => {
+          if (response.url().includes('/fonts/')) fontResponses.push({ url: response.url(), status: response.status() });
+        });
+      },
     });
-    await session.page.reload();
     await session.page.waitForSelector('#app > *');
   });
 
