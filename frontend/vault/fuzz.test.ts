@@ -1,0 +1,116 @@
+// Random damage to valid records and documents: only the listed failures may
+// come out, never a crash, a non-Error value or a hang.
+import fc from 'fast-check';
+import { beforeAll, expect, test } from 'vitest';
+import {
+  deriveVaultKey,
+  envelopeMessages,
+  openEnvelope,
+  parseEnvelope,
+  sealDocument,
+  validateDocument,
+  VaultValidationError,
+  type VaultDocument,
+} from './index.ts';
+import { at, documentOf, entryOf } from './test-fixtures.ts';
+
+const salt = 'AAECAwQFBgcICQoLDA0ODw==';
+const recordFailures = new Set<string>([
+  envelopeMessages.tooLarge,
+  envelopeMessages.unsupported,
+  envelopeMessages.unexpectedFields,
+  envelopeMessages.invalid,
+]);
+let key: CryptoKey;
+let document: VaultDocument;
+let record: string;
+
+beforeAll(async () => {
+  key = await deriveVaultKey('correct horse battery staple', salt);
+  document = validateDocument(
+    documentOf(5, [
+      entryOf(5, 'login', { passwordHistory: [{ password: 'old', at }] }),
+      entryOf(5, 'card'),
+      entryOf(5, 'note', { deleted: true, archived: true }),
+    ]),
+  );
+  record = JSON.stringify(await sealDocument(document, key, salt, 'passwords'));
+});
+
+type Edit = (text: string) => string;
+
+const character = fc.oneof(fc.constantFrom('"', '=', ',', ':', '{', '}', ' ', '\n', 'A', '/', '0', '1'), fc.string({ minLength: 1, maxLength: 1 }));
+const textEdit: fc.Arbitrary<Edit> = fc.oneof(
+  fc.tuple(fc.nat(), character).map(([at, c]) => (text: string) => text.slice(0, at % text.length) + c + text.slice((at % text.length) + 1)),
+  fc.tuple(fc.nat(), character).map(([at, c]) => (text: string) => text.slice(0, at % text.length) + c + text.slice(at % text.length)),
+  fc.nat().map((at) => (text: string) => text.slice(0, at % text.length) + text.slice((at % text.length) + 1)),
+  fc.nat().map((at) => (text: string) => text.slice(0, at % text.length)),
+);
+
+test('a damaged record fails its checks or decryption, or opens unchanged', async () => {
+  await fc.assert(
+    fc.asyncProperty(fc.array(textEdit, { minLength: 1, maxLength: 3 }), async (edits) => {
+      const damaged = edits.reduce((text, edit) => (text.length > 0 ? edit(text) : text), record);
+      let envelope;
+      try {
+        envelope = parseEnvelope(damaged, 'passwords');
+      } catch (error) {
+        expect(error instanceof SyntaxError || (error instanceof Error && recordFailures.has(error.message))).toBe(true);
+        return;
+      }
+      try {
+        // Only an edit that leaves every decoded value alone can open (white space, padding).
+        expect(JSON.stringify(await openEnvelope(envelope, key))).toBe(JSON.stringify(document));
+      } catch (error) {
+        expect(error).toBeInstanceOf(DOMException);
+        expect(error).toMatchObject({ name: 'OperationError', message: '' });
+      }
+    }),
+    { numRuns: 300 },
+  );
+});
+
+/** Every place in a JSON value: its container and the member or index there. */
+function places(value: unknown, found: [Record<string, unknown>, string][] = []): [Record<string, unknown>, string][] {
+  if (typeof value === 'object' && value !== null) {
+    for (const key of Object.keys(value)) {
+      found.push([value as Record<string, unknown>, key]);
+      places((value as Record<string, unknown>)[key], found);
+    }
+  }
+  return found;
+}
+
+const documentEdit = fc.record({
+  place: fc.nat(),
+  change: fc.constantFrom('replace', 'remove', 'add'),
+  value: fc.jsonValue({ maxDepth: 2 }),
+});
+
+test('a damaged document is refused with one validation failure, or passes and round-trips', async () => {
+  await fc.assert(
+    fc.asyncProperty(fc.array(documentEdit, { minLength: 1, maxLength: 3 }), async (edits) => {
+      const damaged: unknown = JSON.parse(JSON.stringify(document));
+      for (const { place, change, value } of edits) {
+        const all = places(damaged);
+        const [container, member] = all[place % all.length]!;
+        if (change === 'replace') container[member] = value;
+        else if (change === 'remove') delete container[member];
+        else if (!Array.isArray(container)) container[`x${place % 3}`] = value;
+      }
+      let validated: VaultDocument;
+      try {
+        validated = validateDocument(damaged);
+      } catch (error) {
+        expect(error).toBeInstanceOf(VaultValidationError);
+        expect((error as VaultValidationError).issues.length).toBeGreaterThan(0);
+        await expect(sealDocument(damaged, key, salt, 'passwords')).rejects.toBeInstanceOf(VaultValidationError);
+        return;
+      }
+      expect(JSON.stringify(validateDocument(validated))).toBe(JSON.stringify(validated));
+      const sealed = await sealDocument(damaged, key, salt, 'passwords');
+      expect(JSON.stringify(await openEnvelope(sealed, key))).toBe(JSON.stringify(validated));
+    }),
+    { numRuns: 300 },
+  );
+});
