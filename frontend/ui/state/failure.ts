@@ -1,0 +1,13 @@
+import { VaultValidationError } from '../../vault/index.ts';
+import { frameMessages as m } from './messages.ts';
+
+/** The text the user sees for a failed vault action. */
+export function describeFailure(error: unknown): string {
+  if (error instanceof VaultValidationError) return m.validation;
+  // Duck-typed: errors from the platform may come from another realm.
+  if (typeof error === 'object' && error !== null && typeof (error as { message?: unknown }).message === 'string') {
+    // The platform reports a failed authenticated decryption with an empty message.
+    return (error as { message: string }).message || m.decryptFailed;
+  }
+  return m.actionFailed;
+}

@@ -1,0 +1,21 @@
+// The interface's state: the frame and the flows between it and the vault.
+import { createContext } from 'svelte';
+import { FrameState } from './frame.svelte.ts';
+
+export {
+  FrameState,
+  phoneWidth,
+  type FocusRequest,
+  type FocusTarget,
+  type FrameDocument,
+  type FrameOptions,
+  type FrameWindow,
+  type SortKey,
+} from './frame.svelte.ts';
+export { categories, categoryLabel, isViewId, type Category, type ViewId } from './categories.ts';
+export { describeFailure } from './failure.ts';
+export { frameMessages } from './messages.ts';
+export { shortcutFor, type Shortcut } from './shortcuts.ts';
+
+/** The frame for the components below the application root: set once by the root, read by the rest. */
+export const [getFrame, setFrame] = createContext<FrameState>();
