@@ -1,0 +1,121 @@
+// The one holder of the unlocked vault: the document, the key, the salt and the
+// exact record text the next write must find in the store.
+import { keeperMessages as m } from './action-messages.ts';
+import { applyAction, type VaultAction } from './actions.ts';
+import { newDocument, validateDocument } from './document.ts';
+import { deriveVaultKey, newVaultKey, openEnvelope, parseEnvelope, sealDocument } from './envelope.ts';
+import { appName } from './schema.ts';
+import { readCurrent, replaceCurrent, type LocalStore, type RecoveryCopies } from './store.ts';
+import type { VaultDocument } from './types.ts';
+
+// Held as one frozen record and replaced in one assignment, after the last step
+// that can fail, so no operation leaves a mixture of old and new members.
+interface Unlocked {
+  readonly vault: VaultDocument;
+  readonly key: CryptoKey;
+  readonly salt: string;
+  readonly envelope: string;
+}
+
+/** Which write-once copies of the previous record a change of document version keeps. */
+function recoveryCopies(before: number, after: number, previous: string): RecoveryCopies {
+  const copies: RecoveryCopies = {};
+  if (before === 1 && after === 2) copies['before-security-settings'] = previous;
+  if (before !== 3 && after === 3) copies['before-archive'] = previous;
+  if (before !== 4 && after === 4) copies['before-entry-types'] = previous;
+  if (before !== 5 && after === 5) copies['before-password-history'] = previous;
+  return copies;
+}
+
+export class VaultKeeper {
+  readonly #db: LocalStore;
+  #state: Unlocked | null = null;
+
+  constructor(db: LocalStore) {
+    this.#db = db;
+  }
+
+  get unlocked(): boolean {
+    return this.#state !== null;
+  }
+
+  /** The base64 salt of the current record; empty while locked. */
+  get salt(): string {
+    return this.#state?.salt ?? '';
+  }
+
+  /** The record text last read from or written to the store (also the backup file); null while locked. */
+  get envelope(): string | null {
+    return this.#state?.envelope ?? null;
+  }
+
+  /**
+   * A deep copy of the vault for the interface, never the keeper's own; null
+   * while locked. structuredClone keeps member order, which snapshots rely on.
+   */
+  copyVault(): VaultDocument | null {
+    return this.#state === null ? null : structuredClone(this.#state.vault);
+  }
+
+  async unlock(passphrase: string): Promise<void> {
+    const text = await readCurrent(this.#db);
+    if (text === null) throw new Error(m.noVault);
+    const envelope = parseEnvelope(text, appName);
+    const key = await deriveVaultKey(passphrase, envelope.salt);
+    const vault = await openEnvelope(envelope, key);
+    this.#state = Object.freeze({ vault, key, salt: envelope.salt, envelope: text });
+  }
+
+  async create(passphrase: string): Promise<void> {
+    if ((await readCurrent(this.#db)) !== null) throw new Error(m.exists);
+    const { key, salt } = await newVaultKey(passphrase);
+    const vault = validateDocument(newDocument());
+    const text = JSON.stringify(await sealDocument(vault, key, salt, appName));
+    await replaceCurrent(this.#db, null, text);
+    this.#state = Object.freeze({ vault, key, salt, envelope: text });
+  }
+
+  async dispatch(action: VaultAction): Promise<void> {
+    const state = this.#unlockedState();
+    // Already validated: applyAction's result is the validator's output.
+    await this.#write(state, applyAction(state.vault, action));
+  }
+
+  async commit(document: VaultDocument): Promise<void> {
+    const state = this.#unlockedState();
+    await this.#write(state, validateDocument(document));
+  }
+
+  /** Replaces the vault by a backup record, adopting its key, salt and document. */
+  async restore(text: string, passphrase: string): Promise<void> {
+    const state = this.#state;
+    if (state === null) throw new Error(m.restoreLocked);
+    const envelope = parseEnvelope(text, appName);
+    const key = await deriveVaultKey(passphrase, envelope.salt);
+    const vault = await openEnvelope(envelope, key);
+    await replaceCurrent(this.#db, state.envelope, text, { 'before-restore': state.envelope });
+    this.#adopt(state, { vault, key, salt: envelope.salt, envelope: text });
+  }
+
+  clear(): void {
+    this.#state = null;
+  }
+
+  #unlockedState(): Unlocked {
+    if (this.#state === null) throw new Error(m.locked);
+    return this.#state;
+  }
+
+  async #write(state: Unlocked, vault: VaultDocument): Promise<void> {
+    const text = JSON.stringify(await sealDocument(vault, state.key, state.salt, appName));
+    const copies = recoveryCopies(state.vault.version, vault.version, state.envelope);
+    await replaceCurrent(this.#db, state.envelope, text, copies);
+    this.#adopt(state, { ...state, vault, envelope: text });
+  }
+
+  // A keeper cleared (locked) while its write was on the way stays locked
+  // rather than coming back unlocked.
+  #adopt(from: Unlocked, next: Unlocked): void {
+    if (this.#state === from) this.#state = Object.freeze(next);
+  }
+}
