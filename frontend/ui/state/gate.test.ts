@@ -1,0 +1,263 @@
+import { IDBFactory } from 'fake-indexeddb';
+import { beforeAll, describe, expect, test, vi } from 'vitest';
+import { clipboardMessages } from '../../clipboard/index.ts';
+import {
+  appName,
+  envelopeMessages,
+  keeperMessages,
+  openLocalStore,
+  readCurrent,
+  replaceCurrent,
+  storeMessages,
+  validateDocument,
+  VaultValidationError,
+} from '../../vault/index.ts';
+import { describeFailure, frameMessages } from './index.ts';
+import { passphrase, prepareRecord, seededFactory, settle, startFrame, unlockedFrame } from './test-support.ts';
+
+// Each key derivation costs some 0.3 s: the records are prepared once per file.
+vi.setConfig({ testTimeout: 30_000 });
+
+let record: string;
+let darkRecord: string;
+
+beforeAll(async () => {
+  record = await prepareRecord();
+  darkRecord = await prepareRecord((keeper) => keeper.dispatch({ type: 'theme.set', theme: 'dark' }));
+}, 30_000);
+
+function validationError(): unknown {
+  try {
+    validateDocument({ version: 1, app: 'passwords', entries: 'none', preferences: { theme: 'light' } });
+  } catch (error) {
+    return error;
+  }
+  throw new Error('expected a validation failure');
+}
+
+describe('describeFailure', () => {
+  test.each([
+    ['a validation failure', () => validationError(), frameMessages.validation],
+    ['an error with a message', () => new Error(storeMessages.conflict), storeMessages.conflict],
+    ['a failed decryption (empty message)', () => new DOMException('', 'OperationError'), frameMessages.decryptFailed],
+    ['an error without a message', () => new Error(), frameMessages.decryptFailed],
+    ['a thrown text', () => 'boom', frameMessages.actionFailed],
+    ['nothing', () => undefined, frameMessages.actionFailed],
+  ])('%s', (_, make, expected) => {
+    expect(describeFailure(make())).toBe(expected);
+  });
+
+  test('the validation error is the vault own class', () => {
+    expect(validationError()).toBeInstanceOf(VaultValidationError);
+  });
+});
+
+describe('start-up', () => {
+  test('an empty store offers the first-run form', async () => {
+    const { frame } = await startFrame(null);
+    expect([frame.storageReady, frame.vaultExists, frame.errorText, frame.unlocked]).toEqual([true, false, '', false]);
+  });
+
+  test('a stored record offers the unlock form', async () => {
+    const { frame } = await startFrame(record);
+    expect([frame.storageReady, frame.vaultExists, frame.view]).toEqual([true, true, null]);
+  });
+
+  test.each([
+    ['no IndexedDB at all', () => undefined as unknown as IDBFactory, storeMessages.cannotOpen],
+    [
+      'an open that throws',
+      () =>
+        ({
+          open() {
+            throw new Error('denied');
+          },
+        }) as unknown as IDBFactory,
+      storeMessages.cannotOpen,
+    ],
+  ])('%s: the error stays and no form is offered', async (_, factory, message) => {
+    const { frame } = await startFrame(null, { indexedDB: factory() ?? ({} as IDBFactory) });
+    expect([frame.storageReady, frame.errorText]).toEqual([false, message]);
+    frame.passphrase = passphrase;
+    frame.confirmation = passphrase;
+    await frame.openVault();
+    expect([frame.view, frame.busy]).toEqual([null, false]);
+  });
+
+  test('the shell is asked once whether it owns the clipboard', async () => {
+    const calls: unknown[] = [];
+    const bridge = {
+      invoke: async (command: string, args: Record<string, unknown>) => {
+        calls.push([command, args]);
+        return { native: true };
+      },
+    };
+    const { frame } = await startFrame(null, { bridge: () => bridge });
+    expect(frame.nativeClipboard).toBe(true);
+    expect(calls).toEqual([['kelvo_clipboard', { request: { action: 'status' } }]]);
+  });
+});
+
+describe('runVaultAction', () => {
+  test('a request while busy is dropped, not queued, and says nothing', async () => {
+    const { frame } = await startFrame(null);
+    let release!: () => void;
+    const ran: string[] = [];
+    const first = frame.runVaultAction(async () => {
+      ran.push('first');
+      await new Promise<void>((resolve) => (release = resolve));
+    });
+    expect(frame.busy).toBe(true);
+    await frame.runVaultAction(async () => void ran.push('second'));
+    release();
+    await first;
+    await settle();
+    expect([ran, frame.busy, frame.errorText]).toEqual([['first'], false, '']);
+  });
+
+  test('a failure becomes the error text; the next action empties it', async () => {
+    const { frame } = await startFrame(null);
+    await frame.runVaultAction(() => {
+      throw new Error('Nope');
+    });
+    expect([frame.errorText, frame.busy]).toEqual(['Nope', false]);
+    let seen = 'unset';
+    await frame.runVaultAction(() => void (seen = frame.errorText));
+    expect([seen, frame.errorText]).toEqual(['', '']);
+  });
+});
+
+describe('openVault', () => {
+  test(
+    'first run with different passphrases writes nothing and empties both fields',
+    async () => {
+      const { frame } = await startFrame(null);
+      frame.passphrase = passphrase;
+      frame.confirmation = `${passphrase}!`;
+      await frame.openVault();
+      expect([frame.errorText, frame.passphrase, frame.confirmation, frame.view]).toEqual([
+        frameMessages.mismatch,
+        '',
+        '',
+        null,
+      ]);
+      expect(frame.vaultExists).toBe(false);
+    },
+  );
+
+  test.each([
+    ['empty fields', '', envelopeMessages.passphraseLength],
+    ['13 characters', 'x'.repeat(13), envelopeMessages.passphraseLength],
+  ])('first run with %s: the keeper refuses', async (_, text, message) => {
+    const { frame } = await startFrame(null);
+    frame.passphrase = text;
+    frame.confirmation = text;
+    await frame.openVault();
+    expect([frame.errorText, frame.view, frame.vaultExists]).toEqual([message, null, false]);
+  });
+
+  test(
+    'first run creates, unlocks, starts the idle time anew and asks for persistent storage',
+    async () => {
+      const harness = await startFrame(null);
+      const { frame, clock } = harness;
+      clock.current += 5000;
+      frame.passphrase = passphrase;
+      frame.confirmation = passphrase;
+      await frame.openVault();
+      expect([frame.errorText, frame.vaultExists, frame.unlocked, frame.passphrase]).toEqual(['', true, true, '']);
+      expect(frame.view?.entries).toEqual([]);
+      expect(frame.lastActivity).toBe(clock.current);
+      expect(harness.persists).toBe(1);
+    },
+  );
+
+  test(
+    'a vault stored meanwhile by another window is not overwritten',
+    async () => {
+      const factory = await seededFactory(null);
+      const { frame } = await startFrame(null, { indexedDB: factory });
+      const db = await openLocalStore(appName, factory);
+      await replaceCurrent(db, null, record);
+      frame.passphrase = passphrase;
+      frame.confirmation = passphrase;
+      await frame.openVault();
+      expect([frame.errorText, frame.view]).toEqual([keeperMessages.exists, null]);
+      expect(await readCurrent(db)).toBe(record);
+      db.close();
+    },
+  );
+
+  test(
+    'a wrong passphrase stays locked with the one unlock message and an empty field',
+    async () => {
+      const factory = await seededFactory(record);
+      const { frame } = await startFrame(record, { indexedDB: factory });
+      frame.passphrase = 'not the passphrase at all';
+      await frame.openVault();
+      expect([frame.errorText, frame.passphrase, frame.view, frame.vaultExists]).toEqual([
+        frameMessages.unlockFailed,
+        '',
+        null,
+        true,
+      ]);
+      const db = await openLocalStore(appName, factory);
+      expect(await readCurrent(db)).toBe(record);
+      db.close();
+    },
+  );
+
+  test(
+    'a refused persist request does not spoil the unlock',
+    async () => {
+      const { frame } = await unlockedFrame(record, { persist: () => Promise.reject(new Error('no')) });
+      await settle();
+      expect([frame.errorText, frame.unlocked]).toEqual(['', true]);
+    },
+  );
+
+  test(
+    'unlocking a dark vault sets the theme on the document root',
+    async () => {
+      const { frame, doc } = await unlockedFrame(darkRecord);
+      expect(doc.documentElement.getAttribute('data-theme')).toBe('dark');
+      await frame.toggleTheme();
+      expect([frame.theme, doc.documentElement.getAttribute('data-theme')]).toEqual(['light', 'light']);
+    },
+  );
+});
+
+describe('refreshView', () => {
+  test(
+    'the view is a copy of the keeper vault, replaced after each change',
+    async () => {
+      const { frame } = await unlockedFrame(record);
+      const before = frame.view;
+      frame.newEntry();
+      frame.draft!.title = 'Mail';
+      await frame.submitDraft();
+      expect(frame.view).not.toBe(before);
+      expect(frame.view?.entries.map((entry) => entry.title)).toEqual(['Mail']);
+      // Changing the copy must not reach the keeper's document.
+      frame.view!.entries[0]!.title = 'Tampered';
+      await frame.toggleTheme();
+      expect(frame.view?.entries[0]?.title).toBe('Mail');
+    },
+  );
+
+  test(
+    'a clipboard interval the shell refuses is reported in the status line',
+    async () => {
+      const bridge = {
+        invoke: async (_: string, args: Record<string, unknown>) => {
+          const request = args.request as { action: string };
+          if (request.action === 'status') return { native: true };
+          throw new Error('refused');
+        },
+      };
+      const { frame } = await unlockedFrame(record, { bridge: () => bridge });
+      await settle();
+      expect(frame.statusText).toBe(clipboardMessages.timerNotUpdated);
+    },
+  );
+});

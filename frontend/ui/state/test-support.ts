@@ -1,0 +1,158 @@
+// Fakes for driving a FrameState in tests: time, clipboard, page, shell and a
+// store seeded with a prepared record (key derivation is the slow part).
+import { IDBFactory } from 'fake-indexeddb';
+import type { ClipboardPort, Clock, CommandBridge } from '../../clipboard/index.ts';
+import { appName, openLocalStore, replaceCurrent, VaultKeeper } from '../../vault/index.ts';
+import { FrameState, type FrameOptions } from './frame.svelte.ts';
+
+export const passphrase = 'correct horse battery staple';
+
+/** Time that moves only when told, firing due timers in deadline order. */
+export class FakeClock implements Clock {
+  current = 1_000_000;
+  #timers = new Map<number, { at: number; callback: () => void }>();
+  #next = 1;
+
+  now(): number {
+    return this.current;
+  }
+
+  set(callback: () => void, delayMs: number): unknown {
+    const handle = this.#next++;
+    this.#timers.set(handle, { at: this.current + delayMs, callback });
+    return handle;
+  }
+
+  cancel(handle: unknown): void {
+    this.#timers.delete(handle as number);
+  }
+
+  advance(ms: number): void {
+    const end = this.current + ms;
+    for (;;) {
+      let due: [number, { at: number; callback: () => void }] | undefined;
+      for (const timer of this.#timers) if (timer[1].at <= end && (!due || timer[1].at < due[1].at)) due = timer;
+      if (!due) break;
+      this.#timers.delete(due[0]);
+      this.current = Math.max(this.current, due[1].at);
+      due[1].callback();
+    }
+    this.current = end;
+  }
+}
+
+export class FakeClipboard implements ClipboardPort {
+  text = '';
+  refuseWrite = false;
+
+  async writeText(text: string): Promise<void> {
+    if (this.refuseWrite) throw new DOMException('Write permission denied.', 'NotAllowedError');
+    this.text = text;
+  }
+
+  async readText(): Promise<string> {
+    return this.text;
+  }
+}
+
+export class FakeWindow extends EventTarget {
+  innerWidth = 1280;
+}
+
+export class FakeDocument extends EventTarget {
+  visibilityState: DocumentVisibilityState = 'visible';
+  readonly documentElement = document.createElement('html');
+
+  hide(): void {
+    this.visibilityState = 'hidden';
+    this.dispatchEvent(new Event('visibilitychange'));
+  }
+}
+
+/** The shell's bridge: records every command; `kelvo_window` fails while `refuseWindow` is set. */
+export class FakeBridge implements CommandBridge {
+  calls: { command: string; args: Record<string, unknown> }[] = [];
+  refuseWindow = false;
+
+  async invoke(command: string, args: Record<string, unknown>): Promise<unknown> {
+    this.calls.push({ command, args });
+    if (command === 'kelvo_clipboard') return { native: false, cleared: false };
+    if (this.refuseWindow) throw new Error('window operation failed');
+    return { maximized: false };
+  }
+
+  windowActions(): unknown[] {
+    return this.calls.filter((call) => call.command === 'kelvo_window').map((call) => call.args.action);
+  }
+}
+
+/** The record text of a new vault, after the given changes. */
+export async function prepareRecord(change?: (keeper: VaultKeeper) => Promise<void>): Promise<string> {
+  const db = await openLocalStore(appName, new IDBFactory());
+  const keeper = new VaultKeeper(db);
+  await keeper.create(passphrase);
+  await change?.(keeper);
+  const text = keeper.envelope!;
+  db.close();
+  return text;
+}
+
+/** A fresh database holding `record` under `current` (nothing when null). */
+export async function seededFactory(record: string | null): Promise<IDBFactory> {
+  const factory = new IDBFactory();
+  const db = await openLocalStore(appName, factory);
+  if (record !== null) await replaceCurrent(db, null, record);
+  db.close();
+  return factory;
+}
+
+export interface Harness {
+  frame: FrameState;
+  clock: FakeClock;
+  clipboard: FakeClipboard;
+  win: FakeWindow;
+  doc: FakeDocument;
+  reloads: number;
+  persists: number;
+}
+
+/** A started, attached frame over a store holding `record`; the shell's bridge only when given. */
+export async function startFrame(record: string | null, options: FrameOptions = {}): Promise<Harness> {
+  const clock = new FakeClock();
+  const clipboard = new FakeClipboard();
+  const win = new FakeWindow();
+  const doc = new FakeDocument();
+  const harness = { clock, clipboard, win, doc, reloads: 0, persists: 0 } as Harness;
+  harness.frame = new FrameState({
+    indexedDB: await seededFactory(record),
+    clipboardPort: clipboard,
+    bridge: () => undefined,
+    clock,
+    reload: () => void harness.reloads++,
+    window: win,
+    document: doc,
+    persist: async () => void harness.persists++,
+    ...options,
+  });
+  harness.frame.attach();
+  await harness.frame.start();
+  return harness;
+}
+
+/** `startFrame`, then unlocks with the test passphrase. */
+export async function unlockedFrame(record: string, options: FrameOptions = {}): Promise<Harness> {
+  const harness = await startFrame(record, options);
+  harness.frame.passphrase = passphrase;
+  await harness.frame.openVault();
+  if (harness.frame.view === null) throw new Error(`unlock failed: ${harness.frame.errorText}`);
+  return harness;
+}
+
+/** Lets queued promise work (the lock procedure's steps, clipboard queues, store requests) run. */
+export async function settle(rounds = 20): Promise<void> {
+  for (let i = 0; i < rounds; i++) await new Promise((resolve) => setTimeout(resolve, 0));
+}
+
+export function key(init: KeyboardEventInit): KeyboardEvent {
+  return new KeyboardEvent('keydown', { cancelable: true, ...init });
+}
