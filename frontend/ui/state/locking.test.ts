@@ -1,0 +1,300 @@
+import { beforeAll, describe, expect, test, vi } from 'vitest';
+import { clipboardMessages } from '../../clipboard/index.ts';
+import type { SecurityPreferences } from '../../vault/index.ts';
+import { frameMessages } from './index.ts';
+import {
+  FakeBridge,
+  key,
+  prepareRecord,
+  settle,
+  startFrame,
+  unlockedFrame,
+  type Harness,
+} from './test-support.ts';
+
+// Each unlock derives a key (some 0.3 s); the record itself is prepared once.
+vi.setConfig({ testTimeout: 30_000 });
+
+let record: string;
+
+beforeAll(async () => {
+  record = await prepareRecord();
+}, 30_000);
+
+async function withSecurity(change: Partial<SecurityPreferences>, bridge?: FakeBridge): Promise<Harness> {
+  const harness = await unlockedFrame(record, bridge ? { bridge: () => bridge } : {});
+  await harness.frame.setSecurity(change);
+  return harness;
+}
+
+const press = (harness: Harness) => harness.win.dispatchEvent(new Event('pointerdown'));
+
+describe('idle lock', () => {
+  test('with 60 s it locks between 60 and 61 s after the last press', async () => {
+    const harness = await withSecurity({ idleSeconds: 60 });
+    harness.clock.advance(500);
+    press(harness);
+    harness.clock.advance(59_999);
+    expect(harness.frame.locking).toBe(false);
+    harness.clock.advance(1000);
+    expect(harness.frame.locking).toBe(true);
+    await settle();
+    expect(harness.reloads).toBe(1);
+  });
+
+  test('a press at 59 s postpones it by another 60 s', async () => {
+    const harness = await withSecurity({ idleSeconds: 60 });
+    press(harness);
+    harness.clock.advance(59_000);
+    press(harness);
+    harness.clock.advance(59_500);
+    expect(harness.frame.locking).toBe(false);
+    harness.clock.advance(1_000);
+    expect(harness.frame.locking).toBe(true);
+  });
+
+  test('pointer movement and scrolling are not activity', async () => {
+    const harness = await withSecurity({ idleSeconds: 60 });
+    press(harness);
+    harness.clock.advance(30_000);
+    harness.win.dispatchEvent(new Event('pointermove'));
+    harness.win.dispatchEvent(new Event('wheel'));
+    harness.clock.advance(31_000);
+    expect(harness.frame.locking).toBe(true);
+  });
+
+  test('focus after ten minutes away locks at once, though no timer ran', async () => {
+    const harness = await unlockedFrame(record);
+    expect(harness.frame.security.idleSeconds).toBe(300);
+    harness.clock.current += 600_000;
+    harness.win.dispatchEvent(new Event('focus'));
+    expect(harness.frame.locking).toBe(true);
+  });
+
+  test('0 switches it off', async () => {
+    const harness = await withSecurity({ idleSeconds: 0 });
+    harness.clock.advance(7_200_000);
+    press(harness);
+    expect(harness.frame.locking).toBe(false);
+  });
+
+  test('a locked vault is never idle-locked', async () => {
+    const harness = await startFrame(record);
+    harness.clock.advance(3_600_000);
+    press(harness);
+    expect([harness.frame.locking, harness.reloads]).toEqual([false, 0]);
+  });
+});
+
+describe('hiding and focus loss', () => {
+  const bridge = new FakeBridge();
+  const hide = (h: Harness) => h.doc.hide();
+  const focusLost = (h: Harness) => h.win.dispatchEvent(new Event('kelvo-focus-lost'));
+  const blur = (h: Harness) => h.win.dispatchEvent(new Event('blur'));
+  test.each([
+    ['hidden, lockOnHide on', { lockOnHide: true }, hide, undefined, true, true],
+    ['hidden, lockOnHide off', { lockOnHide: false }, hide, undefined, false, true],
+    ['shell focus lost, lockOnBlur on', { lockOnBlur: true }, focusLost, bridge, true, true],
+    ['shell focus lost, lockOnBlur off', { lockOnBlur: false }, focusLost, bridge, false, true],
+    ['window blur in a browser, lockOnBlur on', { lockOnBlur: true }, blur, undefined, true, true],
+    ['window blur in a browser, lockOnBlur off', { lockOnBlur: false }, blur, undefined, false, true],
+    // Inside the shell only its own focus-lost event counts.
+    ['window blur inside the shell, lockOnBlur on', { lockOnBlur: true }, blur, bridge, false, false],
+  ])('%s', async (_, security, trigger, shell, locks, conceals) => {
+    const harness = await withSecurity(security, shell);
+    harness.frame.revealed = true;
+    trigger(harness);
+    expect([harness.frame.locking, harness.frame.revealed]).toEqual([locks, !conceals]);
+  });
+});
+
+describe('lockVault', () => {
+  test('covers, empties the feedback and the dialogs, then forgets everything and reloads', async () => {
+    const harness = await unlockedFrame(record);
+    const { frame } = harness;
+    frame.openQuickSearch();
+    frame.errorText = 'old failure';
+    frame.statusText = 'old notice';
+    frame.openRestoreDialog();
+    frame.backupPassphrase = 'backup secret';
+    const locking = frame.lockVault();
+    expect([frame.locking, frame.quickSearchOpen, frame.errorText, frame.statusText, frame.restoreOpen, frame.backupPassphrase]).toEqual([
+      true,
+      false,
+      '',
+      '',
+      false,
+      '',
+    ]);
+    await locking;
+    expect([frame.view, frame.unlocked, frame.draft, harness.reloads]).toEqual([null, false, null, 1]);
+  });
+
+  test('waits for the running action before it goes on', async () => {
+    const harness = await unlockedFrame(record);
+    let release!: () => void;
+    void harness.frame.runVaultAction(() => new Promise<void>((resolve) => (release = resolve)));
+    const locking = harness.frame.lockVault();
+    await settle();
+    expect([harness.reloads, harness.frame.unlocked]).toEqual([0, true]);
+    release();
+    await locking;
+    expect(harness.reloads).toBe(1);
+  });
+
+  test.each([
+    ['clears an owned value when configured', true, 'copied secret', ''],
+    ['leaves it when not configured', false, 'copied secret', 'copied secret'],
+    ['never touches text another program placed', true, 'their text', 'their text'],
+  ])('clipboard at lock: %s', async (_, clearClipboardOnLock, onClipboard, after) => {
+    const harness = await withSecurity({ clearClipboardOnLock });
+    await harness.frame.copyValue('copied secret');
+    harness.clipboard.text = onClipboard;
+    await harness.frame.lockVault();
+    expect([harness.clipboard.text, harness.reloads]).toEqual([after, 1]);
+  });
+
+  test('a second Ctrl+Shift+L during locking does nothing more', async () => {
+    const harness = await unlockedFrame(record);
+    const first = key({ key: 'L', ctrlKey: true, shiftKey: true });
+    const second = key({ key: 'l', metaKey: true, shiftKey: true });
+    harness.win.dispatchEvent(first);
+    harness.win.dispatchEvent(second);
+    await settle();
+    expect([first.defaultPrevented, second.defaultPrevented, harness.reloads]).toEqual([true, true, 1]);
+  });
+
+  test('Ctrl+Shift+L while locked only suppresses the default', async () => {
+    const harness = await startFrame(record);
+    const event = key({ key: 'l', ctrlKey: true, shiftKey: true });
+    harness.win.dispatchEvent(event);
+    await settle();
+    expect([event.defaultPrevented, harness.frame.locking]).toEqual([true, false]);
+  });
+
+  test('a draft that breaks the rules stops the lock; Return to edit brings it back', async () => {
+    const harness = await unlockedFrame(record);
+    const { frame } = harness;
+    frame.newEntry();
+    frame.draft!.username = 'kept';
+    await frame.lockVault();
+    expect([frame.locking, frame.errorText, frame.unlocked, harness.reloads]).toEqual([
+      true,
+      frameMessages.validation,
+      true,
+      0,
+    ]);
+    await frame.lockVault();
+    expect(harness.reloads).toBe(0);
+    frame.closeEntry();
+    frame.returnToEdit();
+    expect([frame.locking, frame.errorText, frame.paneOpen, frame.draft?.username]).toEqual([false, '', true, 'kept']);
+    expect(frame.focusRequest?.target).toBe('draft-name');
+    frame.draft!.title = 'Now named';
+    await frame.lockVault();
+    expect(harness.reloads).toBe(1);
+  });
+});
+
+describe('close requests', () => {
+  test('unlocked: clears the clipboard, saves the draft, then closes; no reload', async () => {
+    const bridge = new FakeBridge();
+    const harness = await unlockedFrame(record, { bridge: () => bridge });
+    const { frame } = harness;
+    const order: string[] = [];
+    const write = harness.clipboard.writeText.bind(harness.clipboard);
+    harness.clipboard.writeText = async (text) => {
+      if (text === '') order.push('clipboard cleared');
+      return write(text);
+    };
+    const invoke = bridge.invoke.bind(bridge);
+    bridge.invoke = async (command, args) => {
+      if (command === 'kelvo_window') order.push(`close with ${frame.view?.entries.length} saved`);
+      return invoke(command, args);
+    };
+    await frame.copyValue('secret');
+    frame.newEntry();
+    frame.draft!.title = 'Draft at close';
+    harness.win.dispatchEvent(new Event('kelvo-close-request'));
+    await settle(60);
+    expect(order).toEqual(['clipboard cleared', 'close with 1 saved']);
+    expect(bridge.windowActions()).toEqual(['close']);
+    expect(harness.reloads).toBe(0);
+  });
+
+  test('locked: closes at once', async () => {
+    const bridge = new FakeBridge();
+    const harness = await startFrame(record, { bridge: () => bridge });
+    harness.win.dispatchEvent(new Event('kelvo-close-request'));
+    await settle();
+    expect([bridge.windowActions(), harness.frame.locking]).toEqual([['close'], false]);
+  });
+
+  test('without the shell an unlocked vault locks and reloads', async () => {
+    const harness = await unlockedFrame(record);
+    harness.win.dispatchEvent(new Event('kelvo-close-request'));
+    await settle(60);
+    expect(harness.reloads).toBe(1);
+  });
+
+  test('a refused close stops under the cover', async () => {
+    const bridge = new FakeBridge();
+    bridge.refuseWindow = true;
+    const harness = await unlockedFrame(record, { bridge: () => bridge });
+    await harness.frame.lockVault(true);
+    expect([harness.frame.locking, harness.frame.errorText, harness.frame.unlocked, harness.reloads]).toEqual([
+      true,
+      'window operation failed',
+      true,
+      0,
+    ]);
+  });
+});
+
+describe('copying', () => {
+  test('the notice names the label and the interval, and leaves after 8 s', async () => {
+    const harness = await withSecurity({ clipboardSeconds: 10 });
+    await harness.frame.copyValue('alice', 'Username');
+    expect(harness.clipboard.text).toBe('alice');
+    expect(harness.frame.statusText).toBe(
+      'Username copied. Clears after 10 seconds if still owned by Ruvo. Your system clipboard may keep a history.',
+    );
+    harness.clock.advance(5000);
+    await harness.frame.copyValue('bob');
+    harness.clock.advance(5000);
+    expect(harness.frame.statusText).toMatch(/^Copied\. /);
+    harness.clock.advance(3000);
+    expect(harness.frame.statusText).toBe('');
+  });
+
+  test('a copy with clearing off says so', async () => {
+    const harness = await withSecurity({ clipboardSeconds: 0 });
+    await harness.frame.copyValue('x');
+    expect(harness.frame.statusText).toContain('Automatic clearing is off.');
+  });
+
+  test.each([
+    ['locked', async (h: Harness) => h],
+    ['busy', async (h: Harness) => {
+      void h.frame.runVaultAction(() => new Promise(() => {}));
+      return h;
+    }],
+    ['locking', async (h: Harness) => {
+      h.frame.newEntry();
+      await h.frame.lockVault();
+      return h;
+    }],
+  ])('refused while %s; tryCopyValue shows the clipboard failure', async (state, prepare) => {
+    const harness = await prepare(state === 'locked' ? await startFrame(record) : await unlockedFrame(record));
+    await expect(harness.frame.copyValue('secret')).rejects.toThrow(clipboardMessages.copyRefused);
+    await harness.frame.tryCopyValue('secret');
+    expect([harness.frame.errorText, harness.clipboard.text]).toEqual([clipboardMessages.copyFailed, '']);
+  });
+
+  test('a refused clipboard write shows the clipboard failure', async () => {
+    const harness = await unlockedFrame(record);
+    harness.clipboard.refuseWrite = true;
+    await harness.frame.tryCopyValue('secret', 'Password');
+    expect([harness.frame.errorText, harness.frame.statusText]).toEqual([clipboardMessages.copyFailed, '']);
+  });
+});
