@@ -1,0 +1,135 @@
+// The benchmark's own page: the vault module built on its own, so the hooks
+// below never reach the product's bundle. Each run times itself in the page,
+// away from the round trip to the driver.
+import {
+  appName,
+  deriveVaultKey,
+  entrySnapshot,
+  newVaultKey,
+  openLocalStore,
+  parseEnvelope,
+  readCurrent,
+  replaceCurrent,
+  sealDocument,
+  VaultKeeper,
+  type LocalStore,
+  type VaultEntry,
+} from '../frontend/vault/index.ts';
+import { median, type Figure } from './measure.ts';
+import { benchVault } from './vault-documents.ts';
+
+const passphrase = 'correct horse battery staple';
+const runs = 7;
+
+let store: LocalStore | undefined;
+
+async function vaultStore(): Promise<LocalStore> {
+  store ??= await openLocalStore(appName);
+  return store;
+}
+
+function deleteDatabase(name: string): Promise<void> {
+  return new Promise((resolve, reject) => {
+    const request = indexedDB.deleteDatabase(name);
+    request.onsuccess = () => resolve();
+    request.onerror = () => reject(request.error);
+  });
+}
+
+/** Stores a sealed vault of `count` logins as the current record. */
+async function seed(count: number): Promise<void> {
+  const db = await vaultStore();
+  const { key, salt } = await newVaultKey(passphrase);
+  const text = JSON.stringify(await sealDocument(benchVault(count), key, salt, appName));
+  await replaceCurrent(db, await readCurrent(db), text);
+}
+
+async function unlockFigures(count: number): Promise<Figure[]> {
+  await seed(count);
+  const db = await vaultStore();
+  const text = await readCurrent(db);
+  if (text === null) throw new Error('nothing stored');
+  const { salt } = parseEnvelope(text, appName);
+  const floor = await median('floor: PBKDF2-SHA256 600,000', () => deriveVaultKey(passphrase, salt), runs);
+  const unlock = await median(`unlock, ${count} logins`, () => new VaultKeeper(db).unlock(passphrase), runs);
+  return [floor, unlock];
+}
+
+// A scratch database for the floor's one put, so it never touches the vault's.
+function openScratch(): Promise<IDBDatabase> {
+  return new Promise((resolve, reject) => {
+    const request = indexedDB.open('bench-floor', 1);
+    request.onupgradeneeded = () => request.result.createObjectStore('records');
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = () => reject(request.error);
+  });
+}
+
+function put(db: IDBDatabase, value: string): Promise<void> {
+  return new Promise((resolve, reject) => {
+    const transaction = db.transaction('records', 'readwrite');
+    transaction.objectStore('records').put(value, 'record');
+    transaction.oncomplete = () => resolve();
+    transaction.onerror = () => reject(transaction.error);
+  });
+}
+
+async function saveFigures(count: number): Promise<Figure[]> {
+  await seed(count);
+  const db = await vaultStore();
+  const keeper = new VaultKeeper(db);
+  await keeper.unlock(passphrase);
+  const document = keeper.copyVault();
+  const record = keeper.envelope;
+  if (document === null || record === null) throw new Error('not unlocked');
+
+  const scratch = await openScratch();
+  const key = await crypto.subtle.importKey('raw', crypto.getRandomValues(new Uint8Array(32)), 'AES-GCM', false, ['encrypt']);
+  const sameSize = 'x'.repeat(record.length);
+  const floor = await median(
+    `floor: stringify + encrypt + put, ${count} logins`,
+    async () => {
+      const plain = new TextEncoder().encode(JSON.stringify(document));
+      const iv = crypto.getRandomValues(new Uint8Array(12));
+      await crypto.subtle.encrypt({ name: 'AES-GCM', iv }, key, plain);
+      await put(scratch, sameSize);
+    },
+    runs,
+  );
+  scratch.close();
+
+  // The keeper answers with the entry as it stored it, so the next change
+  // expects what the previous one wrote.
+  let entry: VaultEntry = document.entries[Math.floor(count / 2)]!;
+  let round = 0;
+  const save = await median(
+    `save (entry.put), ${count} logins`,
+    async () => {
+      const next = { ...entry, notes: `changed ${round++}`, updated: new Date().toISOString() };
+      await keeper.dispatch({ type: 'entry.put', entry: next, expected: entrySnapshot(entry) });
+      entry = next;
+    },
+    runs,
+  );
+  return [floor, save];
+}
+
+declare global {
+  interface Window {
+    vaultBench?: {
+      unlock(count: number): Promise<Figure[]>;
+      save(count: number): Promise<Figure[]>;
+      reset(): Promise<void>;
+    };
+  }
+}
+
+window.vaultBench = {
+  unlock: unlockFigures,
+  save: saveFigures,
+  async reset() {
+    store?.close();
+    store = undefined;
+    await deleteDatabase('bench-floor');
+  },
+};

@@ -1,0 +1,70 @@
+// Medians of unlocking and saving in headless Chromium, on an on-disk profile,
+// beside the floor each is measured against in the same run. The page is the
+// vault module built on its own (browser.bench.html), never the product bundle.
+import { mkdtemp, rm } from 'node:fs/promises';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import type { Playwright, Vite } from '../frontend/e2e/tool-types.ts';
+import { report, type Figure } from './measure.ts';
+
+// Playwright, Vite and the test server load from the front end at run time:
+// bundled into this script they lose the files they read beside themselves.
+const frontend = process.cwd();
+const require = createRequire(join(frontend, 'package.json'));
+const load = <T>(path: string) => import(pathToFileURL(path).href) as Promise<T>;
+const { chromium } = (await load<{ default: Playwright }>(require.resolve('playwright-core'))).default;
+const vite = await load<Vite>(require.resolve('vite'));
+const { serve } = await load<typeof import('../frontend/e2e/serve.mjs')>(join(frontend, 'e2e', 'serve.mjs'));
+
+// As the browser tests launch it: headless Debian Chromium without background traffic.
+const chromiumArgs = ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'];
+
+const benchDir = join(frontend, '..', 'bench');
+const out = await mkdtemp(join(tmpdir(), 'kelvo-bench-page-'));
+const profile = await mkdtemp(join(tmpdir(), 'kelvo-bench-profile-'));
+await vite.build({
+  root: benchDir,
+  configFile: false,
+  logLevel: 'warn',
+  build: {
+    outDir: out,
+    emptyOutDir: true,
+    modulePreload: { polyfill: false },
+    rollupOptions: { input: join(benchDir, 'browser.bench.html') },
+  },
+});
+
+const server = await serve(out);
+const context = await chromium.launchPersistentContext(profile, {
+  executablePath: '/usr/bin/chromium',
+  args: chromiumArgs,
+});
+try {
+  const page = context.pages()[0] ?? (await context.newPage());
+  const failures: string[] = [];
+  page.on('pageerror', (error) => failures.push(error.message));
+  page.on('console', (message) => {
+    if (message.text().includes('Content Security Policy')) failures.push(message.text());
+  });
+  await page.goto(new URL('browser.bench.html', server.url).href);
+  await page.waitForFunction(() => window.vaultBench !== undefined);
+
+  const [kdf, unlock] = (await page.evaluate((count) => window.vaultBench!.unlock(count), 1000)) as [Figure, Figure];
+  report(kdf);
+  report(unlock, { ratioTo: kdf, limit: 1.15 });
+
+  for (const count of [100, 1000, 10_000]) {
+    const [floor, save] = (await page.evaluate((count) => window.vaultBench!.save(count), count)) as [Figure, Figure];
+    report(floor);
+    report(save, count === 10_000 ? { ratioTo: floor, limit: 2 } : undefined);
+  }
+  await page.evaluate(() => window.vaultBench!.reset());
+  if (failures.length > 0) throw new Error(`The benchmark page failed:\n${failures.join('\n')}`);
+} finally {
+  await context.close();
+  await server.close();
+  await rm(out, { recursive: true, force: true });
+  await rm(profile, { recursive: true, force: true });
+}

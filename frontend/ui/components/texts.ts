@@ -1,0 +1,56 @@
+// The texts of the first screens and the workspace frame, defined once.
+
+export const welcomeTexts = Object.freeze({
+  product: 'Ruvo',
+  productBold: 'Passwords',
+  eyebrow: 'YOUR OWN LITTLE SPACE',
+  headingFirstRun: 'Keep your keys close.',
+  headingUnlock: 'Welcome back.',
+  introLines: Object.freeze(['Your logins and passwords.', 'Encrypted, on this device.']),
+  opening: 'Opening local storage…',
+  passphrase: 'Master passphrase',
+  confirmation: 'Confirm passphrase',
+  passphraseHint: 'Use at least 14 characters. Keep this passphrase safe; there is no password reset.',
+  submitFirstRun: 'Create private vault',
+  submitUnlock: 'Unlock vault',
+  submitting: 'Opening…',
+  local: 'Encrypted on this device · Works offline · No account',
+  backupHint: 'Have a backup? Create an empty vault, then choose Restore.',
+});
+
+export const coverTexts = Object.freeze({
+  locking: 'Locking vault…',
+  attention: 'Lock needs your attention',
+  editKept: 'Your unsaved edit is still available.',
+  returnToEdit: 'Return to edit',
+});
+
+export const railTexts = Object.freeze({
+  region: 'Application tools',
+  enterFocus: 'Enter focus mode',
+  exitFocus: 'Exit focus mode',
+  newEntry: 'New entry',
+  search: 'Search vault',
+  searchTip: 'Search vault · Ctrl/⌘ K',
+  theme: 'Toggle theme',
+  themeTip: 'Switch colour theme',
+  settings: 'Settings',
+  settingsTip: 'Settings · Ctrl/⌘ ,',
+  lock: 'Lock vault',
+  lockTip: 'Lock · Ctrl/⌘ Shift L',
+});
+
+export const layoutTexts = Object.freeze({
+  header: 'Passwords',
+  hidePane: 'Hide right sidebar',
+  showPane: 'Show right sidebar',
+  list: 'Vault list',
+  pane: 'Entry pane',
+});
+
+/** What the frame passes the workspace and the settings page. */
+export const frameTexts = Object.freeze({
+  page: 'passwords',
+  backLabel: 'Back to vault',
+  exportPhrase: 'all saved entries',
+});
