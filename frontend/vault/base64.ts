@@ -3,54 +3,68 @@
 // padding may be present or absent but must be complete when present.
 
 const alphabet = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
-const encodeTable = new Uint8Array(64);
-const decodeTable = new Int8Array(256).fill(-1);
-for (let i = 0; i < 64; i++) {
-  encodeTable[i] = alphabet.charCodeAt(i);
-  decodeTable[alphabet.charCodeAt(i)] = i;
-}
 const pad = 61; // '='
 
+const decodeTable = new Int8Array(256).fill(-1);
+for (let i = 0; i < 64; i++) decodeTable[alphabet.charCodeAt(i)] = i;
+
+// Two output characters per 12 input bits, laid out for the platform's byte
+// order, since the pairs are written as 16-bit words into a byte buffer.
+const littleEndian = new Uint8Array(Uint16Array.of(1).buffer)[0] === 1;
+const pairTable = new Uint16Array(4096);
+for (let i = 0; i < 4096; i++) {
+  const first = alphabet.charCodeAt(i >> 6);
+  const second = alphabet.charCodeAt(i & 63);
+  pairTable[i] = littleEndian ? first | (second << 8) : (first << 8) | second;
+}
+
 const ascii = new TextDecoder();
+const bytesOf = new TextEncoder();
+
+type NativeBase64 = { toBase64?: (this: Uint8Array) => string };
+const nativeToBase64 = (Uint8Array.prototype as NativeBase64).toBase64;
 
 export function encodeBase64(bytes: Uint8Array): string {
+  if (nativeToBase64 !== undefined) return nativeToBase64.call(bytes);
   const length = bytes.length;
-  const out = new Uint8Array(Math.ceil(length / 3) * 4);
+  const whole = length - (length % 3);
+  const pairs = new Uint16Array(Math.ceil(length / 3) * 2);
   let o = 0;
-  let i = 0;
-  for (; i + 2 < length; i += 3) {
+  for (let i = 0; i < whole; i += 3) {
     const n = (bytes[i]! << 16) | (bytes[i + 1]! << 8) | bytes[i + 2]!;
-    out[o++] = encodeTable[n >>> 18]!;
-    out[o++] = encodeTable[(n >>> 12) & 63]!;
-    out[o++] = encodeTable[(n >>> 6) & 63]!;
-    out[o++] = encodeTable[n & 63]!;
+    pairs[o++] = pairTable[n >>> 12]!;
+    pairs[o++] = pairTable[n & 4095]!;
   }
-  if (i < length) {
-    const rest = length - i;
-    const n = (bytes[i]! << 16) | (rest === 2 ? bytes[i + 1]! << 8 : 0);
-    out[o++] = encodeTable[n >>> 18]!;
-    out[o++] = encodeTable[(n >>> 12) & 63]!;
-    out[o++] = rest === 2 ? encodeTable[(n >>> 6) & 63]! : pad;
-    out[o++] = pad;
+  const out = new Uint8Array(pairs.buffer);
+  if (whole < length) {
+    const two = length - whole === 2;
+    const n = (bytes[whole]! << 16) | (two ? bytes[whole + 1]! << 8 : 0);
+    let at = o * 2;
+    out[at++] = alphabet.charCodeAt(n >>> 18);
+    out[at++] = alphabet.charCodeAt((n >>> 12) & 63);
+    out[at++] = two ? alphabet.charCodeAt((n >>> 6) & 63) : pad;
+    out[at] = pad;
   }
   return ascii.decode(out);
 }
 
 /** The decoded bytes, or null when the text is not base64 as described above. */
 export function decodeBase64(text: string): Uint8Array<ArrayBuffer> | null {
-  let length = text.length;
-  if (length % 4 === 0 && length > 0 && text.charCodeAt(length - 1) === pad) {
-    length -= text.charCodeAt(length - 2) === pad ? 2 : 1;
+  // Any character beyond ASCII becomes bytes the table refuses.
+  const input = bytesOf.encode(text);
+  let length = input.length;
+  if (length % 4 === 0 && length > 0 && input[length - 1] === pad) {
+    length -= input[length - 2] === pad ? 2 : 1;
   }
   if (length % 4 === 1) return null;
   const out = new Uint8Array(Math.floor((length * 3) / 4));
   let o = 0;
   let i = 0;
   for (; i + 3 < length; i += 4) {
-    const a = lookup(text, i);
-    const b = lookup(text, i + 1);
-    const c = lookup(text, i + 2);
-    const d = lookup(text, i + 3);
+    const a = decodeTable[input[i]!]!;
+    const b = decodeTable[input[i + 1]!]!;
+    const c = decodeTable[input[i + 2]!]!;
+    const d = decodeTable[input[i + 3]!]!;
     if ((a | b | c | d) < 0) return null;
     const n = (a << 18) | (b << 12) | (c << 6) | d;
     out[o++] = n >>> 16;
@@ -59,18 +73,13 @@ export function decodeBase64(text: string): Uint8Array<ArrayBuffer> | null {
   }
   const rest = length - i;
   if (rest > 0) {
-    const a = lookup(text, i);
-    const b = lookup(text, i + 1);
-    const c = rest === 3 ? lookup(text, i + 2) : 0;
+    const a = decodeTable[input[i]!]!;
+    const b = decodeTable[input[i + 1]!]!;
+    const c = rest === 3 ? decodeTable[input[i + 2]!]! : 0;
     if ((a | b | c) < 0) return null;
     const n = (a << 18) | (b << 12) | (c << 6);
     out[o++] = n >>> 16;
-    if (rest === 3) out[o++] = (n >>> 8) & 255;
+    if (rest === 3) out[o] = (n >>> 8) & 255;
   }
   return out;
-}
-
-function lookup(text: string, at: number): number {
-  const code = text.charCodeAt(at);
-  return code < 256 ? decodeTable[code]! : -1;
 }
