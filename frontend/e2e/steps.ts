@@ -1,0 +1,31 @@
+// Steps through the first screens shared by the browser tests.
+import type { Page } from 'playwright-core';
+
+export const texts = {
+  firstRun: 'Keep your keys close.',
+  unlock: 'Welcome back.',
+  locking: 'Locking vault…',
+};
+
+/** Fills and submits the welcome form: with a confirmation on first run, without one to unlock. */
+export async function submitWelcome(page: Page, passphrase: string, confirmation?: string): Promise<void> {
+  await page.getByLabel('Master passphrase').fill(passphrase);
+  if (confirmation !== undefined) await page.getByLabel('Confirm passphrase').fill(confirmation);
+  await page.getByRole('button', { name: confirmation === undefined ? 'Unlock vault' : 'Create private vault' }).click();
+}
+
+/** Waits until the workspace is shown. */
+export async function workspaceShown(page: Page): Promise<void> {
+  await page.locator('.app-shell').waitFor();
+}
+
+/** Waits for the welcome screen in the given mode. */
+export async function welcomeShown(page: Page, heading: string): Promise<void> {
+  await page.getByRole('heading', { name: heading }).waitFor();
+}
+
+/** The text of the welcome screen's or the list column's alert, or null. */
+export async function alertText(page: Page): Promise<string | null> {
+  const alert = page.locator('[role="alert"]');
+  return (await alert.count()) === 0 ? null : alert.first().textContent();
+}

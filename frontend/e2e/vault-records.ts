@@ -1,0 +1,50 @@
+// Vault records made outside the page, for tests that need a vault with
+// particular preferences before the first unlock.
+import type { Page } from 'playwright-core';
+import {
+  appName,
+  databaseName,
+  defaultSecurityPreferences,
+  newVaultKey,
+  sealDocument,
+  type SecurityPreferences,
+  type Theme,
+  type VaultDocument,
+} from '../vault/index.ts';
+
+export const passphrase = 'correct horse battery staple';
+
+/** The record text of an empty vault with the given theme and security preferences. */
+export async function sealedRecord(theme: Theme, security: Partial<SecurityPreferences> = {}): Promise<string> {
+  const document: VaultDocument = {
+    version: 5,
+    app: appName,
+    entries: [],
+    preferences: { theme, security: { ...defaultSecurityPreferences, ...security } },
+  };
+  const { key, salt } = await newVaultKey(passphrase);
+  return JSON.stringify(await sealDocument(document, key, salt, appName));
+}
+
+/** Stores a record as the page's current vault, as another window would. */
+export async function storeRecord(page: Page, record: string): Promise<void> {
+  await page.evaluate(
+    ({ name, record }) =>
+      new Promise<void>((resolve, reject) => {
+        const request = indexedDB.open(name, 1);
+        request.onupgradeneeded = () => request.result.createObjectStore('vault');
+        request.onerror = () => reject(request.error);
+        request.onsuccess = () => {
+          const db = request.result;
+          const transaction = db.transaction('vault', 'readwrite');
+          transaction.objectStore('vault').put(record, 'current');
+          transaction.oncomplete = () => {
+            db.close();
+            resolve();
+          };
+          transaction.onerror = () => reject(transaction.error);
+        };
+      }),
+    { name: databaseName(appName), record },
+  );
+}

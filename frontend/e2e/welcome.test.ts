@@ -1,0 +1,161 @@
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { openApp, type AppSession } from './harness.ts';
+import { alertText, submitWelcome, texts, welcomeShown, workspaceShown } from './steps.ts';
+import { passphrase, sealedRecord, storeRecord } from './vault-records.ts';
+
+describe('first run, lock and unlock', () => {
+  let app: AppSession;
+
+  beforeAll(async () => {
+    app = await openApp();
+    await welcomeShown(app.page, texts.firstRun);
+  });
+
+  afterAll(async () => {
+    await app?.close();
+  });
+
+  it('offers the first-run form with its constraints', async () => {
+    const form = await app.page.evaluate(() => {
+      const [first, second] = document.querySelectorAll('input');
+      return {
+        passphrase: [first?.autocomplete, first?.required, first?.minLength, first?.maxLength],
+        confirmation: [second?.autocomplete, second?.required, second?.maxLength],
+        texts: [...document.querySelectorAll('.welcome-content p')].map((p) => p.textContent),
+        top: document.querySelector('.welcome-topbar')?.textContent,
+      };
+    });
+    expect(form).toEqual({
+      passphrase: ['new-password', true, 14, 1024],
+      confirmation: ['new-password', true, 1024],
+      texts: [
+        'YOUR OWN LITTLE SPACE',
+        'Your logins and passwords.Encrypted, on this device.',
+        'Use at least 14 characters. Keep this passphrase safe; there is no password reset.',
+        'Encrypted on this device · Works offline · No account',
+        'Have a backup? Create an empty vault, then choose Restore.',
+      ],
+      top: 'RuvoPasswords',
+    });
+    await app.screenshot('welcome-first-run');
+  });
+
+  it('leaves a 13-character passphrase to the form validation', async () => {
+    await submitWelcome(app.page, 'a'.repeat(13), 'a'.repeat(13));
+    const state = await app.page.evaluate(() => ({
+      tooShort: document.querySelector('input')?.validity.tooShort,
+      alert: document.querySelector('[role="alert"]')?.textContent ?? null,
+    }));
+    expect(state).toEqual({ tooShort: true, alert: null });
+  });
+
+  it('refuses two different passphrases and empties both fields', async () => {
+    await submitWelcome(app.page, passphrase, `${passphrase}!`);
+    await app.page.getByText('The passphrases do not match').waitFor();
+    expect(await app.page.getByLabel('Master passphrase').inputValue()).toBe('');
+    expect(await app.page.getByLabel('Confirm passphrase').inputValue()).toBe('');
+    await app.screenshot('welcome-error');
+    // Nothing was stored: a fresh page still offers the first run.
+    await app.page.reload();
+    await welcomeShown(app.page, texts.firstRun);
+  });
+
+  it('shows "Opening…" with everything disabled while the key is derived, then the workspace', async () => {
+    await app.page.getByLabel('Master passphrase').fill(passphrase);
+    await app.page.getByLabel('Confirm passphrase').fill(passphrase);
+    const during = await app.page.evaluate(
+      () =>
+        new Promise((resolve) => {
+          document.querySelector('form')?.requestSubmit();
+          setTimeout(() => {
+            const controls = [...document.querySelectorAll<HTMLInputElement | HTMLButtonElement>('form input, form button')];
+            resolve({ button: document.querySelector('form button')?.textContent?.trim(), disabled: controls.map((c) => c.disabled) });
+          });
+        }),
+    );
+    expect(during).toEqual({ button: 'Opening…', disabled: [true, true, true] });
+    await workspaceShown(app.page);
+    expect(await app.page.getByRole('heading', { name: 'All items' }).count()).toBe(1);
+  });
+
+  it('locks with Ctrl+Shift+L and meets the unlock form on the reloaded page', async () => {
+    await app.page.keyboard.press('Control+Shift+L');
+    await welcomeShown(app.page, texts.unlock);
+    const form = await app.page.evaluate(() => ({
+      inputs: [...document.querySelectorAll('input')].map((input) => [input.autocomplete, input.minLength]),
+      hints: document.querySelectorAll('.hint').length,
+      workspace: document.documentElement.hasAttribute('data-kelvo-workspace'),
+    }));
+    expect(form).toEqual({ inputs: [['current-password', 1]], hints: 0, workspace: false });
+    await app.screenshot('welcome-unlock');
+  });
+
+  it('refuses a wrong passphrase, then unlocks with the right one', async () => {
+    await submitWelcome(app.page, 'not the passphrase at all');
+    await app.page.getByText('Could not unlock. Check the passphrase and vault file.').waitFor();
+    expect(await app.page.getByLabel('Master passphrase').inputValue()).toBe('');
+    await welcomeShown(app.page, texts.unlock);
+
+    await submitWelcome(app.page, passphrase);
+    await workspaceShown(app.page);
+    expect(await alertText(app.page)).toBeNull();
+  });
+
+  it('drops a second vault action asked for while one runs', async () => {
+    // The theme change holds the gate; Ctrl+, asks for the settings in the same task.
+    await app.page.evaluate(() => {
+      document.querySelector<HTMLButtonElement>('button[aria-label="Toggle theme"]')?.click();
+      window.dispatchEvent(new KeyboardEvent('keydown', { key: ',', ctrlKey: true, bubbles: true, cancelable: true }));
+    });
+    await app.page.waitForFunction(() => document.documentElement.dataset.theme === 'dark');
+    await app.page.locator('button[aria-label="Toggle theme"]:not([disabled])').waitFor();
+    expect(await app.page.locator('.settings-page').count()).toBe(0);
+    expect(await alertText(app.page)).toBeNull();
+    // Not queued either: the settings open only when asked again.
+    await app.page.keyboard.press('Control+,');
+    await app.page.locator('.settings-page').waitFor();
+  });
+});
+
+describe('start-up', () => {
+  it('keeps "Opening local storage…" with the error when the store cannot be opened', async () => {
+    const app = await openApp({
+      beforeLoad: async (context) => {
+        await context.addInitScript(() => {
+          IDBFactory.prototype.open = () => {
+            throw new DOMException('refused', 'UnknownError');
+          };
+        });
+      },
+    });
+    try {
+      await app.page.getByText('Cannot open local storage').waitFor();
+      expect(await app.page.getByText('Opening local storage…').count()).toBe(1);
+      expect(await app.page.locator('form, input').count()).toBe(0);
+    } finally {
+      await app.close();
+    }
+  });
+
+  it('unlocks a dark vault from a light page and then applies its theme', async () => {
+    const app = await openApp();
+    try {
+      await welcomeShown(app.page, texts.firstRun);
+      await storeRecord(app.page, await sealedRecord('dark'));
+      await app.page.reload();
+      await welcomeShown(app.page, texts.unlock);
+      const before = await app.page.evaluate(() => ({
+        theme: document.documentElement.dataset.theme,
+        background: getComputedStyle(document.querySelector('.welcome')!).backgroundColor,
+      }));
+      expect(before).toEqual({ theme: 'light', background: 'rgb(255, 255, 255)' });
+
+      await submitWelcome(app.page, passphrase);
+      await workspaceShown(app.page);
+      expect(await app.page.evaluate(() => document.documentElement.dataset.theme)).toBe('dark');
+      await app.screenshot('workspace-dark');
+    } finally {
+      await app.close();
+    }
+  });
+});
