@@ -35,6 +35,7 @@ import {
   type VaultDocument,
   type VaultEntry,
 } from '../../vault/index.ts';
+import { backupFileName, backupMediaType, downloadLinkLifetime, maxBackupBytes } from './backup-file.ts';
 import { type ViewId } from './categories.ts';
 import { describeFailure } from './failure.ts';
 import { frameMessages as m } from './messages.ts';
@@ -69,6 +70,8 @@ export interface FrameOptions {
   document?: FrameDocument;
   /** The Storage standard's persist request. */
   persist?: () => Promise<unknown>;
+  /** Offers a text as a file download. */
+  download?: (text: string, fileName: string) => void;
 }
 
 /** Widest viewport, in CSS pixels, that gets the narrow layout. */
@@ -77,6 +80,17 @@ const idleTick = 1000;
 
 function defaultPersist(): Promise<unknown> {
   return globalThis.navigator?.storage?.persist?.() ?? Promise.resolve(false);
+}
+
+function linkDownload(clock: Clock): (text: string, fileName: string) => void {
+  return (text, fileName) => {
+    const url = URL.createObjectURL(new Blob([text], { type: backupMediaType }));
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = fileName;
+    link.click();
+    clock.set(() => URL.revokeObjectURL(url), downloadLinkLifetime);
+  };
 }
 
 export class FrameState {
@@ -146,6 +160,7 @@ export class FrameState {
   readonly #window: FrameWindow | undefined;
   readonly #document: FrameDocument | undefined;
   readonly #persist: () => Promise<unknown>;
+  readonly #download: (text: string, fileName: string) => void;
   #db: LocalStore | null = null;
   #keeper: VaultKeeper | null = null;
   // Settles, never rejects, when the running (or last) action has finished.
@@ -167,6 +182,7 @@ export class FrameState {
     this.#window = options.window ?? globalThis.window;
     this.#document = options.document ?? globalThis.document;
     this.#persist = options.persist ?? defaultPersist;
+    this.#download = options.download ?? linkDownload(this.#clock);
     this.#clipboard = new ClipboardOwner((message) => this.#clipboardReport(message), {
       ...(options.clipboardPort ? { port: options.clipboardPort } : {}),
       time: this.#clock,
@@ -325,22 +341,8 @@ export class FrameState {
    * Runs one vault action: dropped without a word while another runs; a failure
    * becomes the error text, which callers read afterwards to learn of it.
    */
-  runVaultAction(task: () => Promise<void> | void): Promise<void> {
-    if (this.#busy) return Promise.resolve();
-    this.#busy = true;
-    this.errorText = '';
-    const run = (async () => {
-      try {
-        await task();
-      } catch (error) {
-        this.errorText = describeFailure(error);
-        if (this.#editing && this.draft !== null) this.#paneHidden = false;
-      } finally {
-        this.#busy = false;
-      }
-    })();
-    this.#pending = run;
-    return run;
+  async runVaultAction(task: () => Promise<void> | void): Promise<void> {
+    await this.#gate(task);
   }
 
   /** Submits the welcome form: creates the vault on first run, else unlocks it. */
@@ -580,13 +582,68 @@ export class FrameState {
   }
 
   /** Saves changed security preferences; rejects with the message when it fails. */
-  async setSecurity(change: Partial<SecurityPreferences>): Promise<void> {
-    await this.runVaultAction(async () => {
+  setSecurity(change: Partial<SecurityPreferences>): Promise<void> {
+    return this.#gateOrThrow(async () => {
       const action: VaultAction = { type: 'security.set', security: { ...this.#security, ...change } };
       await this.#requireKeeper().dispatch(action);
       this.refreshView();
     });
-    if (this.errorText !== '') throw new Error(this.errorText);
+  }
+
+  /** The history panel's restore: makes an earlier password current; rejects with the message. */
+  restoreHistory(entryId: string, index: number, snapshot: string): Promise<void> {
+    return this.#gateOrThrow(async () => {
+      await this.#requireKeeper().dispatch({ type: 'history.restore', id: entryId, index, expected: snapshot, at: now() });
+      this.refreshView();
+    });
+  }
+
+  /** The history panel's clear; rejects with the message. */
+  clearHistory(entryId: string, snapshot: string): Promise<void> {
+    return this.#gateOrThrow(async () => {
+      await this.#requireKeeper().dispatch({ type: 'history.clear', id: entryId, expected: snapshot });
+      this.refreshView();
+    });
+  }
+
+  /** The import panel's import: saves an open edit, then appends the reviewed logins; rejects with the message. */
+  importEntries(entries: VaultEntry[], token: string): Promise<void> {
+    return this.#gateOrThrow(async () => {
+      await this.saveDraft();
+      await this.#requireKeeper().dispatch({ type: 'entries.import', entries, expected: token });
+      this.refreshView();
+    });
+  }
+
+  /** Saves an open edit, then offers the stored record as the backup file; rejects with the message. */
+  exportBackup(): Promise<void> {
+    return this.#gateOrThrow(async () => {
+      await this.saveDraft();
+      const envelope = this.#keeper?.envelope;
+      if (envelope) this.#download(envelope, backupFileName(new Date(this.#clock.now())));
+      this.statusText = m.exportStarted;
+    });
+  }
+
+  /** The restore dialog's "Replace vault": a failure stays in the open dialog. */
+  restoreBackup(): Promise<void> {
+    const file = this.backupFile;
+    const passphrase = this.backupPassphrase;
+    const saved = this.backupSaved;
+    this.backupPassphrase = '';
+    return this.runVaultAction(async () => {
+      if (file === null || file.size > maxBackupBytes) throw new Error(m.chooseBackup);
+      if (!saved) throw new Error(m.confirmBackupSaved);
+      await this.#requireKeeper().restore(await file.text(), passphrase);
+      this.refreshView();
+      this.#selectedId = '';
+      this.searchText = '';
+      this.#currentView = 'all';
+      this.#settingsOpen = false;
+      this.#closeDraft();
+      this.closeRestoreDialog();
+      this.statusText = m.restored;
+    });
   }
 
   /** Opens the restore dialog with empty fields; refused while the draft has unsaved changes. */
@@ -767,6 +824,34 @@ export class FrameState {
   }
 
   // ================= internals =================
+
+  /** The gate itself: null when dropped, else the failure message, empty on success. */
+  #gate(task: () => Promise<void> | void): Promise<string | null> {
+    if (this.#busy) return Promise.resolve(null);
+    this.#busy = true;
+    this.errorText = '';
+    const run = (async () => {
+      try {
+        await task();
+        return '';
+      } catch (error) {
+        const message = describeFailure(error);
+        this.errorText = message;
+        if (this.#editing && this.draft !== null) this.#paneHidden = false;
+        return message;
+      } finally {
+        this.#busy = false;
+      }
+    })();
+    this.#pending = run.then(() => {});
+    return run;
+  }
+
+  /** For panels that show a failure themselves: the gate, rejecting with its message. */
+  async #gateOrThrow(task: () => Promise<void> | void): Promise<void> {
+    const failure = await this.#gate(task);
+    if (failure) throw new Error(failure);
+  }
 
   #requireKeeper(): VaultKeeper {
     if (this.#keeper === null) throw new Error(m.actionFailed);

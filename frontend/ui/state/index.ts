@@ -12,6 +12,7 @@ export {
   type FrameWindow,
   type SortKey,
 } from './frame.svelte.ts';
+export { backupFileName, maxBackupBytes } from './backup-file.ts';
 export { categories, categoryLabel, isViewId, type Category, type ViewId } from './categories.ts';
 export { describeFailure } from './failure.ts';
 export { frameMessages } from './messages.ts';

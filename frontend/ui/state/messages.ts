@@ -12,4 +12,8 @@ export const frameMessages = Object.freeze({
   waitForAction: 'Wait for the current action to finish.',
   entryGone: 'This entry is no longer available.',
   editBeforeRestoring: 'Save or cancel your edit before restoring.',
+  chooseBackup: 'Choose a .kelvo backup up to 8 MB',
+  confirmBackupSaved: 'Confirm you saved the current backup before replacing this vault',
+  exportStarted: 'Encrypted backup download started. Keep it with your passphrase.',
+  restored: 'Encrypted backup restored.',
 });

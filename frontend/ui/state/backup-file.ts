@@ -1,0 +1,14 @@
+// The backup file as the user receives and hands it back.
+
+/** Largest backup file a restore reads, in bytes. */
+export const maxBackupBytes = 8_388_608;
+
+/** How long a download's object URL outlives the click, in milliseconds. */
+export const downloadLinkLifetime = 10_000;
+
+export const backupMediaType = 'application/json';
+
+/** `kelvo-passwords-YYYY-MM-DD.kelvo`, dated in UTC. */
+export function backupFileName(time: Date): string {
+  return `kelvo-passwords-${time.toISOString().slice(0, 10)}.kelvo`;
+}
