@@ -21,11 +21,7 @@ for (let i = 0; i < 4096; i++) {
 const ascii = new TextDecoder();
 const bytesOf = new TextEncoder();
 
-type NativeBase64 = { toBase64?: (this: Uint8Array) => string };
-const nativeToBase64 = (Uint8Array.prototype as NativeBase64).toBase64;
-
 export function encodeBase64(bytes: Uint8Array): string {
-  if (nativeToBase64 !== undefined) return nativeToBase64.call(bytes);
   const length = bytes.length;
   const whole = length - (length % 3);
   const pairs = new Uint16Array(Math.ceil(length / 3) * 2);
