@@ -37,11 +37,11 @@ import {
 } from '../../vault/index.ts';
 import { backupFileName, backupMediaType, downloadLinkLifetime, maxBackupBytes } from './backup-file.ts';
 import { type ViewId } from './categories.ts';
+import { entriesInView, matchingEntries, sortEntries } from './entries.ts';
 import { describeFailure } from './failure.ts';
 import { frameMessages as m } from './messages.ts';
 import { shortcutFor } from './shortcuts.ts';
-
-export type SortKey = 'title' | 'reverse' | 'updated' | 'created' | 'oldest';
+import type { SortKey } from './sort-keys.ts';
 
 /** Where the keyboard focus should go once the next render has drawn it. */
 export type FocusTarget = 'draft-name' | 'entry-name';
@@ -150,6 +150,9 @@ export class FrameState {
       (this.#draftBaseline === null || entrySnapshot(this.draft) !== this.#draftBaseline),
   );
   #paneAvailable = $derived(this.#editing || this.#selectedEntry !== null);
+  #visibleEntries = $derived(
+    sortEntries(matchingEntries(entriesInView(this.#view?.entries ?? [], this.#currentView), this.searchText), this.sortKey),
+  );
 
   // ---- collaborators and plumbing ----
   readonly #clipboard: ClipboardOwner;
@@ -229,6 +232,10 @@ export class FrameState {
   /** The entry shown in the entry pane; empty when none. */
   get selectedId(): string {
     return this.#selectedId;
+  }
+  /** The entries of the current category matching the search text, in the sort key's order. */
+  get visibleEntries(): readonly VaultEntry[] {
+    return this.#visibleEntries;
   }
   /** The entry of the view document with the selected id, or null. */
   get selectedEntry(): VaultEntry | null {

@@ -10,8 +10,9 @@ export {
   type FrameDocument,
   type FrameOptions,
   type FrameWindow,
-  type SortKey,
 } from './frame.svelte.ts';
+export { entriesInView, matchingEntries, sortEntries } from './entries.ts';
+export { sortKeys, type SortKey } from './sort-keys.ts';
 export { backupFileName, maxBackupBytes } from './backup-file.ts';
 export { categories, categoryLabel, isViewId, type Category, type ViewId } from './categories.ts';
 export { describeFailure } from './failure.ts';

@@ -83,7 +83,8 @@ describe('navigation', () => {
 
   test('choosing the current category again empties the search and closes the entry', async () => {
     const { frame } = await open();
-    frame.searchText = 'ali';
+    frame.searchText = 'CAR';
+    expect(frame.visibleEntries.map((entry) => entry.title)).toEqual(['card']);
     frame.selectEntry(ids.active);
     frame.selectCategory('all');
     expect([frame.searchText, frame.selectedId, frame.paneAvailable]).toEqual(['', '', false]);
@@ -99,6 +100,7 @@ describe('navigation', () => {
     frame.searchText = 'x';
     expect(frame.openFromSearch(ids[name])).toBe('');
     expect([frame.currentView, frame.searchText, frame.selectedId, frame.paneOpen]).toEqual([view, '', ids[name], true]);
+    expect(frame.visibleEntries.map((entry) => entry.id)).toContain(ids[name]);
     expect(frame.focusRequest?.target).toBe('entry-name');
   });
 

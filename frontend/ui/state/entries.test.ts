@@ -1,0 +1,80 @@
+import { describe, expect, test } from 'vitest';
+import type { VaultEntry } from '../../vault/index.ts';
+import { entriesInView, matchingEntries, sortEntries, type ViewId } from './index.ts';
+
+function entry(id: string, change: Partial<VaultEntry> = {}): VaultEntry {
+  return {
+    id,
+    title: id,
+    kind: 'login',
+    username: '',
+    password: '',
+    website: '',
+    notes: '',
+    favorite: false,
+    deleted: false,
+    created: '2025-01-01T00:00:00.000Z',
+    updated: '2025-01-01T00:00:00.000Z',
+    ...change,
+  };
+}
+
+const sample = [
+  entry('plain'),
+  entry('bookmarked', { favorite: true }),
+  entry('archived', { archived: true, favorite: true }),
+  entry('binned', { deleted: true, archived: true }),
+  entry('note', { kind: 'note' }),
+  entry('card', { kind: 'card', fields: {} }),
+];
+
+describe('entriesInView', () => {
+  test.each([
+    ['all', ['plain', 'bookmarked', 'note', 'card']],
+    ['favorites', ['bookmarked']],
+    ['login', ['plain', 'bookmarked']],
+    ['card', ['card']],
+    ['ssh', []],
+    ['archive', ['archived']],
+    ['trash', ['binned']],
+  ] as [ViewId, string[]][])('%s', (view, expected) => {
+    expect(entriesInView(sample, view).map((e) => e.id)).toEqual(expected);
+  });
+});
+
+describe('matchingEntries', () => {
+  const entries = [
+    entry('a', { title: 'Mail', username: 'alice', website: 'https://example.com/login', notes: 'secret word' }),
+    entry('b', { title: 'Bank', username: '' }),
+  ];
+  test.each([
+    ['', ['a', 'b']],
+    ['EXAMPLE', ['a']],
+    ['ALI', ['a']],
+    ['secret', []],
+    // Not trimmed: two spaces match only where the username is empty.
+    ['  ', ['b']],
+  ])('%j', (text, expected) => {
+    expect(matchingEntries(entries, text).map((e) => e.id)).toEqual(expected);
+  });
+});
+
+describe('sortEntries', () => {
+  const entries = [
+    entry('3', { title: 'Item 10', created: '2025-01-03T00:00:00.000Z', updated: '2025-02-01T00:00:00.000Z' }),
+    entry('1', { title: 'item 2', created: '2025-01-01T00:00:00.000Z', updated: '2025-03-01T00:00:00.000Z' }),
+    entry('2', { title: 'Ítem 2', created: '2025-01-02T00:00:00.000Z', updated: '2025-03-01T00:00:00.000Z' }),
+  ];
+  test.each([
+    ['title', ['1', '2', '3']],
+    ['reverse', ['3', '1', '2']],
+    ['updated', ['1', '2', '3']],
+    ['created', ['3', '2', '1']],
+    ['oldest', ['1', '2', '3']],
+    ['unknown', ['1', '2', '3']],
+  ])('%s', (key, expected) => {
+    const before = entries.map((e) => e.id);
+    expect(sortEntries(entries, key).map((e) => e.id)).toEqual(expected);
+    expect(entries.map((e) => e.id)).toEqual(before);
+  });
+});
