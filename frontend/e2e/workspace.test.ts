@@ -164,6 +164,8 @@ describe('the workspace inside the desktop shell', () => {
       texts: [...document.querySelectorAll('.privacy-cover p')].map((p) => p.textContent),
       shell: [document.querySelector('.app-shell')?.hasAttribute('inert'), document.querySelector('.app-shell')?.getAttribute('aria-hidden')],
       role: document.querySelector('.privacy-cover')?.getAttribute('role'),
+      // Locking began without an error, so the cover itself took the focus.
+      focused: document.activeElement?.className,
     }));
     expect(attention).toEqual({
       texts: [
@@ -172,6 +174,7 @@ describe('the workspace inside the desktop shell', () => {
       ],
       shell: [true, 'true'],
       role: 'alert',
+      focused: 'privacy-cover',
     });
     await app.screenshot('cover-attention');
 
