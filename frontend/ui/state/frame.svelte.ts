@@ -375,7 +375,8 @@ export class FrameState {
       }
       this.refreshView();
       this.#lastActivity = this.#clock.now();
-      this.#persist().catch(() => {});
+      // Best effort: a refusal leaves the storage as it was.
+      Promise.resolve().then(this.#persist).catch(() => {});
     });
   }
 

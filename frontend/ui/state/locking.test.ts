@@ -298,3 +298,15 @@ describe('copying', () => {
     expect([harness.frame.errorText, harness.frame.statusText]).toEqual([clipboardMessages.copyFailed, '']);
   });
 });
+
+test('dispose removes the listeners and the idle tick and clears the keeper', async () => {
+  const harness = await withSecurity({ idleSeconds: 60 });
+  harness.frame.dispose();
+  expect(harness.frame.unlocked).toBe(false);
+  const event = key({ key: 'k', ctrlKey: true });
+  harness.win.dispatchEvent(event);
+  harness.clock.current += 120_000;
+  harness.clock.advance(2_000);
+  harness.win.dispatchEvent(new Event('kelvo-frame-error'));
+  expect([event.defaultPrevented, harness.frame.locking, harness.frame.errorText]).toEqual([false, false, '']);
+});
