@@ -3,6 +3,8 @@
 // away from the round trip to the driver.
 import {
   appName,
+  applyAction,
+  openEnvelope,
   deriveVaultKey,
   entrySnapshot,
   newVaultKey,
@@ -114,11 +116,36 @@ async function saveFigures(count: number): Promise<Figure[]> {
   return [floor, save];
 }
 
+/** Where the time of an unlock and of a save goes, step by step. */
+async function partFigures(count: number): Promise<Figure[]> {
+  await seed(count);
+  const db = await vaultStore();
+  const text = (await readCurrent(db))!;
+  const envelope = parseEnvelope(text, appName);
+  const key = await deriveVaultKey(passphrase, envelope.salt);
+  const document = await openEnvelope(envelope, key);
+  const entry = document.entries[Math.floor(count / 2)]!;
+  const action = { type: 'entry.put' as const, entry: { ...entry, notes: 'changed' }, expected: entrySnapshot(entry) };
+  const sealed = JSON.stringify(await sealDocument(document, key, envelope.salt, appName));
+  return [
+    await median(`part: read the record, ${count} logins`, () => readCurrent(db), runs),
+    await median(`part: parseEnvelope, ${count} logins`, () => parseEnvelope(text, appName), runs),
+    await median(`part: openEnvelope, ${count} logins`, () => openEnvelope(envelope, key), runs),
+    await median(`part: applyAction entry.put, ${count} logins`, () => applyAction(document, action), runs),
+    await median(`part: sealDocument + stringify, ${count} logins`, async () => JSON.stringify(await sealDocument(document, key, envelope.salt, appName)), runs),
+    await median(`part: replaceCurrent, ${count} logins`, async () => {
+      const current = (await readCurrent(db))!;
+      await replaceCurrent(db, current, current === sealed ? `${sealed} ` : sealed);
+    }, runs),
+  ];
+}
+
 declare global {
   interface Window {
     vaultBench?: {
       unlock(count: number): Promise<Figure[]>;
       save(count: number): Promise<Figure[]>;
+      parts(count: number): Promise<Figure[]>;
       reset(): Promise<void>;
     };
   }
@@ -127,6 +154,7 @@ declare global {
 window.vaultBench = {
   unlock: unlockFigures,
   save: saveFigures,
+  parts: partFigures,
   async reset() {
     store?.close();
     store = undefined;

@@ -60,6 +60,10 @@ try {
     report(floor);
     report(save, count === 10_000 ? { ratioTo: floor, limit: 2 } : undefined);
   }
+  // Where the time goes, for whoever has to bring a figure back within its budget.
+  for (const count of [1000, 10_000]) {
+    for (const figure of (await page.evaluate((count) => window.vaultBench!.parts(count), count)) as Figure[]) report(figure);
+  }
   await page.evaluate(() => window.vaultBench!.reset());
   if (failures.length > 0) throw new Error(`The benchmark page failed:\n${failures.join('\n')}`);
 } finally {
