@@ -79,6 +79,9 @@ describe('first run, lock and unlock', () => {
   });
 
   it('locks with Ctrl+Shift+L and meets the unlock form on the reloaded page', async () => {
+    // Left in another category and in focus mode; neither survives the lock.
+    await app.page.getByRole('button', { name: 'Cards' }).click();
+    await app.page.getByRole('button', { name: 'Enter focus mode' }).click();
     await app.page.keyboard.press('Control+Shift+L');
     await welcomeShown(app.page, texts.unlock);
     const form = await app.page.evaluate(() => ({
@@ -99,6 +102,8 @@ describe('first run, lock and unlock', () => {
     await submitWelcome(app.page, passphrase);
     await workspaceShown(app.page);
     expect(await alertText(app.page)).toBeNull();
+    expect(await app.page.getByRole('heading', { name: 'All items' }).count()).toBe(1);
+    expect(await app.page.locator('#password-navigation').isVisible()).toBe(true);
   });
 
   it('drops a second vault action asked for while one runs', async () => {
