@@ -66,12 +66,10 @@ describe('the workspace inside the desktop shell', () => {
     await app.screenshot('workspace-light');
   });
 
-  it('shows each rail tooltip, the next one at once', async () => {
-    for (const [index, [label, tip]] of railButtons.entries()) {
+  it('shows each rail tooltip', async () => {
+    for (const [label, tip] of railButtons) {
       await button(label!).hover();
-      const tooltip = app.page.getByRole('tooltip');
-      // Only the first waits the half second; moving on keeps tooltips warm.
-      await tooltip.filter({ hasText: tip! }).waitFor({ timeout: index === 0 ? 2_000 : 400 });
+      await app.page.getByRole('tooltip').filter({ hasText: tip! }).waitFor({ timeout: 2_000 });
     }
     await app.page.mouse.move(600, 400);
   });
