@@ -81,20 +81,30 @@ function places(value: unknown, found: [Record<string, unknown>, string][] = [])
   return found;
 }
 
+// Same-type replacements keep many damaged documents valid, so that the
+// accepting path and the round trip get exercised too.
 const documentEdit = fc.record({
   place: fc.nat(),
-  change: fc.constantFrom('replace', 'remove', 'add'),
+  change: fc.constantFrom('replace', 'remove', 'add', 'same type', 'same type'),
   value: fc.jsonValue({ maxDepth: 2 }),
+  like: fc.record({
+    string: fc.oneof(fc.string({ maxLength: 12 }), fc.constantFrom('', ' x ', 'https://a.example', 'card', '2024-02-29T00:00:00Z')),
+    boolean: fc.boolean(),
+    number: fc.constantFrom(0, 5, 10, 15, 30, 45, 60, 300, 3600, 4, 6),
+  }),
 });
 
 test('a damaged document is refused with one validation failure, or passes and round-trips', async () => {
   await fc.assert(
     fc.asyncProperty(fc.array(documentEdit, { minLength: 1, maxLength: 3 }), async (edits) => {
       const damaged: unknown = JSON.parse(JSON.stringify(document));
-      for (const { place, change, value } of edits) {
+      for (const { place, change, value, like } of edits) {
         const all = places(damaged);
         const [container, member] = all[place % all.length]!;
-        if (change === 'replace') container[member] = value;
+        const current = typeof container[member];
+        if (change === 'same type') {
+          if (current === 'string' || current === 'boolean' || current === 'number') container[member] = like[current];
+        } else if (change === 'replace') container[member] = value;
         else if (change === 'remove') delete container[member];
         else if (!Array.isArray(container)) container[`x${place % 3}`] = value;
       }

@@ -110,9 +110,20 @@ export const securitySchema = v.strictObject(
 );
 
 /** Broken kind rules of one entry: field keys and limits, and no login members on a table kind. */
-function kindProblems(entry: Record<string, unknown>): string[] {
-  const problems: string[] = [];
+const noProblems: readonly string[] = Object.freeze([]);
+
+function hasOwnMembers(value: Record<string, unknown>): boolean {
+  for (const key in value) if (Object.hasOwn(value, key)) return true;
+  return false;
+}
+
+function kindProblems(entry: Record<string, unknown>): readonly string[] {
   const kind = entry.kind;
+  // The common case, a login or note without fields, allocates nothing.
+  if ((kind === 'login' || kind === 'note') && isPlainObject(entry.fields) && !hasOwnMembers(entry.fields)) {
+    return noProblems;
+  }
+  const problems: string[] = [];
   if (typeof kind !== 'string' || !allEntryKinds.includes(kind as never)) return problems;
   const specs = kindFields(kind);
   const values = entry.fields;
