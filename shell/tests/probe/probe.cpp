@@ -65,6 +65,11 @@ void onEvaluated(GObject* view, GAsyncResult* result, gpointer data) {
 
 void readNextLine();
 
+void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer) {
+  static constexpr const char* names[] = {"load-started", "load-redirected", "load-committed", "load-finished"};
+  emit({{"type", "event"}, {"event", {{"kind", names[event]}, {"detail", nullptr}, {"url", nullptr}}}});
+}
+
 void onLine(GObject* source, GAsyncResult* result, gpointer) {
   gsize length = 0;
   gchar* line = g_data_input_stream_read_line_finish_utf8(G_DATA_INPUT_STREAM(source), result, &length, nullptr);
@@ -88,6 +93,8 @@ void readNextLine() {
 
 void attach(WebKitWebView* view, WebKitUserContentManager* content) {
   probe.view = view;
+  emit({{"type", "event"}, {"event", {{"kind", "view-created"}, {"detail", nullptr}, {"url", nullptr}}}});
+  g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), nullptr);
   g_signal_connect(content, "script-message-received::kelvoProbe", G_CALLBACK(onReport), nullptr);
   webkit_user_content_manager_register_script_message_handler(content, "kelvoProbe", nullptr);
   WebKitUserScript* script = webkit_user_script_new(reporterScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,

@@ -48,6 +48,7 @@ void onActivate(GtkApplication* gtkApplication, gpointer data) {
 void preferSoftwareRendering() {
   g_setenv("GSK_RENDERER", "cairo", FALSE);
   g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
+  g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
 }
 
 }  // namespace

@@ -89,8 +89,9 @@ MainWindow::MainWindow(GtkApplication* application, const AppContext& context, c
 MainWindow::~MainWindow() = default;
 
 void MainWindow::show() {
-  gtk_window_present(window_);
+  // Loading first lets the web process start while the window is realised.
   webkit_web_view_load_uri(web_.view, std::string(config::startUrl).c_str());
+  gtk_window_present(window_);
 }
 
 GdkToplevel* MainWindow::toplevel() {
