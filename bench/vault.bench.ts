@@ -73,8 +73,12 @@ for (const count of [1000, 10_000]) {
   15, 3);
   report(floor);
   const seal = await median(`sealDocument, ${count} logins`, () => sealDocument(document, key, salt, 'passwords'), 15, 3);
-  report(seal, large ? { ratioTo: floor, limit: 2 } : { ratioTo: floor, limit: Infinity });
+  report(seal, large ? { ratioTo: floor, limit: 2 } : undefined);
 
   const envelope = await sealDocument(document, key, salt, 'passwords');
+  // The record's base64 text has to become a string once; this platform step
+  // alone (no encoding work) shows how much of sealing is out of our hands.
+  const ascii = new Uint8Array(envelope.ciphertext.length).fill(65);
+  report(await median(`  of which bytes to text (TextDecoder), ${count} logins`, () => new TextDecoder().decode(ascii), 15, 3));
   report(await median(`openEnvelope, ${count} logins`, () => openEnvelope(envelope, key), 15, 3));
 }
