@@ -209,6 +209,10 @@ describe('checking a record', () => {
 });
 
 describe('new vault keys', () => {
+  test.each(['AAECAwQFBgcICQoLDA0O', 'not base64!', ''])('no key is derived from the salt %j', async (badSalt) => {
+    await expect(deriveVaultKey(passphrase, badSalt)).rejects.toThrow(/^Invalid encrypted vault$/);
+  });
+
   test.each([
     ['13 characters', 'a'.repeat(13)],
     ['1025 characters', 'a'.repeat(1025)],
