@@ -40,7 +40,8 @@ inline constexpr WindowConfig mainWindow{
     .resizable = true,
 };
 
-inline constexpr std::string_view iconAssetPath = "/brand/app-icon.png";
+// The window icon's name in the icon theme, where the build puts the brand image.
+inline constexpr std::string_view iconName = identifier;
 
 // Size of the stack the application context is built on.
 inline constexpr std::size_t contextStackBytes = 8u * 1024u * 1024u;

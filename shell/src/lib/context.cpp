@@ -22,10 +22,6 @@ AppContext buildAppContext(const AssetTable& assets) {
 #ifdef KELVO_HAVE_TITLEBAR
   context.titlebarScript = buildTitlebarScript(config::productName);
 #endif
-  if (const EmbeddedAsset* icon = findAsset(assets, config::iconAssetPath)) {
-    context.windowIcon = decompressAsset(*icon);
-    if (!context.windowIcon) throw std::runtime_error("the window icon is damaged");
-  }
   return context;
 }
 

@@ -14,8 +14,6 @@ struct AppContext {
   std::string bridgePageScript;
   std::string bridgeRelayScript;
   std::string titlebarScript;
-  // PNG bytes of the default window icon, when the build has one.
-  std::optional<std::string> windowIcon;
 };
 
 AppContext buildAppContext(const AssetTable& assets);

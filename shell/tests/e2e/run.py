@@ -193,6 +193,10 @@ def page(ctx):
     check("Width: 1100" in info and "Height: 760" in info, f"window size is not 1100x760:\n{info}")
     extents = run("xprop", "-id", window, "_NET_FRAME_EXTENTS").stdout
     check("0, 0, 0, 0" in extents or "not found" in extents, f"the window has a frame: {extents}")
+    dist_icon = os.path.join(os.path.dirname(__file__), "..", "..", "..", "assets", "brand", "app-icon.png")
+    if os.path.exists(dist_icon):
+        icon = run("xprop", "-id", window, "-notype", "_NET_WM_ICON").stdout
+        check("Icon (" in icon, f"no window icon: {icon[:200]}")
 
     facts = probe.eval("""
         const bridge = Object.getOwnPropertyDescriptor(window, '__KELVO_BRIDGE__');
@@ -245,6 +249,30 @@ def page(ctx):
     check(where == [START_URL, "still here"], f"the page left: {where}")
     check(len(probe.named("load")) == 1, "the page was loaded again")
     check(find_window() == window, "another window appeared")
+
+    # The page may use the clipboard from a timer, without a user gesture.
+    copied = probe.eval("""
+        await new Promise((resolve) => setTimeout(resolve, 1200));
+        await navigator.clipboard.writeText('kelvo probe copy');
+        return await navigator.clipboard.readText();""", timeout=15)
+    check(copied == "kelvo probe copy", f"clipboard read back {copied!r}")
+    held = run("xclip", "-o", "-selection", "clipboard").stdout
+    check(held == "kelvo probe copy", f"the system clipboard holds {held!r}")
+
+    # A download from a blob URL of the application origin passes the filter.
+    probe.eval("""
+        const url = URL.createObjectURL(new Blob(['sealed'], { type: 'application/octet-stream' }));
+        const link = document.createElement('a');
+        link.href = url; link.download = 'kelvo-passwords-probe.kelvo';
+        document.body.append(link); link.click();
+        return true;""")
+    home = ctx["env"]["HOME"]
+    saved = [os.path.join(home, "kelvo-passwords-probe.kelvo"), os.path.join(home, "Downloads", "kelvo-passwords-probe.kelvo")]
+    deadline = time.monotonic() + 10
+    while not any(os.path.exists(path) for path in saved):
+        check(time.monotonic() < deadline, "the blob download was not saved")
+        time.sleep(0.1)
+    check(probe.eval("return location.href;") == START_URL, "the download navigated the page")
 
 
 @scenario
@@ -342,13 +370,14 @@ def window(ctx):
 def close(ctx):
     probe = start_probe(ctx)
     window = find_window()
+    probe.eval("window.__kelvoProbeHoldClose = true; return true;")
     run("xdotool", "windowactivate", "--sync", window)
     time.sleep(0.3)
     run("xdotool", "key", "--clearmodifiers", "alt+F4")
     probe.wait_event("kelvo-close-request", timeout=5)
     probe.settle(1.5)
     check(len(probe.named("kelvo-close-request")) == 1, "Alt+F4 raised more than one close request")
-    check(window_exists(window) and probe.process.poll() is None, "the window closed without the page")
+    check(window_exists(window) and probe.process.poll() is None, "the window closed while the page held it")
     got = probe.invoke("kelvo_window", {"action": "close"})
     check(got == ("ok", {"maximized": False}), f"close replied {got}")
     status = probe.wait_exit()
@@ -391,19 +420,25 @@ def storage(ctx):
 
 @scenario
 def release(ctx):
-    """The release build shows the same window and prints nothing."""
+    """The release build shows the same window, closes through its page and prints nothing."""
     process = subprocess.Popen([ctx["release"]], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                env=ctx["env"], text=True)
     try:
         window = find_window()
-        time.sleep(1.5)
+        time.sleep(2)
+        check(process.poll() is None, "the release build ended by itself")
         run("xdotool", "windowactivate", "--sync", window)
         run("xdotool", "key", "--clearmodifiers", "alt+F4")
-        time.sleep(1.0)
-        check(process.poll() is None and window_exists(window), "the release build closed on Alt+F4")
-    finally:
-        process.terminate()
+        # The page answers the close request (its vault is locked) by asking the shell to close.
+        status = process.wait(timeout=10)
         out, _ = process.communicate(timeout=10)
+    except subprocess.TimeoutExpired:
+        raise Failure("the release build did not close after Alt+F4 and its page's close")
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+    check(status == 0, f"exit status {status}")
     check(out == "", f"the release build printed {out!r}")
 
 
@@ -424,7 +459,7 @@ def inside(name, release, probe):
     os.mkdir(runtime, 0o700)
     env = dict(os.environ)
     env.update(XDG_RUNTIME_DIR=runtime, XDG_DATA_HOME=os.path.join(home, "data"),
-               XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_CONFIG_HOME=os.path.join(home, "config"))
+               XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_CONFIG_HOME=os.path.join(home, "config"), HOME=home)
     env.pop("WAYLAND_DISPLAY", None)
     ctx = {"env": env, "release": release, "probe": probe, "probes": []}
     wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)

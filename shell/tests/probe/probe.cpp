@@ -21,7 +21,11 @@ constexpr const char* reporterScript = R"JS((() => {
     report('dom-content-loaded', { bridge: typeof window.__KELVO_BRIDGE__ }));
   window.addEventListener('load', () => report('load'));
   for (const name of ['kelvo-close-request', 'kelvo-focus-lost', 'kelvo-titlebar-ready']) {
-    window.addEventListener(name, () => report(name));
+    window.addEventListener(name, (event) => {
+      report(name);
+      // Registered before the page's own listeners, so a test can play a page that ignores the request.
+      if (name === 'kelvo-close-request' && window.__kelvoProbeHoldClose) event.stopImmediatePropagation();
+    });
   }
 })();)JS";
 

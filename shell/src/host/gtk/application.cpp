@@ -51,6 +51,18 @@ void preferSoftwareRendering() {
   g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
 }
 
+// The build places the brand image in the icon theme as a resource when it has one.
+void useWindowIcon() {
+  const std::string name(config::iconName);
+  const std::string base = "/com/kelvo/passwords/icons";
+  if (!g_resources_get_info((base + "/256x256/apps/" + name + ".png").c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr,
+                            nullptr, nullptr)) {
+    return;
+  }
+  gtk_icon_theme_add_resource_path(gtk_icon_theme_get_for_display(gdk_display_get_default()), base.c_str());
+  gtk_window_set_default_icon_name(name.c_str());
+}
+
 }  // namespace
 
 int runApplication(const char* argv0, const AssetTable& assets, const HostHooks& hooks) {
@@ -60,6 +72,7 @@ int runApplication(const char* argv0, const AssetTable& assets, const HostHooks&
 
   preferSoftwareRendering();
   if (!gtk_init_check()) return fatal("Could not start the local application: cannot open a display");
+  useWindowIcon();
 
   Application app;
   app.context = &*context;

@@ -76,7 +76,6 @@ MainWindow::MainWindow(GtkApplication* application, const AppContext& context, c
   connect(window_, "close-request", G_CALLBACK(onCloseRequest));
   connect(window_, "notify::is-active", G_CALLBACK(onActiveChanged));
   connect(window_, "notify::maximized", G_CALLBACK(onMaximizedChanged));
-  connect(window_, "realize", G_CALLBACK(onRealize), G_CONNECT_AFTER);
   connect(window_, "destroy", G_CALLBACK(onDestroy));
   connect(web_.view, "decide-policy", G_CALLBACK(decidePolicy));
   connect(web_.view, "create", G_CALLBACK(refuseNewWindow));
@@ -248,21 +247,6 @@ void MainWindow::reportFocusLost() {
 void MainWindow::onMaximizedChanged(GObject*, GParamSpec*, gpointer data) {
   auto* self = static_cast<MainWindow*>(data);
   if (self->settling_) self->finishSettling();
-}
-
-void MainWindow::onRealize(GtkWidget*, gpointer data) {
-  auto* self = static_cast<MainWindow*>(data);
-  GdkToplevel* surface = self->toplevel();
-  if (!self->context_.windowIcon || !surface) return;
-  const std::string& png = *self->context_.windowIcon;
-  GBytes* bytes = g_bytes_new(png.data(), png.size());
-  GdkTexture* texture = gdk_texture_new_from_bytes(bytes, nullptr);
-  g_bytes_unref(bytes);
-  if (!texture) return;
-  GList* icons = g_list_append(nullptr, texture);
-  gdk_toplevel_set_icon_list(surface, icons);
-  g_list_free(icons);
-  g_object_unref(texture);
 }
 
 void MainWindow::onDestroy(GtkWidget*, gpointer data) {

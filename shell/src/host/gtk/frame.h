@@ -61,7 +61,6 @@ class MainWindow final : public WindowControl, public WindowCommandSink {
   static gboolean onCloseRequest(GtkWindow* window, gpointer self);
   static void onActiveChanged(GObject* window, GParamSpec* property, gpointer self);
   static void onMaximizedChanged(GObject* window, GParamSpec* property, gpointer self);
-  static void onRealize(GtkWidget* widget, gpointer self);
   static void onDestroy(GtkWidget* widget, gpointer self);
 
   void runQueuedCalls();
