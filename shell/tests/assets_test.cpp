@@ -1,4 +1,5 @@
 #include <brotli/encode.h>
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,6 +89,19 @@ std::string readFile(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::string sha256Base64(const std::string& data) {
+  GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
+  g_checksum_update(checksum, reinterpret_cast<const guchar*>(data.data()), static_cast<gssize>(data.size()));
+  guint8 digest[32];
+  gsize length = sizeof digest;
+  g_checksum_get_digest(checksum, digest, &length);
+  g_checksum_free(checksum);
+  gchar* encoded = g_base64_encode(digest, length);
+  std::string result(encoded);
+  g_free(encoded);
+  return result;
+}
+
 // The table compiled into the shell holds exactly the built front end.
 TEST(EmbeddedAssets, MatchTheBuiltFrontEnd) {
   const fs::path dist = KELVO_FRONTEND_DIST;
@@ -97,7 +111,12 @@ TEST(EmbeddedAssets, MatchTheBuiltFrontEnd) {
   for (const auto& item : fs::recursive_directory_iterator(dist)) {
     if (!item.is_regular_file()) continue;
     ++files;
-    if (item.path().extension() == ".js") ++scripts;
+    if (item.path().extension() == ".js") {
+      ++scripts;
+      const std::string digest = sha256Base64(readFile(item.path()));
+      EXPECT_NE(std::find(table.scriptDigests.begin(), table.scriptDigests.end(), digest), table.scriptDigests.end())
+          << item.path();
+    }
     std::string path = fs::relative(item.path(), dist).generic_string();
     path.insert(0, 1, '/');
     const EmbeddedAsset* asset = findAsset(table, path);

@@ -8,6 +8,7 @@
 
 #include "host/gtk/context_thread.h"
 #include "host/gtk/frame.h"
+#include "host/gtk/gobject.h"
 #include "lib/config.h"
 
 namespace kelvo::gtk {
@@ -77,16 +78,17 @@ int runApplication(const char* argv0, const AssetTable& assets, const HostHooks&
   Application app;
   app.context = &*context;
   app.hooks = &hooks;
-  GtkApplication* gtkApplication =
-      gtk_application_new(std::string(config::identifier).c_str(), G_APPLICATION_NON_UNIQUE);
+  // No single-instance guard: a second start opens a second window.
+  auto gtkApplication = adopt(gtk_application_new(std::string(config::identifier).c_str(), G_APPLICATION_NON_UNIQUE));
   if (!gtkApplication) return fatal("Could not start the local application: the application could not be created");
-  g_signal_connect(gtkApplication, "activate", G_CALLBACK(onActivate), &app);
-
-  // No command-line options: the program name alone is passed on.
-  char* arguments[] = {const_cast<char*>(argv0), nullptr};
-  int status = g_application_run(G_APPLICATION(gtkApplication), 1, arguments);
-  app.window.reset();
-  g_object_unref(gtkApplication);
+  int status = 0;
+  {
+    SignalConnection activate(gtkApplication.get(), "activate", G_CALLBACK(onActivate), &app);
+    // No command-line options: the program name alone is passed on.
+    char* arguments[] = {const_cast<char*>(argv0), nullptr};
+    status = g_application_run(G_APPLICATION(gtkApplication.get()), 1, arguments);
+    app.window.reset();
+  }
   if (!app.failure.empty()) return fatal(app.failure);
   return status;
 }
