@@ -80,6 +80,8 @@ MainWindow::MainWindow(GtkApplication* application, const AppContext& context, c
   connect(web_.view, "decide-policy", G_CALLBACK(decidePolicy));
   connect(web_.view, "create", G_CALLBACK(refuseNewWindow));
   connect(web_.view, "permission-request", G_CALLBACK(decidePermission));
+  connect(web_.view, "context-menu", G_CALLBACK(pruneContextMenu));
+  connect(web_.session.get(), "download-started", G_CALLBACK(filterDownload));
 
   bridge_ = std::make_unique<CommandBridge>(web_.view, web_.content.get(), std::string(frame.label), *this);
   if (hooks.webViewCreated) hooks.webViewCreated(web_.view, web_.content.get());

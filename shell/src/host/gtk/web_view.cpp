@@ -42,6 +42,11 @@ Ref<WebKitSettings> makeSettings() {
   webkit_settings_set_enable_webaudio(s, FALSE);
   webkit_settings_set_enable_webgl(s, FALSE);
   webkit_settings_set_enable_media(s, FALSE);
+  webkit_settings_set_enable_media_stream(s, FALSE);
+  webkit_settings_set_enable_mediasource(s, FALSE);
+  webkit_settings_set_enable_encrypted_media(s, FALSE);
+  webkit_settings_set_enable_webrtc(s, FALSE);
+  webkit_settings_set_enable_site_specific_quirks(s, FALSE);
   // Software drawing: a small form page, and far less memory than compositing.
   webkit_settings_set_hardware_acceleration_policy(s, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   return settings;
@@ -97,6 +102,46 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
     default:
       return FALSE;
   }
+}
+
+gboolean pruneContextMenu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult*, gpointer) {
+  // Items that would open windows, navigate or fetch; editing items stay.
+  static constexpr WebKitContextMenuAction refused[] = {
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW,
+      WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW,
+      WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW,
+      WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK,
+      WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK,
+      WEBKIT_CONTEXT_MENU_ACTION_GO_BACK,
+      WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD,
+      WEBKIT_CONTEXT_MENU_ACTION_STOP,
+      WEBKIT_CONTEXT_MENU_ACTION_RELOAD,
+      WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT,
+  };
+  GList* items = g_list_copy(webkit_context_menu_get_items(menu));
+  for (GList* item = items; item; item = item->next) {
+    auto* entry = static_cast<WebKitContextMenuItem*>(item->data);
+    const WebKitContextMenuAction action = webkit_context_menu_item_get_stock_action(entry);
+    for (WebKitContextMenuAction no : refused) {
+      if (action == no) {
+        webkit_context_menu_remove(menu, entry);
+        break;
+      }
+    }
+  }
+  g_list_free(items);
+  return FALSE;
+}
+
+void filterDownload(WebKitNetworkSession*, WebKitDownload* download, gpointer) {
+  // Blob downloads of the page pass; anything else would fetch from outside.
+  const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
+  if (!uri || !allowNavigation(uri)) webkit_download_cancel(download);
 }
 
 gboolean decidePermission(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
