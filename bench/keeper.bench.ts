@@ -6,11 +6,13 @@ import type { VaultEntry } from '../frontend/vault/index.ts';
 import { median, report } from './measure.ts';
 import { benchVault } from './vault-documents.ts';
 
-const large = validateDocument(benchVault(10_000));
+const raw = benchVault(10_000);
+const large = validateDocument(raw);
 const target = large.entries[5_000]!;
 const expected = entrySnapshot(target);
 
-report(await median('floor: validateDocument, 10000 logins', () => validateDocument(large), 15, 3));
+// A change checks its new entry and the rules across entries; this is every entry.
+report(await median('validateDocument (every entry), 10000 logins', () => validateDocument(raw), 15, 3));
 let round = 0;
 report(
   await median(

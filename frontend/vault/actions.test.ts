@@ -344,16 +344,24 @@ describe('purity and snapshots', () => {
     expect(last).not.toBe(document);
   });
 
-  test('the result shares no object with its input', () => {
+  /** Every object reachable from `value`, itself included. */
+  function objectsOf(value: unknown, into = new Set<object>()): Set<object> {
+    if (typeof value === 'object' && value !== null && !into.has(value)) {
+      into.add(value);
+      for (const member of Object.values(value)) objectsOf(member, into);
+    }
+    return into;
+  }
+
+  test('the result is deeply frozen and shares no object with a mutable input', () => {
     const login = entryOf(5, 'login', { passwordHistory: history(1) });
     const document = documentOf(5, [login, entryOf(5, 'card')]);
     const next = applyAction(document, { type: 'theme.set', theme: 'light' });
-    next.entries[0]!.passwordHistory![0]!.password = 'mutated';
-    next.entries[1]!.fields!.pin = '0000';
-    next.preferences.security!.idleSeconds = 0;
-    expect(document.entries[0]!.passwordHistory![0]!.password).toBe('old-0');
-    expect(document.entries[1]!.fields!.pin).toBe('');
-    expect(document.preferences.security!.idleSeconds).toBe(300);
+    const inputs = objectsOf(document);
+    for (const object of objectsOf(next)) {
+      expect(Object.isFrozen(object)).toBe(true);
+      expect(inputs.has(object)).toBe(false);
+    }
   });
 
   test('deep copies of a validated document give the same snapshots', () => {

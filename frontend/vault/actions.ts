@@ -1,6 +1,7 @@
 // Every change to the vault as a pure step from one validated document to the
 // next. The input is never written to: the result is always the validator's
-// output, which rebuilds every object it passes, so nothing is shared with it.
+// output, deeply frozen, which shares with the input only the entries that
+// passed validation before (frozen as well), and rebuilds everything else.
 import { actionMessages as m } from './action-messages.ts';
 import { validateDocument, validateSecurityPreferences, VaultValidationError } from './document.ts';
 import { isPlainObject } from './formats.ts';

@@ -58,8 +58,8 @@ describe('valid documents', () => {
   test('the validated document does not share fields with its input', () => {
     const document = documentOf(4, [entryOf(4, 'card')]);
     const validated = validateDocument(document);
-    validated.entries[0]!.fields!.pin = '1234';
-    expect(document.entries[0]!.fields!.pin).toBe('');
+    document.entries[0]!.fields!.pin = '1234';
+    expect(validated.entries[0]!.fields!.pin).toBe('');
   });
 
   test('a new vault is a valid version-1 document with the light theme', () => {
@@ -76,6 +76,55 @@ describe('valid documents', () => {
     const reversed = Object.fromEntries(Object.entries(entry).reverse());
     const validated = validateDocument(documentOf(5, [reversed as unknown as VaultEntry]));
     expect(JSON.stringify(validated.entries[0])).toBe(JSON.stringify(entry));
+  });
+});
+
+/** Every object reachable from `value`, itself included. */
+function objectsOf(value: unknown, into = new Set<object>()): Set<object> {
+  if (typeof value === 'object' && value !== null && !into.has(value)) {
+    into.add(value);
+    for (const member of Object.values(value)) objectsOf(member, into);
+  }
+  return into;
+}
+
+describe('validated documents stay as they were checked', () => {
+  const full = () =>
+    documentOf(5, [
+      entryOf(5, 'login', { passwordHistory: [{ password: 'old', at }] }),
+      entryOf(5, 'card'),
+      entryOf(5, 'note'),
+    ]);
+
+  test('are deeply frozen, and pass again as themselves', () => {
+    const validated = validateDocument(full());
+    for (const object of objectsOf(validated)) expect(Object.isFrozen(object)).toBe(true);
+    expect(validateDocument(validated)).toBe(validated);
+  });
+
+  test('a deep copy is mutable and validated afresh', () => {
+    const validated = validateDocument(full());
+    const copy = structuredClone(validated);
+    copy.entries[0]!.title = ' ';
+    expect(failures(copy)).toEqual(['Use a name of 1–200 characters']);
+  });
+
+  // Entries of a validated document go into the next one unchecked, so each
+  // row puts them where the rules must still see them.
+  test.each([
+    ['at a later version', (passed: VaultDocument) => ({ ...passed, version: 5 }), Array(2).fill('Missing entry member "fields"')],
+    ['at an earlier version', (passed: VaultDocument) => ({ ...passed, version: 2 }), Array(2).fill('Unexpected entry member "archived"')],
+    ['beside a copy of one of them', (passed: VaultDocument) => ({ ...passed, entries: [...passed.entries, { ...passed.entries[0]! }] }), ['Duplicate entries']],
+    ['twice', (passed: VaultDocument) => ({ ...passed, entries: [passed.entries[0]!, passed.entries[0]!] }), ['Duplicate entries']],
+    ['beside a broken entry', (passed: VaultDocument) => ({ ...passed, entries: [...passed.entries, entryOf(3, 'login', { title: '' })] }), ['Use a name of 1–200 characters']],
+  ])('passed entries are checked again %s', (_name, next, messages) => {
+    const passed = validateDocument(documentOf(3, [entryOf(3), entryOf(3, 'note')]));
+    expect(failures(next(passed))).toEqual(messages);
+  });
+
+  test('too many entries are refused however many passed before', () => {
+    const passed = validateDocument(documentOf(1, Array.from({ length: 10_000 }, () => entryOf(1))));
+    expect(failures({ ...passed, entries: [...passed.entries, entryOf(1)] })).toEqual(['A vault holds at most 10,000 entries']);
   });
 });
 

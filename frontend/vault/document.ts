@@ -34,14 +34,24 @@ function failure(issues: readonly v.BaseIssue<unknown>[]): VaultValidationError 
   return new VaultValidationError(issues.map((issue) => ({ path: pathText(issue.path), message: issue.message })));
 }
 
-/** Applies every document rule; returns a new validated document with titles trimmed. */
+// What this function returned: deeply frozen, so each still passes as it did.
+const validated = new WeakSet<object>();
+
+/**
+ * Applies every document rule; returns the validated document, titles trimmed
+ * and deeply frozen (changes make a new document). A document this returned
+ * before comes back as it is.
+ */
 export function validateDocument(value: unknown): VaultDocument {
   if (!isPlainObject(value)) throw new VaultValidationError([{ path: '', message: documentMessages.document }]);
+  if (validated.has(value)) return value as unknown as VaultDocument;
   const schema = typeof value.version === 'number' ? documentSchemas.get(value.version) : undefined;
   if (schema === undefined) throw new VaultValidationError([{ path: 'version', message: documentMessages.version }]);
   const result = v.safeParse(schema, value);
   if (!result.success) throw failure(result.issues);
-  return result.output as VaultDocument;
+  const document = result.output as VaultDocument;
+  validated.add(document);
+  return document;
 }
 
 /** Checks a security preferences record on its own, as a change of settings brings it. */

@@ -2,6 +2,11 @@
 // single checks rather than pipes of actions, and the rules across members run
 // once per document rather than once per entry: a full vault passes some
 // 150,000 member checks per validation, and every extra step per member shows.
+//
+// A validated document is deeply frozen, so it stays as it was checked. Its
+// entries are then known to pass at its version, and the next document of that
+// version, which shares all but the changed entries, checks only the new ones
+// (plus the rules across entries): a save checks one entry, not ten thousand.
 import * as v from 'valibot';
 import { isPlainObject, isTimestamp, isUuid, isWebsite } from './formats.ts';
 import { allEntryKinds, isTableKind, kindFields } from './kinds.ts';
@@ -96,6 +101,21 @@ function entrySchema(version: VaultVersion) {
   return v.strictObject({ ...members, archived: flag, fields, passwordHistory }, entryMessage);
 }
 
+// Entries of validated documents, with the version they passed at. Every one
+// is frozen, so the record can never go stale.
+const passedEntries = new WeakMap<object, VaultVersion>();
+
+function hasPassed(entry: unknown, version: VaultVersion): boolean {
+  return typeof entry === 'object' && entry !== null && passedEntries.get(entry) === version;
+}
+
+/** An entry that passed at this version before goes through as it is, shared. */
+function entryItem(version: VaultVersion) {
+  const schema = entrySchema(version);
+  const passed = v.any();
+  return v.lazy((entry) => (hasPassed(entry, version) ? passed : schema));
+}
+
 export const securitySchema = v.strictObject(
   {
     idleSeconds: v.picklist(idleSecondsOptions, m.security),
@@ -166,8 +186,10 @@ function documentRules(version: VaultVersion, document: unknown, report: Report)
   for (let index = 0; index < entries.length; index++) {
     const entry: unknown = entries[index];
     if (!isPlainObject(entry)) continue;
-    if (version === 4) for (const message of kindProblems(entry)) report(message, index);
-    if (version === 5 && historyProblem(entry)) report(m.history, index);
+    if (!hasPassed(entry, version)) {
+      if (version === 4) for (const message of kindProblems(entry)) report(message, index);
+      if (version === 5 && historyProblem(entry)) report(m.history, index);
+    }
     if (typeof entry.id === 'string') {
       // One UUID in two letter cases is still one identifier.
       const id = entry.id.toLowerCase();
@@ -178,14 +200,25 @@ function documentRules(version: VaultVersion, document: unknown, report: Report)
   if (duplicate) report(m.duplicates);
 }
 
-// Only for a document that passed: trims titles, and copies `fields`, which is
-// the one member the schema passes through by reference.
+// Only for a document that passed: trims the titles of its new entries, copies
+// their `fields`, the one member the schema passes through by reference, and
+// freezes everything the schema built.
 function finish(document: VaultDocument): VaultDocument {
+  const version = document.version;
   for (const entry of document.entries) {
+    if (passedEntries.has(entry)) continue;
     entry.title = entry.title.trim();
-    if (entry.fields !== undefined) entry.fields = { ...entry.fields };
+    if (entry.fields !== undefined) entry.fields = Object.freeze({ ...entry.fields });
+    if (entry.passwordHistory !== undefined) {
+      for (const item of entry.passwordHistory) Object.freeze(item);
+      Object.freeze(entry.passwordHistory);
+    }
+    passedEntries.set(Object.freeze(entry), version);
   }
-  return document;
+  Object.freeze(document.entries);
+  if (document.preferences.security !== undefined) Object.freeze(document.preferences.security);
+  Object.freeze(document.preferences);
+  return Object.freeze(document);
 }
 
 function documentSchema(version: VaultVersion) {
@@ -198,7 +231,7 @@ function documentSchema(version: VaultVersion) {
     {
       version: v.literal(version, m.version),
       app: v.literal(appName, m.app),
-      entries: v.array(entrySchema(version), m.entries),
+      entries: v.array(entryItem(version), m.entries),
       preferences,
     },
     objectMessage('document'),
