@@ -12,7 +12,7 @@ import {
   parseEnvelope,
   readCurrent,
   replaceCurrent,
-  sealDocument,
+  sealRecord,
   VaultKeeper,
   type LocalStore,
   type VaultEntry,
@@ -42,7 +42,7 @@ function deleteDatabase(name: string): Promise<void> {
 async function seed(count: number): Promise<void> {
   const db = await vaultStore();
   const { key, salt } = await newVaultKey(passphrase);
-  const text = JSON.stringify(await sealDocument(benchVault(count), key, salt, appName));
+  const text = await sealRecord(benchVault(count), key, salt, appName);
   await replaceCurrent(db, await readCurrent(db), text);
 }
 
@@ -126,13 +126,13 @@ async function partFigures(count: number): Promise<Figure[]> {
   const document = await openEnvelope(envelope, key);
   const entry = document.entries[Math.floor(count / 2)]!;
   const action = { type: 'entry.put' as const, entry: { ...entry, notes: 'changed' }, expected: entrySnapshot(entry) };
-  const sealed = JSON.stringify(await sealDocument(document, key, envelope.salt, appName));
+  const sealed = await sealRecord(document, key, envelope.salt, appName);
   return [
     await median(`part: read the record, ${count} logins`, () => readCurrent(db), runs),
     await median(`part: parseEnvelope, ${count} logins`, () => parseEnvelope(text, appName), runs),
     await median(`part: openEnvelope, ${count} logins`, () => openEnvelope(envelope, key), runs),
     await median(`part: applyAction entry.put, ${count} logins`, () => applyAction(document, action), runs),
-    await median(`part: sealDocument + stringify, ${count} logins`, async () => JSON.stringify(await sealDocument(document, key, envelope.salt, appName)), runs),
+    await median(`part: sealRecord, ${count} logins`, () => sealRecord(document, key, envelope.salt, appName), runs),
     await median(`part: replaceCurrent, ${count} logins`, async () => {
       const current = (await readCurrent(db))!;
       await replaceCurrent(db, current, current === sealed ? `${sealed} ` : sealed);

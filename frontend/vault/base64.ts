@@ -1,6 +1,15 @@
 // Standard base64 (RFC 4648 alphabet). Writing always pads; reading follows
 // forgiving-base64 of the HTML standard without its whitespace removal, so
 // padding may be present or absent but must be complete when present.
+//
+// Two codecs give the same results: the platform's own where it has one (it is
+// many times faster on a whole-vault record), and this hand-written one.
+
+export interface Base64Codec {
+  encode(bytes: Uint8Array): string;
+  /** The decoded bytes, or null when the text is not base64 as described above. */
+  decode(text: string): Uint8Array<ArrayBuffer> | null;
+}
 
 const alphabet = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
 const pad = 61; // '='
@@ -21,7 +30,7 @@ for (let i = 0; i < 4096; i++) {
 const ascii = new TextDecoder();
 const bytesOf = new TextEncoder();
 
-export function encodeBase64(bytes: Uint8Array): string {
+function encodePortable(bytes: Uint8Array): string {
   const length = bytes.length;
   const whole = length - (length % 3);
   const pairs = new Uint16Array(Math.ceil(length / 3) * 2);
@@ -44,8 +53,7 @@ export function encodeBase64(bytes: Uint8Array): string {
   return ascii.decode(out);
 }
 
-/** The decoded bytes, or null when the text is not base64 as described above. */
-export function decodeBase64(text: string): Uint8Array<ArrayBuffer> | null {
+function decodePortable(text: string): Uint8Array<ArrayBuffer> | null {
   // Any character beyond ASCII becomes bytes the table refuses.
   const input = bytesOf.encode(text);
   let length = input.length;
@@ -79,3 +87,39 @@ export function decodeBase64(text: string): Uint8Array<ArrayBuffer> | null {
   }
   return out;
 }
+
+export const portableBase64: Base64Codec = Object.freeze({ encode: encodePortable, decode: decodePortable });
+
+interface NativeUint8Array {
+  fromBase64?: (text: string) => Uint8Array<ArrayBuffer>;
+  prototype: { toBase64?: (this: Uint8Array) => string };
+}
+
+// The platform's decoder skips ASCII whitespace, which this format refuses;
+// otherwise its default (loose) reading is forgiving-base64.
+const whitespace = /[\t\n\f\r ]/;
+
+function nativeCodec(): Base64Codec | null {
+  const { fromBase64, prototype } = Uint8Array as unknown as NativeUint8Array;
+  const toBase64 = prototype.toBase64;
+  if (typeof fromBase64 !== 'function' || typeof toBase64 !== 'function') return null;
+  return Object.freeze({
+    encode: (bytes: Uint8Array) => toBase64.call(bytes),
+    decode(text: string) {
+      if (whitespace.test(text)) return null;
+      try {
+        return fromBase64.call(Uint8Array, text);
+      } catch {
+        return null;
+      }
+    },
+  });
+}
+
+/** Null where the platform has no base64 of its own. */
+export const nativeBase64 = nativeCodec();
+
+const codec = nativeBase64 ?? portableBase64;
+
+export const encodeBase64 = codec.encode;
+export const decodeBase64 = codec.decode;

@@ -6,11 +6,13 @@ import {
   openEnvelope,
   parseEnvelope,
   sealDocument,
+  sealRecord,
   validateDocument,
   VaultValidationError,
   type Envelope,
   type VaultDocument,
 } from './index.ts';
+import { openRecord } from './envelope.ts';
 import { documentOf, entryOf } from './test-fixtures.ts';
 
 const passphrase = 'correct horse battery staple';
@@ -52,6 +54,15 @@ describe('sealing and opening', () => {
     const opened = await openEnvelope(parseEnvelope(text, 'passwords'), key);
     expect(opened).toEqual(validateDocument(document));
     expect(opened.entries[2]!.title).toBe('Padded');
+  });
+
+  test('the record text is the envelope as JSON writes it', async () => {
+    const app = 'pass "words" \\ \u2028';
+    const record = await sealRecord(document, key, salt, app);
+    const envelope = JSON.parse(record) as Envelope;
+    expect(JSON.stringify(envelope)).toBe(record);
+    expect(envelope.app).toBe(app);
+    expect(await openEnvelope(envelope, key)).toEqual(validateDocument(document));
   });
 
   test('two saves share the salt and nothing else', async () => {
@@ -110,6 +121,10 @@ describe('a failed decryption looks the same for every cause', () => {
   test.each([
     ['a wrong passphrase', async () => [await deriveVaultKey(`${passphrase}!`, salt), sealed] as const],
     ['an altered ciphertext byte', async () => [key, { ...sealed, ciphertext: flip(sealed.ciphertext, 0) }] as const],
+    ['an altered copy of a checked record', async () => {
+      const parsed = parseEnvelope(text, 'passwords');
+      return [key, { ...parsed, ciphertext: flip(parsed.ciphertext, 0) }] as const;
+    }],
     ['an altered tag', async () => [key, { ...sealed, ciphertext: flip(sealed.ciphertext, -1) }] as const],
     ['an altered IV', async () => [key, { ...sealed, iv: flip(sealed.iv, 3) }] as const],
     ['another valid salt text', async () => [key, { ...sealed, salt: 'AAECAwQFBgcICQoLDA0ODg==' }] as const],
@@ -180,8 +195,10 @@ describe('checking a record', () => {
     ['a salt of 17 bytes', () => recordWith({ salt: base64Of(17) }), invalid],
     ['an IV of 16 bytes', () => recordWith({ iv: base64Of(16) }), invalid],
     ['a ciphertext of 15 bytes', () => recordWith({ ciphertext: base64Of(15) }), invalid],
-  ])('refuses %s', (_name, record, message) => {
+  ])('refuses %s', async (_name, record, message) => {
     expect(() => parseEnvelope(record(), 'passwords')).toThrow(new Error(message));
+    // Opened at once, with a key derived meanwhile: the check still decides, never the key.
+    await expect(openRecord(record(), 'passwords', `${passphrase}!`)).rejects.toThrow(new Error(message));
   });
 
   test('text that is not JSON fails with the JSON reader’s own message', () => {

@@ -1,5 +1,6 @@
 // The encrypted record, which is also the backup file. Structure is checked
-// precisely before any crypto runs; the crypto failure itself stays opaque.
+// precisely, and no crypto result is used for a record that fails a check; the
+// crypto failure itself stays opaque.
 import { decodeBase64, encodeBase64 } from './base64.ts';
 import { isPlainObject } from './formats.ts';
 import { validateDocument } from './document.ts';
@@ -18,16 +19,15 @@ const saltBytes = 16;
 const ivBytes = 12;
 const tagBytes = 16;
 const envelopeMembers = 'app,ciphertext,iterations,iv,kdf,salt,version';
-const base64Pattern = /^[A-Za-z0-9+/]+={0,2}$/;
 
 export interface Envelope {
-  version: 1;
-  app: string;
-  kdf: typeof kdfName;
-  iterations: typeof kdfIterations;
-  salt: string;
-  iv: string;
-  ciphertext: string;
+  readonly version: 1;
+  readonly app: string;
+  readonly kdf: typeof kdfName;
+  readonly iterations: typeof kdfIterations;
+  readonly salt: string;
+  readonly iv: string;
+  readonly ciphertext: string;
 }
 
 export interface VaultKey {
@@ -38,33 +38,58 @@ export interface VaultKey {
 const utf8 = new TextEncoder();
 const strictUtf8 = new TextDecoder('utf-8', { fatal: true });
 
+// A member passes when it is one or more characters of base64 that decode
+// (base64.ts refuses whitespace, padding in the wrong place and any other
+// character): the same as matching ^[A-Za-z0-9+/]+={0,2}$ and decoding,
+// without a regular expression over a text of megabytes.
 function decodeMember(text: unknown, minBytes: number, maxBytes: number): Uint8Array<ArrayBuffer> {
-  const bytes = typeof text === 'string' && base64Pattern.test(text) ? decodeBase64(text) : null;
+  const bytes = typeof text === 'string' && text !== '' ? decodeBase64(text) : null;
   if (bytes === null || bytes.length < minBytes || bytes.length > maxBytes) throw new Error(m.invalid);
   return bytes;
 }
 
 const decodeSalt = (salt: unknown) => decodeMember(salt, saltBytes, saltBytes);
+const decodeIv = (iv: unknown) => decodeMember(iv, ivBytes, ivBytes);
+const decodeCiphertext = (ciphertext: unknown) => decodeMember(ciphertext, tagBytes, Infinity);
+
+/** UTF-8 of `text`. Sized for ASCII first: TextEncoder.encode is slow on texts of megabytes in Chromium. */
+function utf8Bytes(text: string): Uint8Array<ArrayBuffer> {
+  const ascii = new Uint8Array(text.length);
+  const first = utf8.encodeInto(text, ascii);
+  if (first.read === text.length) return ascii.subarray(0, first.written);
+  // Room for the rest at three bytes per UTF-16 unit, the most any takes.
+  const bytes = new Uint8Array(first.written + (text.length - first.read) * 3);
+  bytes.set(ascii.subarray(0, first.written));
+  const rest = utf8.encodeInto(text.slice(first.read), bytes.subarray(first.written));
+  return bytes.subarray(0, first.written + rest.written);
+}
 
 export function envelopeAssociatedData(app: string, salt: string): Uint8Array<ArrayBuffer> {
   return utf8.encode(`kelvo:v1:${app}:${kdfName}:${kdfIterations}:${salt}`);
 }
 
-export async function deriveVaultKey(passphrase: string, salt: string): Promise<CryptoKey> {
-  const saltValue = decodeSalt(salt);
+async function importPassphrase(passphrase: string): Promise<CryptoKey> {
   const secret = utf8.encode(passphrase);
   try {
-    const material = await crypto.subtle.importKey('raw', secret, 'PBKDF2', false, ['deriveKey']);
-    return await crypto.subtle.deriveKey(
-      { name: 'PBKDF2', hash: 'SHA-256', salt: saltValue, iterations: kdfIterations },
-      material,
-      { name: 'AES-GCM', length: 256 },
-      false,
-      ['encrypt', 'decrypt'],
-    );
+    return await crypto.subtle.importKey('raw', secret, 'PBKDF2', false, ['deriveKey']);
   } finally {
     secret.fill(0);
   }
+}
+
+function deriveFrom(material: CryptoKey, salt: Uint8Array<ArrayBuffer>): Promise<CryptoKey> {
+  return crypto.subtle.deriveKey(
+    { name: 'PBKDF2', hash: 'SHA-256', salt, iterations: kdfIterations },
+    material,
+    { name: 'AES-GCM', length: 256 },
+    false,
+    ['encrypt', 'decrypt'],
+  );
+}
+
+export async function deriveVaultKey(passphrase: string, salt: string): Promise<CryptoKey> {
+  const saltValue = decodeSalt(salt);
+  return deriveFrom(await importPassphrase(passphrase), saltValue);
 }
 
 export async function newVaultKey(passphrase: string): Promise<VaultKey> {
@@ -75,13 +100,8 @@ export async function newVaultKey(passphrase: string): Promise<VaultKey> {
   return { key: await deriveVaultKey(passphrase, salt), salt };
 }
 
-export async function sealDocument(
-  document: unknown,
-  key: CryptoKey,
-  salt: string,
-  app: string,
-): Promise<Envelope> {
-  const plaintext = utf8.encode(JSON.stringify(validateDocument(document)));
+async function seal(document: unknown, key: CryptoKey, salt: string, app: string): Promise<{ iv: string; ciphertext: string }> {
+  const plaintext = utf8Bytes(JSON.stringify(validateDocument(document)));
   if (plaintext.length > maxPlaintextBytes) throw new Error(m.vaultFull);
   // A record with a salt it cannot be read back with would lose the vault.
   decodeSalt(salt);
@@ -91,20 +111,33 @@ export async function sealDocument(
     key,
     plaintext,
   );
-  return {
-    version: 1,
-    app,
-    kdf: kdfName,
-    iterations: kdfIterations,
-    salt,
-    iv: encodeBase64(iv),
-    ciphertext: encodeBase64(new Uint8Array(ciphertext)),
-  };
+  return { iv: encodeBase64(iv), ciphertext: encodeBase64(new Uint8Array(ciphertext)) };
 }
 
-export async function openEnvelope(envelope: Envelope, key: CryptoKey): Promise<VaultDocument> {
-  const iv = decodeMember(envelope.iv, ivBytes, ivBytes);
-  const ciphertext = decodeMember(envelope.ciphertext, tagBytes, Infinity);
+export async function sealDocument(document: unknown, key: CryptoKey, salt: string, app: string): Promise<Envelope> {
+  const { iv, ciphertext } = await seal(document, key, salt, app);
+  return { version: 1, app, kdf: kdfName, iterations: kdfIterations, salt, iv, ciphertext };
+}
+
+/**
+ * The record text of a sealed document, exactly as JSON.stringify writes
+ * sealDocument's envelope. The base64 members need no escaping, and the
+ * ciphertext is megabytes long: joined as they are, it is never scanned again.
+ */
+export async function sealRecord(document: unknown, key: CryptoKey, salt: string, app: string): Promise<string> {
+  const { iv, ciphertext } = await seal(document, key, salt, app);
+  return (
+    `{"version":1,"app":${JSON.stringify(app)},"kdf":"${kdfName}","iterations":${kdfIterations},` +
+    `"salt":"${salt}","iv":"${iv}","ciphertext":"${ciphertext}"}`
+  );
+}
+
+async function decrypt(
+  envelope: Envelope,
+  iv: Uint8Array<ArrayBuffer>,
+  ciphertext: Uint8Array<ArrayBuffer>,
+  key: CryptoKey,
+): Promise<VaultDocument> {
   let plaintext: ArrayBuffer;
   try {
     plaintext = await crypto.subtle.decrypt(
@@ -119,15 +152,32 @@ export async function openEnvelope(envelope: Envelope, key: CryptoKey): Promise<
     );
   } catch (error) {
     // Platforms differ in the wording; a wrong key and altered bytes must look
-    // the same everywhere, as the platform's error with an empty message.
-    if (error instanceof DOMException && error.name === 'OperationError') throw new DOMException('', 'OperationError');
+    // the same everywhere, as the platform's error with an empty message. By
+    // name: the error may come from another realm's DOMException.
+    if ((error as { name?: unknown } | null)?.name === 'OperationError') throw new DOMException('', 'OperationError');
     throw error;
   }
   return validateDocument(JSON.parse(strictUtf8.decode(plaintext)));
 }
 
-/** Checks a stored record or backup text, stopping at the first failure. */
-export function parseEnvelope(text: string, app: string): Envelope {
+interface Decoded {
+  readonly iv: Uint8Array<ArrayBuffer>;
+  readonly ciphertext: Uint8Array<ArrayBuffer>;
+}
+
+// The members parseEnvelope decoded, by the (frozen) envelope it returned, so
+// that opening it decodes nothing twice.
+const decodedMembers = new WeakMap<Envelope, Decoded>();
+
+export async function openEnvelope(envelope: Envelope, key: CryptoKey): Promise<VaultDocument> {
+  const decoded = decodedMembers.get(envelope);
+  const iv = decoded?.iv ?? decodeIv(envelope.iv);
+  const ciphertext = decoded?.ciphertext ?? decodeCiphertext(envelope.ciphertext);
+  return decrypt(envelope, iv, ciphertext, key);
+}
+
+/** The first checks of a record: its size, JSON, kind and member names. */
+function recordMembers(text: string, app: string): Record<string, unknown> {
   if (text.length > maxRecordLength) throw new Error(m.tooLarge);
   const value: unknown = JSON.parse(text);
   if (
@@ -140,10 +190,12 @@ export function parseEnvelope(text: string, app: string): Envelope {
     throw new Error(m.unsupported);
   }
   if (Object.keys(value).sort().join(',') !== envelopeMembers) throw new Error(m.unexpectedFields);
-  decodeSalt(value.salt);
-  decodeMember(value.iv, ivBytes, ivBytes);
-  decodeMember(value.ciphertext, tagBytes, Infinity);
-  return {
+  return value;
+}
+
+/** The checked members as an envelope; frozen, so that what was decoded from it stays true. */
+function envelopeOf(value: Record<string, unknown>, app: string): Envelope {
+  return Object.freeze({
     version: 1,
     app,
     kdf: kdfName,
@@ -151,5 +203,43 @@ export function parseEnvelope(text: string, app: string): Envelope {
     salt: value.salt as string,
     iv: value.iv as string,
     ciphertext: value.ciphertext as string,
-  };
+  });
+}
+
+/** Checks a stored record or backup text, stopping at the first failure. */
+export function parseEnvelope(text: string, app: string): Envelope {
+  const value = recordMembers(text, app);
+  decodeSalt(value.salt);
+  const decoded = { iv: decodeIv(value.iv), ciphertext: decodeCiphertext(value.ciphertext) };
+  const envelope = envelopeOf(value, app);
+  decodedMembers.set(envelope, decoded);
+  return envelope;
+}
+
+export interface OpenedRecord {
+  vault: VaultDocument;
+  key: CryptoKey;
+  salt: string;
+}
+
+/**
+ * parseEnvelope, deriveVaultKey and openEnvelope in one: the same checks in the
+ * same order, but the slow key derivation, which the platform runs off this
+ * thread, starts as soon as the salt has passed, and runs while the rest of the
+ * record is checked and decoded. A record that fails a later check abandons it.
+ */
+export async function openRecord(text: string, app: string, passphrase: string): Promise<OpenedRecord> {
+  const value = recordMembers(text, app);
+  const salt = decodeSalt(value.salt);
+  const material = importPassphrase(passphrase);
+  const derivation = material.then((imported) => deriveFrom(imported, salt));
+  // Handled here for the record that fails below; awaited after the checks.
+  derivation.catch(() => undefined);
+  // Resumes once the derivation has been handed to the platform.
+  await material.catch(() => undefined);
+  const iv = decodeIv(value.iv);
+  const ciphertext = decodeCiphertext(value.ciphertext);
+  const envelope = envelopeOf(value, app);
+  const key = await derivation;
+  return { vault: await decrypt(envelope, iv, ciphertext, key), key, salt: envelope.salt };
 }

@@ -38,6 +38,7 @@ export {
   parseEnvelope,
   passphraseLength,
   sealDocument,
+  sealRecord,
 } from './envelope.ts';
 export { envelopeMessages, storeMessages } from './messages.ts';
 export type { LocalStore, RecoveryCopies, RecoveryKey } from './store.ts';

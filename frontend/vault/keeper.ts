@@ -3,7 +3,7 @@
 import { keeperMessages as m } from './action-messages.ts';
 import { applyAction, type VaultAction } from './actions.ts';
 import { newDocument, validateDocument } from './document.ts';
-import { deriveVaultKey, newVaultKey, openEnvelope, parseEnvelope, sealDocument } from './envelope.ts';
+import { newVaultKey, openRecord, sealRecord } from './envelope.ts';
 import { appName } from './schema.ts';
 import { readCurrent, replaceCurrent, type LocalStore, type RecoveryCopies } from './store.ts';
 import type { VaultDocument } from './types.ts';
@@ -50,8 +50,9 @@ export class VaultKeeper {
   }
 
   /**
-   * A deep copy of the vault for the interface, never the keeper's own; null
-   * while locked. structuredClone keeps member order, which snapshots rely on.
+   * A deep copy of the vault for the interface, never the keeper's own (which
+   * is frozen; the copy is not); null while locked. structuredClone keeps member
+   * order, which snapshots rely on.
    */
   copyVault(): VaultDocument | null {
     return this.#state === null ? null : structuredClone(this.#state.vault);
@@ -60,24 +61,21 @@ export class VaultKeeper {
   async unlock(passphrase: string): Promise<void> {
     const text = await readCurrent(this.#db);
     if (text === null) throw new Error(m.noVault);
-    const envelope = parseEnvelope(text, appName);
-    const key = await deriveVaultKey(passphrase, envelope.salt);
-    const vault = await openEnvelope(envelope, key);
-    this.#state = Object.freeze({ vault, key, salt: envelope.salt, envelope: text });
+    const { vault, key, salt } = await openRecord(text, appName, passphrase);
+    this.#state = Object.freeze({ vault, key, salt, envelope: text });
   }
 
   async create(passphrase: string): Promise<void> {
     if ((await readCurrent(this.#db)) !== null) throw new Error(m.exists);
     const { key, salt } = await newVaultKey(passphrase);
     const vault = validateDocument(newDocument());
-    const text = JSON.stringify(await sealDocument(vault, key, salt, appName));
+    const text = await sealRecord(vault, key, salt, appName);
     await replaceCurrent(this.#db, null, text);
     this.#state = Object.freeze({ vault, key, salt, envelope: text });
   }
 
   async dispatch(action: VaultAction): Promise<void> {
     const state = this.#unlockedState();
-    // Already validated: applyAction's result is the validator's output.
     await this.#write(state, applyAction(state.vault, action));
   }
 
@@ -90,11 +88,9 @@ export class VaultKeeper {
   async restore(text: string, passphrase: string): Promise<void> {
     const state = this.#state;
     if (state === null) throw new Error(m.restoreLocked);
-    const envelope = parseEnvelope(text, appName);
-    const key = await deriveVaultKey(passphrase, envelope.salt);
-    const vault = await openEnvelope(envelope, key);
+    const { vault, key, salt } = await openRecord(text, appName, passphrase);
     await replaceCurrent(this.#db, state.envelope, text, { 'before-restore': state.envelope });
-    this.#adopt(state, { vault, key, salt: envelope.salt, envelope: text });
+    this.#adopt(state, { vault, key, salt, envelope: text });
   }
 
   clear(): void {
@@ -106,8 +102,9 @@ export class VaultKeeper {
     return this.#state;
   }
 
+  // The document is the validator's output (frozen), so sealing checks nothing twice.
   async #write(state: Unlocked, vault: VaultDocument): Promise<void> {
-    const text = JSON.stringify(await sealDocument(vault, state.key, state.salt, appName));
+    const text = await sealRecord(vault, state.key, state.salt, appName);
     const copies = recoveryCopies(state.vault.version, vault.version, state.envelope);
     await replaceCurrent(this.#db, state.envelope, text, copies);
     this.#adopt(state, { ...state, vault, envelope: text });

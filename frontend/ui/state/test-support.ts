@@ -7,18 +7,6 @@ import { FrameState, type FrameOptions } from './frame.svelte.ts';
 
 export const passphrase = 'correct horse battery staple';
 
-// jsdom replaces DOMException, but Web Crypto here is Node's and fails with
-// Node's own; the page sees one DOMException, so the tests should too.
-function platformDOMException(): typeof DOMException {
-  try {
-    structuredClone(() => {});
-  } catch (error) {
-    return (error as object).constructor as typeof DOMException;
-  }
-  return DOMException;
-}
-globalThis.DOMException = platformDOMException();
-
 /** Time that moves only when told, firing due timers in deadline order. */
 export class FakeClock implements Clock {
   current = 1_000_000;
