@@ -1,8 +1,8 @@
 #include "lib/context.h"
 
+#include <random>
 #include <stdexcept>
 
-#include "lib/bridge_script.h"
 #include "lib/config.h"
 #include "lib/policy.h"
 #ifdef KELVO_HAVE_TITLEBAR
@@ -11,14 +11,20 @@
 
 namespace kelvo {
 
+std::string newBridgeChannel() {
+  std::random_device random;
+  std::string channel = "kelvo-bridge-";
+  static constexpr char digits[] = "0123456789abcdef";
+  for (int i = 0; i < 32; ++i) channel += digits[random() & 15u];
+  return channel;
+}
+
 AppContext buildAppContext(const AssetTable& assets) {
   if (!findAsset(assets, config::entryPath)) throw std::runtime_error("the entry page is not embedded");
   AppContext context;
   context.assets = &assets;
   context.policyHeader = assemblePolicy(assets.policy, assets.scriptDigests);
-  const std::string channel = newBridgeChannel();
-  context.bridgePageScript = bridgePageScript(channel);
-  context.bridgeRelayScript = bridgeRelayScript(channel);
+  context.bridgeChannel = newBridgeChannel();
 #ifdef KELVO_HAVE_TITLEBAR
   context.titlebarScript = buildTitlebarScript(config::productName);
 #endif

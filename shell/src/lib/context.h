@@ -10,11 +10,13 @@ namespace kelvo {
 struct AppContext {
   const AssetTable* assets = nullptr;
   std::string policyHeader;
-  std::string bridgePageScript;
-  std::string bridgeRelayScript;
+  // Names the DOM events between the page-side bridge and its relay; fresh for each run.
+  std::string bridgeChannel;
   std::string titlebarScript;
 };
 
 AppContext buildAppContext(const AssetTable& assets);
+
+std::string newBridgeChannel();
 
 }  // namespace kelvo

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "clipboard/clipboard_command.h"
-#include "lib/bridge_script.h"
+#include "host/gtk/bridge_script.h"
 #include "lib/dispatch.h"
 
 namespace kelvo::gtk {

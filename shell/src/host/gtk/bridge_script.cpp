@@ -1,9 +1,8 @@
-#include "lib/bridge_script.h"
+#include "host/gtk/bridge_script.h"
 
 #include <nlohmann/json.hpp>
-#include <random>
 
-namespace kelvo {
+namespace kelvo::gtk {
 namespace {
 
 constexpr std::string_view pageScript = R"JS((() => {
@@ -97,12 +96,4 @@ std::string bridgeRelayScript(std::string_view channel) {
   return fill(relayScript, channel);
 }
 
-std::string newBridgeChannel() {
-  std::random_device random;
-  std::string channel = "kelvo-bridge-";
-  static constexpr char digits[] = "0123456789abcdef";
-  for (int i = 0; i < 32; ++i) channel += digits[random() & 15u];
-  return channel;
-}
-
-}  // namespace kelvo
+}  // namespace kelvo::gtk

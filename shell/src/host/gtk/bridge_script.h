@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvo {
+namespace kelvo::gtk {
 
 // The command handler lives in an isolated script world that the page's own
 // scripts cannot reach; a relay in that world, top frame only, passes calls
@@ -17,7 +17,4 @@ std::string bridgePageScript(std::string_view channel);
 // Runs in the isolated world and forwards calls to the handler.
 std::string bridgeRelayScript(std::string_view channel);
 
-// A random channel name, fresh for each run.
-std::string newBridgeChannel();
-
-}  // namespace kelvo
+}  // namespace kelvo::gtk

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "host/gtk/scheme.h"
-#include "lib/bridge_script.h"
+#include "host/gtk/bridge_script.h"
 #include "lib/config.h"
 #include "lib/navigation.h"
 
@@ -69,8 +69,8 @@ WebViewParts createWebView(const AppContext& context) {
   const std::string handler(bridgeHandlerName);
   webkit_user_content_manager_register_script_message_handler_with_reply(parts.content.get(), handler.c_str(),
                                                                           world.c_str());
-  addScript(parts.content.get(), context.bridgeRelayScript, world.c_str());
-  addScript(parts.content.get(), context.bridgePageScript, nullptr);
+  addScript(parts.content.get(), bridgeRelayScript(context.bridgeChannel), world.c_str());
+  addScript(parts.content.get(), bridgePageScript(context.bridgeChannel), nullptr);
   addScript(parts.content.get(), context.titlebarScript, nullptr);
 
   auto settings = makeSettings();
