@@ -2,9 +2,13 @@ import type { ClipboardPort, Clock } from '../index.ts';
 
 /** A clock whose time moves only when told, firing due timers in deadline order. */
 export class FakeClock implements Clock {
-  current = 0;
+  current: number;
   #timers = new Map<number, { at: number; callback: () => void }>();
   #nextHandle = 1;
+
+  constructor(start = 0) {
+    this.current = start;
+  }
 
   now(): number {
     return this.current;

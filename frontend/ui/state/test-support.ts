@@ -1,59 +1,14 @@
 // Fakes for driving a FrameState in tests: time, clipboard, page, shell and a
 // store seeded with a prepared record (key derivation is the slow part).
 import { IDBFactory } from 'fake-indexeddb';
-import type { ClipboardPort, Clock, CommandBridge } from '../../clipboard/index.ts';
+import type { CommandBridge } from '../../clipboard/index.ts';
+import { FakeClipboard, FakeClock } from '../../clipboard/testing/fakes.ts';
 import { appName, openLocalStore, replaceCurrent, VaultKeeper } from '../../vault/index.ts';
 import { FrameState, type FrameOptions } from './frame.svelte.ts';
 
+export { FakeClipboard, FakeClock };
+
 export const passphrase = 'correct horse battery staple';
-
-/** Time that moves only when told, firing due timers in deadline order. */
-export class FakeClock implements Clock {
-  current = 1_000_000;
-  #timers = new Map<number, { at: number; callback: () => void }>();
-  #next = 1;
-
-  now(): number {
-    return this.current;
-  }
-
-  set(callback: () => void, delayMs: number): unknown {
-    const handle = this.#next++;
-    this.#timers.set(handle, { at: this.current + delayMs, callback });
-    return handle;
-  }
-
-  cancel(handle: unknown): void {
-    this.#timers.delete(handle as number);
-  }
-
-  advance(ms: number): void {
-    const end = this.current + ms;
-    for (;;) {
-      let due: [number, { at: number; callback: () => void }] | undefined;
-      for (const timer of this.#timers) if (timer[1].at <= end && (!due || timer[1].at < due[1].at)) due = timer;
-      if (!due) break;
-      this.#timers.delete(due[0]);
-      this.current = Math.max(this.current, due[1].at);
-      due[1].callback();
-    }
-    this.current = end;
-  }
-}
-
-export class FakeClipboard implements ClipboardPort {
-  text = '';
-  refuseWrite = false;
-
-  async writeText(text: string): Promise<void> {
-    if (this.refuseWrite) throw new DOMException('Write permission denied.', 'NotAllowedError');
-    this.text = text;
-  }
-
-  async readText(): Promise<string> {
-    return this.text;
-  }
-}
 
 export class FakeWindow extends EventTarget {
   innerWidth = 1280;
@@ -118,7 +73,7 @@ export interface Harness {
 
 /** A started, attached frame over a store holding `record`; the shell's bridge only when given. */
 export async function startFrame(record: string | null, options: FrameOptions = {}): Promise<Harness> {
-  const clock = new FakeClock();
+  const clock = new FakeClock(1_000_000);
   const clipboard = new FakeClipboard();
   const win = new FakeWindow();
   const doc = new FakeDocument();
