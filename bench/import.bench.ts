@@ -1,53 +1,17 @@
 // Median time to review a full-size export against a full vault: 500 items,
 // some duplicates and some refused, checked against 10,000 stored entries.
 import { parseImportFile, reviewSummaryText } from '../frontend/import/index.ts';
-import type { VaultDocument, VaultEntry } from '../frontend/vault/index.ts';
 import { median, report } from './measure.ts';
+import { benchVault, word } from './vault-documents.ts';
 
 const at = '2025-03-03T09:15:27.481Z';
 
-function word(seed: number, length: number): string {
-  let text = '';
-  for (let i = 0; text.length < length; i++) text += ((seed * 2654435761 + i * 40503) >>> 0).toString(36);
-  return text.slice(0, length);
-}
-
-function stored(i: number): VaultEntry {
-  return {
-    id: crypto.randomUUID(),
-    title: `Account ${word(i, 14)}`,
-    kind: 'login',
-    username: `${word(i + 1, 12)}@example.com`,
-    password: word(i + 2, 24),
-    website: `https://www.${word(i + 3, 10)}.example.com/login`,
-    notes: `Recovery codes kept offline. ${word(i + 4, 60)}`,
-    favorite: false,
-    deleted: i % 50 === 0,
-    created: at,
-    updated: at,
-    archived: i % 40 === 0,
-    fields: {},
-    passwordHistory: [],
-  };
-}
-
-const vault: VaultDocument = {
-  version: 5,
-  app: 'passwords',
-  entries: Array.from({ length: 10_000 }, (_, i) => stored(i)),
-  preferences: {
-    theme: 'light',
-    security: {
-      idleSeconds: 300,
-      lockOnHide: true,
-      lockOnBlur: false,
-      clipboardSeconds: 30,
-      clearClipboardOnLock: true,
-      remaskSeconds: 15,
-      hideUsernames: false,
-    },
-  },
-};
+// Some stored logins sit in Trash or the Archive, which still count as duplicates.
+const vault = benchVault(10_000);
+vault.entries.forEach((entry, i) => {
+  entry.deleted = i % 50 === 0;
+  entry.archived = i % 40 === 0;
+});
 
 // Every tenth item repeats a stored login, every twentieth carries a one-time
 // seed, and a third have extra websites.

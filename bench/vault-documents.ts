@@ -1,11 +1,12 @@
 // Lived-in vaults of any size for the benchmarks: short titles and usernames,
 // generated passwords, a login address, a sentence or two of notes, a little
 // history on every third login.
-import type { VaultDocument, VaultEntry } from '../frontend/vault/index.ts';
+import { defaultSecurityPreferences, type VaultDocument, type VaultEntry } from '../frontend/vault/index.ts';
 
 const at = '2025-03-03T09:15:27.481Z';
 
-function word(seed: number, length: number): string {
+/** Deterministic filler text of `length` characters. */
+export function word(seed: number, length: number): string {
   let text = '';
   for (let i = 0; text.length < length; i++) text += ((seed * 2654435761 + i * 40503) >>> 0).toString(36);
   return text.slice(0, length);
@@ -38,15 +39,7 @@ export function benchVault(count: number): VaultDocument {
     entries: Array.from({ length: count }, (_, i) => benchLogin(i)),
     preferences: {
       theme: 'light',
-      security: {
-        idleSeconds: 300,
-        lockOnHide: true,
-        lockOnBlur: false,
-        clipboardSeconds: 30,
-        clearClipboardOnLock: true,
-        remaskSeconds: 15,
-        hideUsernames: false,
-      },
+      security: { ...defaultSecurityPreferences },
     },
   };
 }
