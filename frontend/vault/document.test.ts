@@ -1,3 +1,4 @@
+import fc from 'fast-check';
 import { describe, expect, test } from 'vitest';
 import {
   defaultSecurityPreferences,
@@ -172,6 +173,36 @@ describe('websites', () => {
     ['javascript', 'javascript://example.com/%0Aalert(1)'],
   ])('refuses %s', (_name, website) => {
     expect(failures(withEntry(2, { website }))).toEqual(['Use a full http or https address']);
+  });
+
+  test('read as the URL parser reads them, whatever the shape', () => {
+    const parsesWithHost = (value: string) => {
+      try {
+        return new URL(value).host !== '';
+      } catch {
+        return false;
+      }
+    };
+    const passes = (website: string) => {
+      try {
+        validateDocument(withEntry(2, { website }));
+        return true;
+      } catch {
+        return false;
+      }
+    };
+    // Hosts of labels that read well or badly (Punycode, numbers), then more.
+    const label = fc.constantFrom('a', 'Q', 'z9', 'a-', '-', '', '0', '12', '256', '0x1', 'xn--', 'xn--a', 'xn--ls8h', 'é', 'a b', 'a%41');
+    const rest = fc.constantFrom('', ':', ':80', ':65536', '/', '/a b', '?q', '#f', '@', '[', '\\', '/é', '.');
+    const address = fc
+      .tuple(fc.constantFrom('http://', 'https://', 'HTTPS://', 'ftp://', 'http:/'), fc.array(label, { minLength: 1, maxLength: 4 }), rest, rest)
+      .map(([scheme, labels, first, second]) => scheme + labels.join('.') + first + second);
+    fc.assert(
+      fc.property(address, (website) => {
+        expect(passes(website)).toBe(/^https?:\/\//i.test(website) && parsesWithHost(website));
+      }),
+      { numRuns: 5000 },
+    );
   });
 
   test('longer than 2,048 characters', () => {

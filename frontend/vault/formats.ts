@@ -57,9 +57,17 @@ export function isTimestamp(value: string): boolean {
 
 const webScheme = /^https?:\/\//i;
 
+// Addresses the URL parser surely reads with a host, without asking it (in
+// Chromium it is the largest part of validating an entry): host labels of
+// ASCII letters, digits and hyphens, none starting with xn-- (which must be
+// valid Punycode), the last starting with a letter (else it may be read as an
+// IPv4 number), a port of at most four digits, and printable ASCII after.
+const plainWebsite =
+  /^https?:\/\/(?!xn--)[a-z0-9-]+(?:\.(?!xn--)[a-z0-9-]+)*\.(?!xn--)[a-z][a-z0-9-]*(?::[0-9]{1,4})?(?:[/?#][!-~]*)?$/i;
+
 /** Empty, or an absolute http(s) address with a host as the platform's URL parser reads it. */
 export function isWebsite(value: string): boolean {
-  if (value === '') return true;
+  if (value === '' || plainWebsite.test(value)) return true;
   if (!webScheme.test(value)) return false;
   try {
     return new URL(value).host !== '';
