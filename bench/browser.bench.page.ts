@@ -52,9 +52,41 @@ async function unlockFigures(count: number): Promise<Figure[]> {
   const text = await readCurrent(db);
   if (text === null) throw new Error('nothing stored');
   const { salt } = parseEnvelope(text, appName);
-  const floor = await median('floor: PBKDF2-SHA256 600,000', () => deriveVaultKey(passphrase, salt), runs);
-  const unlock = await median(`unlock, ${count} logins`, () => new VaultKeeper(db).unlock(passphrase), runs);
-  return [floor, unlock];
+  return alternating(
+    ['floor: PBKDF2-SHA256 600,000', () => deriveVaultKey(passphrase, salt)],
+    [`unlock, ${count} logins`, () => new VaultKeeper(db).unlock(passphrase)],
+    15,
+  );
+}
+
+/**
+ * Medians of two kinds of work timed turn about, so that a change in the
+ * machine's load while they run weighs on both alike.
+ */
+async function alternating(
+  first: [string, () => unknown],
+  second: [string, () => unknown],
+  rounds: number,
+): Promise<[Figure, Figure]> {
+  const works = [first, second];
+  const times: number[][] = works.map(() => []);
+  for (const [, work] of works) await work();
+  for (let round = 0; round < rounds; round++) {
+    for (const [index, [, work]] of works.entries()) {
+      const start = performance.now();
+      await work();
+      times[index]!.push(performance.now() - start);
+    }
+  }
+  const middle = (values: number[]) => {
+    const sorted = values.sort((x, y) => x - y);
+    const mid = Math.floor(sorted.length / 2);
+    return sorted.length % 2 ? sorted[mid]! : (sorted[mid - 1]! + sorted[mid]!) / 2;
+  };
+  return [
+    { name: first[0], medianMs: middle(times[0]!), runs: rounds },
+    { name: second[0], medianMs: middle(times[1]!), runs: rounds },
+  ];
 }
 
 // A scratch database for the floor's one put, so it never touches the vault's.
@@ -87,33 +119,38 @@ async function saveFigures(count: number): Promise<Figure[]> {
 
   const scratch = await openScratch();
   const key = await crypto.subtle.importKey('raw', crypto.getRandomValues(new Uint8Array(32)), 'AES-GCM', false, ['encrypt']);
-  const sameSize = 'x'.repeat(record.length);
-  const floor = await median(
-    `floor: stringify + encrypt + put, ${count} logins`,
-    async () => {
-      const plain = new TextEncoder().encode(JSON.stringify(document));
-      const iv = crypto.getRandomValues(new Uint8Array(12));
-      await crypto.subtle.encrypt({ name: 'AES-GCM', iv }, key, plain);
-      await put(scratch, sameSize);
-    },
-    runs,
-  );
-  scratch.close();
-
   // The keeper answers with the entry as it stored it, so the next change
   // expects what the previous one wrote.
   let entry: VaultEntry = document.entries[Math.floor(count / 2)]!;
   let round = 0;
-  const save = await median(
-    `save (entry.put), ${count} logins`,
-    async () => {
-      const next = { ...entry, notes: `changed ${round++}`, updated: new Date().toISOString() };
-      await keeper.dispatch({ type: 'entry.put', entry: next, expected: entrySnapshot(entry) });
-      entry = next;
-    },
+  const figures = await alternating(
+    [
+      `floor: stringify + encrypt + put, ${count} logins`,
+      async () => {
+        // Encoded the fastest way, as the vault does (all ASCII here):
+        // TextEncoder.encode takes several times longer on texts this long.
+        const json = JSON.stringify(document);
+        const plain = new Uint8Array(json.length);
+        new TextEncoder().encodeInto(json, plain);
+        const iv = crypto.getRandomValues(new Uint8Array(12));
+        await crypto.subtle.encrypt({ name: 'AES-GCM', iv }, key, plain);
+        // The record itself: a text of one repeated letter is stored
+        // compressed, and its put costs a fraction of a real record's.
+        await put(scratch, record);
+      },
+    ],
+    [
+      `save (entry.put), ${count} logins`,
+      async () => {
+        const next = { ...entry, notes: `changed ${round++}`, updated: new Date().toISOString() };
+        await keeper.dispatch({ type: 'entry.put', entry: next, expected: entrySnapshot(entry) });
+        entry = next;
+      },
+    ],
     runs,
   );
-  return [floor, save];
+  scratch.close();
+  return figures;
 }
 
 /** Where the time of an unlock and of a save goes, step by step. */
