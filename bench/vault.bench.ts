@@ -17,13 +17,13 @@ for (const count of [1000, 10_000]) {
 
   report(await median(`validateDocument (every entry), ${count} logins`, () => validateDocument(raw), 15, 3), large ? { limitMs: 60 } : undefined);
 
-  const floor = await median(`floor: JSON.stringify + AES-GCM encrypt, ${count} logins`, () =>
-    crypto.subtle.encrypt(
-      { name: 'AES-GCM', iv: crypto.getRandomValues(new Uint8Array(12)) },
-      key,
-      new TextEncoder().encode(JSON.stringify(document)),
-    ),
-  15, 3);
+  const floor = await median(`floor: JSON.stringify + AES-GCM encrypt, ${count} logins`, () => {
+    // Encoded as the vault encodes it (the text is all ASCII here).
+    const json = JSON.stringify(document);
+    const plain = new Uint8Array(json.length);
+    new TextEncoder().encodeInto(json, plain);
+    return crypto.subtle.encrypt({ name: 'AES-GCM', iv: crypto.getRandomValues(new Uint8Array(12)) }, key, plain);
+  }, 15, 3);
   report(floor);
   const seal = await median(`sealDocument, ${count} logins`, () => sealDocument(document, key, salt, 'passwords'), 15, 3);
   report(seal, large ? { ratioTo: floor, limit: 2 } : undefined);
