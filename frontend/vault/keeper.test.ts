@@ -362,6 +362,44 @@ describe('create and unlock', () => {
     expect(await dump(db)).toEqual({ current: record });
   });
 
+  test('unlock after hasRecord opens the record stored by then, not the one seen', slow, async () => {
+    const db = await open();
+    const writer = new VaultKeeper(db);
+    await writer.create(passphrase);
+    const reader = new VaultKeeper(db);
+    expect(await reader.hasRecord()).toBe(true);
+
+    // Another window saves meanwhile: same key, another text.
+    await writer.dispatch({ type: 'entry.put', entry: entryOf(1), expected: null });
+    await reader.unlock(passphrase);
+    expect(reader.envelope).toBe(writer.envelope);
+    expect(reader.copyVault()).toEqual(writer.copyVault());
+
+    // Another window restores a backup under another passphrase meanwhile.
+    const backup = new VaultKeeper(await open());
+    await backup.create(otherPassphrase);
+    const late = new VaultKeeper(db);
+    expect(await late.hasRecord()).toBe(true);
+    await writer.restore(backup.envelope!, otherPassphrase);
+    expect(await rejection(late.unlock(passphrase))).toBeInstanceOf(DOMException);
+    expect(late.unlocked).toBe(false);
+    await late.unlock(otherPassphrase);
+    expect(late.envelope).toBe(backup.envelope);
+  });
+
+  test('hasRecord tells a first run from a stored vault; a wrong passphrase still fails after it', slow, async () => {
+    const db = await open();
+    const keeper = new VaultKeeper(db);
+    expect(await keeper.hasRecord()).toBe(false);
+    await keeper.create(passphrase);
+    const reader = new VaultKeeper(db);
+    expect(await reader.hasRecord()).toBe(true);
+    expect(await rejection(reader.unlock(otherPassphrase))).toBeInstanceOf(DOMException);
+    expect(stateOf(reader)).toEqual({ unlocked: false, salt: '', envelope: null, vault: null });
+    await reader.unlock(passphrase);
+    expect(reader.envelope).toBe(keeper.envelope);
+  });
+
   test('the copy handed out is the interface\'s own', slow, async () => {
     const keeper = new VaultKeeper(await open());
     await keeper.create(passphrase);

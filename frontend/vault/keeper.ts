@@ -30,6 +30,9 @@ function recoveryCopies(before: number, after: number, previous: string): Recove
 export class VaultKeeper {
   readonly #db: LocalStore;
   #state: Unlocked | null = null;
+  // The record text seen by hasRecord, still encrypted: unlock starts the slow
+  // key derivation from it while it reads the store again.
+  #seen: string | null = null;
 
   constructor(db: LocalStore) {
     this.#db = db;
@@ -58,10 +61,23 @@ export class VaultKeeper {
     return this.#state === null ? null : structuredClone(this.#state.vault);
   }
 
+  /** Reads whether a record is stored. */
+  async hasRecord(): Promise<boolean> {
+    this.#seen = await readCurrent(this.#db);
+    return this.#seen !== null;
+  }
+
   async unlock(passphrase: string): Promise<void> {
+    const seen = this.#seen;
+    const early = seen === null ? null : openRecord(seen, appName, passphrase);
+    // Handled here in case the store holds another text by now; awaited below otherwise.
+    early?.catch(() => undefined);
     const text = await readCurrent(this.#db);
     if (text === null) throw new Error(m.noVault);
-    const { vault, key, salt } = await openRecord(text, appName, passphrase);
+    // The same text gives the same outcome, so the early work stands for it;
+    // a record another window wrote meanwhile is opened afresh.
+    const { vault, key, salt } = await (early !== null && text === seen ? early : openRecord(text, appName, passphrase));
+    this.#seen = null;
     this.#state = Object.freeze({ vault, key, salt, envelope: text });
   }
 

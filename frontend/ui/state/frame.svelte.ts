@@ -23,7 +23,6 @@ import {
   newEntryDraft,
   now,
   openLocalStore,
-  readCurrent,
   saveDraftAction,
   securityOf,
   switchThemeAction,
@@ -335,9 +334,9 @@ export class FrameState {
       }
       this.#db = db;
       const keeper = new VaultKeeper(db);
-      const stored = await readCurrent(db);
+      const stored = await keeper.hasRecord();
       this.#keeper = keeper;
-      this.#vaultExists = stored !== null;
+      this.#vaultExists = stored;
       this.#storageReady = true;
     } catch (error) {
       this.errorText = describeFailure(error);
