@@ -442,6 +442,54 @@ def release(ctx):
     check(out == "", f"the release build printed {out!r}")
 
 
+@scenario
+def vault(ctx):
+    """With real keys: create a vault, lock it with the shortcut, unlock it, and close
+    while unlocked, which locks first; the vault is there after a restart."""
+    data_home = ctx["env"]["XDG_DATA_HOME"]
+    passphrase = "correct horse battery staple"
+    fields = "return document.querySelectorAll('input[type=password]').length;"
+    workspace = "return document.documentElement.hasAttribute('data-kelvo-workspace');"
+
+    def until(probe, body, expected, what, timeout=15):
+        deadline = time.monotonic() + timeout
+        while True:
+            ok, value = probe.call(body)
+            if ok and value == expected:
+                return
+            check(time.monotonic() < deadline, f"{what}: the page gave {value!r}")
+            time.sleep(0.2)
+
+    def type_passphrase(window, times):
+        run("xdotool", "windowactivate", "--sync", window)
+        for i in range(times):
+            if i:
+                run("xdotool", "key", "--clearmodifiers", "Tab")
+            run("xdotool", "type", "--clearmodifiers", "--delay", "10", passphrase, timeout=30)
+        run("xdotool", "key", "--clearmodifiers", "Return")
+
+    first = start_probe(ctx, data_home)
+    window = find_window()
+    until(first, fields, 2, "first-run form")
+    type_passphrase(window, 2)
+    until(first, workspace, True, "workspace after create")
+
+    run("xdotool", "key", "--clearmodifiers", "ctrl+shift+l")
+    first.wait_event("load", count=2)
+    until(first, fields, 1, "unlock form after the lock")
+    type_passphrase(window, 1)
+    until(first, workspace, True, "workspace after unlock")
+
+    run("xdotool", "key", "--clearmodifiers", "alt+F4")
+    check(first.wait_exit() == 0, "closing while unlocked did not end the process cleanly")
+    first.settle(0.5)
+    check(len(first.named("kelvo-close-request")) == 1, "Alt+F4 raised more than one close request")
+
+    second = start_probe(ctx, data_home)
+    until(second, fields, 1, "unlock form after a restart")
+    second.stop()
+
+
 def no_display(release):
     env = {key: value for key, value in os.environ.items() if key not in ("DISPLAY", "WAYLAND_DISPLAY")}
     with tempfile.TemporaryDirectory() as runtime:
