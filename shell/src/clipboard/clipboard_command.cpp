@@ -14,14 +14,16 @@ struct ActionShape {
   std::string_view name;
   ClipboardAction action;
   std::set<std::string_view> members;
+  // Whether members other than these are refused; status and clear ignore them.
+  bool closed;
 };
 
 const std::array<ActionShape, 4>& actionShapes() {
   static const std::array<ActionShape, 4> shapes{{
-      {"status", ClipboardAction::status, {}},
-      {"copy", ClipboardAction::copy, {"value", "seconds"}},
-      {"clear", ClipboardAction::clear, {}},
-      {"configure", ClipboardAction::configure, {"seconds"}},
+      {"status", ClipboardAction::status, {}, false},
+      {"copy", ClipboardAction::copy, {"value", "seconds"}, true},
+      {"clear", ClipboardAction::clear, {}, false},
+      {"configure", ClipboardAction::configure, {"seconds"}, true},
   }};
   return shapes;
 }
@@ -64,6 +66,10 @@ Result<ClipboardRequest> decodeClipboardArguments(const JsonText& args) {
   });
   if (shape == shapes.end()) return fail("unknown action");
 
+  ClipboardRequest decoded;
+  decoded.action = shape->action;
+  if (!shape->closed) return R::success(std::move(decoded));
+
   for (const auto& item : request.items()) {
     if (item.key() != "action" && !shape->members.contains(item.key())) return fail("unknown member " + item.key());
   }
@@ -71,8 +77,6 @@ Result<ClipboardRequest> decodeClipboardArguments(const JsonText& args) {
     if (!request.contains(member)) return fail("missing " + std::string(member));
   }
 
-  ClipboardRequest decoded;
-  decoded.action = shape->action;
   if (const auto value = request.find("value"); value != request.end()) {
     if (!value->is_string()) return fail("value must be text");
     decoded.value = value->get<std::string>();
