@@ -11,7 +11,6 @@ constexpr std::string_view pageScript = R"JS((() => {
   const callEvent = CHANNEL + ':call';
   const replyEvent = CHANNEL + ':reply';
   const { parse, stringify } = JSON;
-  const PageError = Error;
   const pending = new Map();
   let nextId = 0;
   window.addEventListener(replyEvent, (event) => {
@@ -21,8 +20,9 @@ constexpr std::string_view pageScript = R"JS((() => {
     const entry = pending.get(reply.id);
     if (!entry) return;
     pending.delete(reply.id);
-    if (!reply.ok) { entry.reject(new PageError(String(reply.error))); return; }
-    try { entry.resolve(parse(reply.value)); } catch { entry.reject(new PageError('Invalid reply')); }
+    // The shell's refusals reach the page as their text.
+    if (!reply.ok) { entry.reject(String(reply.error)); return; }
+    try { entry.resolve(parse(reply.value)); } catch { entry.reject('Invalid reply'); }
   });
   const invoke = (command, args) => new Promise((resolve, reject) => {
     let message;
