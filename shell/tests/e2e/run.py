@@ -300,8 +300,9 @@ def window(ctx):
     check(window_exists(window), "the window went away after a refused close")
     # A refusal arrives as the shell's text itself, not wrapped in an Error.
     refused = probe.eval(
-        "try { await window.__KELVO_BRIDGE__.invoke('kelvo_clipboard', { request: { action: 'configure', seconds: 45 } });"
-        " return null; } catch (error) { return [typeof error, error]; }")
+        "const request = { action: 'configure', seconds: 45 };"
+        " try { await window.__KELVO_BRIDGE__.invoke('kelvo_clipboard', { request }); return null; }"
+        " catch (error) { return [typeof error, error]; }")
     check(refused == ["string", "Unsupported clipboard interval"], f"the refusal came as {refused}")
     ok, value = probe.call("return await window.__KELVO_BRIDGE__.invoke('kelvo_window', { action: 1n });")
     check(not ok or value is None, "a non-serialisable argument was sent")
