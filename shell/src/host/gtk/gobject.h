@@ -28,28 +28,31 @@ Ref<T> retain(T* object) {
 }
 
 // One signal handler, disconnected when this goes away unless the instance
-// has already been finalised.
+// has already been finalised. A weak reference would not do: it reads empty
+// from the start of the instance's last dispose, while the handlers still run.
 class SignalConnection {
  public:
   SignalConnection() = default;
   SignalConnection(gpointer instance, const char* signal, GCallback callback, gpointer data,
                    GConnectFlags flags = GConnectFlags(0))
-      : handler_(g_signal_connect_data(instance, signal, callback, data, nullptr, flags)) {
-    g_weak_ref_init(&instance_, instance);
+      : instance_(G_OBJECT(instance)),
+        handler_(g_signal_connect_data(instance, signal, callback, data, nullptr, flags)) {
+    g_object_weak_ref(instance_, forget, this);
   }
   SignalConnection(const SignalConnection&) = delete;
   SignalConnection& operator=(const SignalConnection&) = delete;
   ~SignalConnection() {
-    if (handler_ == 0) return;
-    if (gpointer instance = g_weak_ref_get(&instance_)) {
-      g_signal_handler_disconnect(instance, handler_);
-      g_object_unref(instance);
+    if (!instance_) return;
+    g_object_weak_unref(instance_, forget, this);
+    if (handler_ != 0 && g_signal_handler_is_connected(instance_, handler_)) {
+      g_signal_handler_disconnect(instance_, handler_);
     }
-    g_weak_ref_clear(&instance_);
   }
 
  private:
-  GWeakRef instance_{};
+  static void forget(gpointer self, GObject*) { static_cast<SignalConnection*>(self)->instance_ = nullptr; }
+
+  GObject* instance_ = nullptr;
   gulong handler_ = 0;
 };
 
