@@ -752,6 +752,8 @@ export class FrameState {
     this.#locking = false;
     this.#paneHidden = false;
     this.errorText = '';
+    // The user is back: an idle lock that stopped must not start again at the next tick.
+    this.#lastActivity = this.#clock.now();
     this.#requestFocus('draft-name');
   }
 

@@ -194,6 +194,23 @@ describe('lockVault', () => {
     await frame.lockVault();
     expect(harness.reloads).toBe(1);
   });
+
+  test('after an idle lock stopped, Return to edit gives a full idle period again', async () => {
+    const harness = await withSecurity({ idleSeconds: 60 });
+    const { frame } = harness;
+    frame.newEntry();
+    harness.clock.advance(61_000);
+    await settle();
+    expect([frame.locking, frame.errorText]).toEqual([true, frameMessages.validation]);
+    // The press on the button comes while the vault is still idle-due.
+    press(harness);
+    frame.returnToEdit();
+    harness.clock.advance(59_000);
+    await settle();
+    expect([frame.locking, frame.draft !== null]).toEqual([false, true]);
+    harness.clock.advance(2000);
+    expect(frame.locking).toBe(true);
+  });
 });
 
 describe('close requests', () => {
