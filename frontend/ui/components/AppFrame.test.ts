@@ -1,6 +1,6 @@
 import { render } from '@testing-library/svelte';
 import { beforeAll, expect, test, vi } from 'vitest';
-import { prepareRecord, settle, unlockedFrame } from '../state/test-support.ts';
+import { FakeBridge, prepareRecord, settle, unlockedFrame } from '../state/test-support.ts';
 import AppFrame from './AppFrame.svelte';
 
 vi.setConfig({ testTimeout: 30_000 });
@@ -21,4 +21,16 @@ test('the unlock form appearing under the cover while the page reloads takes nei
   const cover = container.querySelector<HTMLElement>('.privacy-cover');
   const welcome = container.querySelector<HTMLElement>('.welcome');
   expect([document.activeElement === cover, welcome?.inert, welcome?.getAttribute('aria-hidden')]).toEqual([true, true, 'true']);
+});
+
+test('a lock that stops needing attention puts the focus on Return to edit', async () => {
+  const bridge = new FakeBridge();
+  bridge.refuseWindow = true;
+  const harness = await unlockedFrame(record, { bridge: () => bridge });
+  const { container } = render(AppFrame, { frame: harness.frame });
+  await settle();
+  await harness.frame.lockVault(true);
+  await settle();
+  const button = container.querySelector('.privacy-cover button');
+  expect([harness.frame.errorText !== '', button?.textContent, document.activeElement === button]).toEqual([true, 'Return to edit', true]);
 });
