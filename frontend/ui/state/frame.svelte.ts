@@ -693,7 +693,8 @@ export class FrameState {
     try {
       await this.copyValue(value, label);
     } catch {
-      this.errorText = clipboardMessages.copyFailed;
+      // Under the cover an error text would read as a lock that needs attention.
+      if (!this.#locking) this.errorText = clipboardMessages.copyFailed;
     }
   }
 

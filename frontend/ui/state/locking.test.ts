@@ -284,6 +284,16 @@ describe('copying', () => {
     expect(harness.frame.statusText).toBe('');
   });
 
+  test('a copy that fails after locking began leaves the cover in its plain state', async () => {
+    const harness = await unlockedFrame(record);
+    harness.clipboard.refuseWrite = true;
+    const copying = harness.frame.tryCopyValue('secret', 'Password');
+    await harness.frame.lockVault();
+    await copying;
+    await settle();
+    expect([harness.reloads, harness.frame.errorText]).toEqual([1, '']);
+  });
+
   test('a copy with clearing off says so', async () => {
     const harness = await withSecurity({ clipboardSeconds: 0 });
     await harness.frame.copyValue('x');
@@ -301,11 +311,13 @@ describe('copying', () => {
       await h.frame.lockVault();
       return h;
     }],
-  ])('refused while %s; tryCopyValue shows the clipboard failure', async (state, prepare) => {
+  ])('refused while %s; tryCopyValue shows the clipboard failure outside the cover', async (state, prepare) => {
     const harness = await prepare(state === 'locked' ? await startFrame(record) : await unlockedFrame(record));
     await expect(harness.frame.copyValue('secret')).rejects.toThrow(clipboardMessages.copyRefused);
     await harness.frame.tryCopyValue('secret');
-    expect([harness.frame.errorText, harness.clipboard.text]).toEqual([clipboardMessages.copyFailed, '']);
+    // Under the cover the reason the lock stopped stays in place.
+    const shown = state === 'locking' ? frameMessages.validation : clipboardMessages.copyFailed;
+    expect([harness.frame.errorText, harness.clipboard.text]).toEqual([shown, '']);
   });
 
   test('a refused clipboard write shows the clipboard failure', async () => {
