@@ -846,7 +846,9 @@ export class FrameState {
         return '';
       } catch (error) {
         const message = describeFailure(error);
-        this.errorText = message;
+        // Under the cover an error text reads as the lock itself needing attention;
+        // the lock goes on and reports its own failures.
+        if (!this.#locking) this.errorText = message;
         if (this.#editing && this.draft !== null) this.#paneHidden = false;
         return message;
       } finally {

@@ -130,16 +130,22 @@ describe('lockVault', () => {
     expect([frame.view, frame.unlocked, frame.draft, harness.reloads]).toEqual([null, false, null, 1]);
   });
 
-  test('waits for the running action before it goes on', async () => {
+  test.each([
+    ['succeeds', false],
+    ['fails', true],
+  ])('waits for the running action, which %s, before it goes on; the cover never asks for attention', async (_, fails) => {
     const harness = await unlockedFrame(record);
     let release!: () => void;
-    void harness.frame.runVaultAction(() => new Promise<void>((resolve) => (release = resolve)));
+    void harness.frame.runVaultAction(async () => {
+      await new Promise<void>((resolve) => (release = resolve));
+      if (fails) throw new Error('Save failed. Check free space and export a backup.');
+    });
     const locking = harness.frame.lockVault();
     await settle();
     expect([harness.reloads, harness.frame.unlocked]).toEqual([0, true]);
     release();
     await locking;
-    expect(harness.reloads).toBe(1);
+    expect([harness.reloads, harness.frame.errorText]).toEqual([1, '']);
   });
 
   test.each([
