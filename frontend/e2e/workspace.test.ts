@@ -162,8 +162,8 @@ describe('the workspace inside the desktop shell', () => {
       texts: [...document.querySelectorAll('.privacy-cover p')].map((p) => p.textContent),
       shell: [document.querySelector('.app-shell')?.hasAttribute('inert'), document.querySelector('.app-shell')?.getAttribute('aria-hidden')],
       role: document.querySelector('.privacy-cover')?.getAttribute('role'),
-      // Locking began without an error, so the cover itself took the focus.
-      focused: document.activeElement?.className,
+      // The cover took the focus first; the button takes it once the lock stops.
+      focused: document.activeElement?.textContent,
     }));
     expect(attention).toEqual({
       texts: [
@@ -172,7 +172,7 @@ describe('the workspace inside the desktop shell', () => {
       ],
       shell: [true, 'true'],
       role: 'alert',
-      focused: 'privacy-cover',
+      focused: 'Return to edit',
     });
     await app.screenshot('cover-attention');
 
