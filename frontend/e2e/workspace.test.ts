@@ -23,8 +23,10 @@ describe('the workspace inside the desktop shell', () => {
   let app: AppSession;
 
   const button = (name: string) => app.page.getByRole('button', { name, exact: true });
-  const pressed = () =>
-    app.page.$$eval('.rail-tools [aria-pressed="true"]', (buttons) => buttons.map((b) => b.getAttribute('aria-label')));
+  const pressed = async () => {
+    const buttons = await app.page.locator('.rail-tools [aria-pressed="true"]').all();
+    return Promise.all(buttons.map((b) => b.getAttribute('aria-label')));
+  };
   const windowActions = () => app.shell!.callsOf('kelvo_window').map((call) => call.args.action);
 
   beforeAll(async () => {

@@ -1,9 +1,18 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { attachWindowDrag, frameErrorEvent, type WindowDragAction } from './window-drag.ts';
 
-function header(inner = '<span class="title">Passwords</span><button>b</button><a href="#x">a</a><div role="tablist"><span class="tab">t</span></div>') {
+/** A header holding plain text beside the controls that keep their own presses. */
+function header() {
+  const element = (tag: string, text: string, attributes: Record<string, string> = {}) => {
+    const node = document.createElement(tag);
+    node.textContent = text;
+    for (const [name, value] of Object.entries(attributes)) node.setAttribute(name, value);
+    return node;
+  };
+  const tabs = element('div', '', { role: 'tablist' });
+  tabs.append(element('span', 't', { class: 'tab' }));
   const node = document.createElement('div');
-  node.innerHTML = inner;
+  node.append(element('span', 'Passwords', { class: 'title' }), element('button', 'b'), element('a', 'a', { href: '#x' }), tabs);
   document.body.append(node);
   return node;
 }
