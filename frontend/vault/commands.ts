@@ -20,27 +20,32 @@ export function saveDraftAction(draft: EntryDraft, time: string = now()): EntryP
   return { type: 'entry.put', entry: { ...entry, updated: time }, expected: draft.baseline };
 }
 
-function replaceMember(entry: VaultEntry, change: Partial<VaultEntry>, time: string): EntryPutAction {
+/** The stored entry with some members replaced, stamped now, against its snapshot. */
+export function replaceMembersAction(
+  entry: VaultEntry,
+  change: Partial<Omit<VaultEntry, 'id'>>,
+  time: string = now(),
+): EntryPutAction {
   const expected = entrySnapshot(entry);
   const copy = JSON.parse(expected) as VaultEntry;
-  return { type: 'entry.put', entry: { ...copy, ...change, updated: time }, expected };
+  return { type: 'entry.put', entry: { ...copy, ...change, id: entry.id, updated: time }, expected };
 }
 
 export function toggleBookmarkAction(entry: VaultEntry, time: string = now()): EntryPutAction {
-  return replaceMember(entry, { favorite: !entry.favorite }, time);
+  return replaceMembersAction(entry, { favorite: !entry.favorite }, time);
 }
 
 /** An entry without the member (an older vault) becomes archived. */
 export function toggleArchiveAction(entry: VaultEntry, time: string = now()): EntryPutAction {
-  return replaceMember(entry, { archived: !(entry.archived ?? false) }, time);
+  return replaceMembersAction(entry, { archived: !(entry.archived ?? false) }, time);
 }
 
 export function moveToTrashAction(entry: VaultEntry, time: string = now()): EntryPutAction {
-  return replaceMember(entry, { deleted: true }, time);
+  return replaceMembersAction(entry, { deleted: true }, time);
 }
 
 export function restoreFromTrashAction(entry: VaultEntry, time: string = now()): EntryPutAction {
-  return replaceMember(entry, { deleted: false }, time);
+  return replaceMembersAction(entry, { deleted: false }, time);
 }
 
 export function deletePermanentlyAction(entry: VaultEntry): EntryRemoveAction {

@@ -64,6 +64,7 @@ export {
   importEntriesAction,
   moveToTrashAction,
   restoreFromTrashAction,
+  replaceMembersAction,
   saveDraftAction,
   securityChangeAction,
   switchThemeAction,

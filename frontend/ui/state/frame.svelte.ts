@@ -20,9 +20,11 @@ import {
   editDraft,
   entrySnapshot,
   hasUnsavedChanges,
+  importEntriesAction,
   newEntryDraft,
   now,
   openLocalStore,
+  replaceMembersAction,
   saveDraftAction,
   securityOf,
   switchThemeAction,
@@ -144,9 +146,7 @@ export class FrameState {
     this.#selectedId === '' ? null : (this.#view?.entries.find((entry) => entry.id === this.#selectedId) ?? null),
   );
   #draftDirty = $derived(
-    this.#editing &&
-      this.draft !== null &&
-      (this.#draftBaseline === null || entrySnapshot(this.draft) !== this.#draftBaseline),
+    this.#editing && this.draft !== null && hasUnsavedChanges({ entry: this.draft, baseline: this.#draftBaseline }),
   );
   #paneAvailable = $derived(this.#editing || this.#selectedEntry !== null);
   #visibleEntries = $derived(
@@ -554,13 +554,7 @@ export class FrameState {
     return this.runVaultAction(async () => {
       const entry = this.#selectedEntry;
       if (entry === null) return;
-      const expected = entrySnapshot(entry);
-      const copy = JSON.parse(expected) as VaultEntry;
-      await this.#requireKeeper().dispatch({
-        type: 'entry.put',
-        entry: { ...copy, ...change, id: entry.id, updated: now() },
-        expected,
-      });
+      await this.#requireKeeper().dispatch(replaceMembersAction(entry, change));
       this.refreshView();
       this.revealed = false;
     });
@@ -617,7 +611,7 @@ export class FrameState {
   importEntries(entries: VaultEntry[], token: string): Promise<void> {
     return this.#gateOrThrow(async () => {
       await this.saveDraft();
-      await this.#requireKeeper().dispatch({ type: 'entries.import', entries, expected: token });
+      await this.#requireKeeper().dispatch(importEntriesAction(entries, token));
       this.refreshView();
     });
   }
