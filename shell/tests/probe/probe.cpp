@@ -41,8 +41,8 @@ void emit(const nlohmann::json& line) {
   std::fflush(stdout);
 }
 
-void onReport(WebKitUserContentManager*, JSCValue* value, gpointer) {
-  gchar* text = jsc_value_to_string(value);
+void onReport(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
+  gchar* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
   auto parsed = nlohmann::json::parse(text ? text : "null", nullptr, false);
   g_free(text);
   emit({{"type", "event"}, {"event", parsed}});
@@ -100,7 +100,7 @@ void attach(WebKitWebView* view, WebKitUserContentManager* content) {
   emit({{"type", "event"}, {"event", {{"kind", "view-created"}, {"detail", nullptr}, {"url", nullptr}}}});
   g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), nullptr);
   g_signal_connect(content, "script-message-received::kelvoProbe", G_CALLBACK(onReport), nullptr);
-  webkit_user_content_manager_register_script_message_handler(content, "kelvoProbe", nullptr);
+  webkit_user_content_manager_register_script_message_handler(content, "kelvoProbe");
   WebKitUserScript* script = webkit_user_script_new(reporterScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);

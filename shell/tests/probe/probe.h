@@ -1,6 +1,6 @@
 #pragma once
 
-#include <webkit/webkit.h>
+#include "host/gtk/toolkit.h"
 
 namespace kelvo::probe {
 

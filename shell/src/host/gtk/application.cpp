@@ -1,6 +1,6 @@
 #include "host/gtk/application.h"
 
-#include <gtk/gtk.h>
+#include "host/gtk/toolkit.h"
 
 #include <cstdio>
 #include <memory>
@@ -47,7 +47,6 @@ void onActivate(GtkApplication* gtkApplication, gpointer data) {
 // Software rendering keeps the three processes far smaller and draws this
 // page no worse; a user's own setting still wins.
 void preferSoftwareRendering() {
-  g_setenv("GSK_RENDERER", "cairo", FALSE);
   g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
   g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
 }
@@ -60,7 +59,7 @@ void useWindowIcon() {
                             nullptr, nullptr)) {
     return;
   }
-  gtk_icon_theme_add_resource_path(gtk_icon_theme_get_for_display(gdk_display_get_default()), base.c_str());
+  gtk_icon_theme_add_resource_path(gtk_icon_theme_get_default(), base.c_str());
   gtk_window_set_default_icon_name(name.c_str());
 }
 
@@ -72,7 +71,7 @@ int runApplication(const char* argv0, const AssetTable& assets, const HostHooks&
   if (!context) return fatal(error);
 
   preferSoftwareRendering();
-  if (!gtk_init_check()) return fatal("Could not start the local application: cannot open a display");
+  if (!gtk_init_check(nullptr, nullptr)) return fatal("Could not start the local application: cannot open a display");
   useWindowIcon();
 
   Application app;

@@ -26,18 +26,18 @@ constexpr guint settleMilliseconds = 1000;
 constexpr gint64 frameOperationGraceMicroseconds = 1'500'000;
 constexpr guint focusRecheckMilliseconds = 150;
 
-GdkSurfaceEdge surfaceEdge(FrameEdge edge) {
+GdkWindowEdge windowEdge(FrameEdge edge) {
   switch (edge) {
-    case FrameEdge::north: return GDK_SURFACE_EDGE_NORTH;
-    case FrameEdge::south: return GDK_SURFACE_EDGE_SOUTH;
-    case FrameEdge::east: return GDK_SURFACE_EDGE_EAST;
-    case FrameEdge::west: return GDK_SURFACE_EDGE_WEST;
-    case FrameEdge::northEast: return GDK_SURFACE_EDGE_NORTH_EAST;
-    case FrameEdge::northWest: return GDK_SURFACE_EDGE_NORTH_WEST;
-    case FrameEdge::southEast: return GDK_SURFACE_EDGE_SOUTH_EAST;
-    case FrameEdge::southWest: return GDK_SURFACE_EDGE_SOUTH_WEST;
+    case FrameEdge::north: return GDK_WINDOW_EDGE_NORTH;
+    case FrameEdge::south: return GDK_WINDOW_EDGE_SOUTH;
+    case FrameEdge::east: return GDK_WINDOW_EDGE_EAST;
+    case FrameEdge::west: return GDK_WINDOW_EDGE_WEST;
+    case FrameEdge::northEast: return GDK_WINDOW_EDGE_NORTH_EAST;
+    case FrameEdge::northWest: return GDK_WINDOW_EDGE_NORTH_WEST;
+    case FrameEdge::southEast: return GDK_WINDOW_EDGE_SOUTH_EAST;
+    case FrameEdge::southWest: return GDK_WINDOW_EDGE_SOUTH_WEST;
   }
-  return GDK_SURFACE_EDGE_SOUTH_EAST;
+  return GDK_WINDOW_EDGE_SOUTH_EAST;
 }
 
 GtkWidget* refuseNewWindow(WebKitWebView*, WebKitNavigationAction*, gpointer) {
@@ -53,7 +53,7 @@ MainWindow::MainWindow(GtkApplication* application, const AppContext& context, c
   web_ = createWebView(context);
   if (!web_.view) throw std::runtime_error("the web view could not be created");
 
-  window_ = GTK_WINDOW(gtk_window_new());
+  window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   if (!window_) throw std::runtime_error("the main window could not be created");
   gtk_window_set_application(window_, application);
   gtk_window_set_title(window_, std::string(frame.title).c_str());
@@ -62,26 +62,25 @@ MainWindow::MainWindow(GtkApplication* application, const AppContext& context, c
   gtk_window_set_default_size(window_, frame.width, frame.height);
   // The window's minimum inner size is the web view's.
   gtk_widget_set_size_request(GTK_WIDGET(web_.view), frame.minWidth, frame.minHeight);
-  gtk_window_set_child(window_, GTK_WIDGET(web_.view));
-
-  GtkEventController* pointer = gtk_event_controller_legacy_new();
-  gtk_event_controller_set_propagation_phase(pointer, GTK_PHASE_CAPTURE);
-  gtk_widget_add_controller(GTK_WIDGET(window_), pointer);
+  gtk_widget_show(GTK_WIDGET(web_.view));
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_.view));
 
   auto connect = [this](gpointer instance, const char* signal, GCallback callback,
                         GConnectFlags flags = GConnectFlags(0)) {
     connections_.push_back(std::make_unique<SignalConnection>(instance, signal, callback, this, flags));
   };
-  connect(pointer, "event", G_CALLBACK(onPointerEvent));
-  connect(window_, "close-request", G_CALLBACK(onCloseRequest));
+  // The view fills the window, so it sees every pointer event first; its own
+  // handlers run after this one.
+  connect(web_.view, "event", G_CALLBACK(onPointerEvent));
+  connect(window_, "delete-event", G_CALLBACK(onCloseRequest));
   connect(window_, "notify::is-active", G_CALLBACK(onActiveChanged));
-  connect(window_, "notify::maximized", G_CALLBACK(onMaximizedChanged));
+  connect(window_, "notify::is-maximized", G_CALLBACK(onMaximizedChanged));
   connect(window_, "destroy", G_CALLBACK(onDestroy));
   connect(web_.view, "decide-policy", G_CALLBACK(decidePolicy));
   connect(web_.view, "create", G_CALLBACK(refuseNewWindow));
   connect(web_.view, "permission-request", G_CALLBACK(decidePermission));
   connect(web_.view, "context-menu", G_CALLBACK(pruneContextMenu));
-  connect(web_.session.get(), "download-started", G_CALLBACK(filterDownload));
+  connect(web_.webContext.get(), "download-started", G_CALLBACK(filterDownload));
 
   bridge_ = std::make_unique<CommandBridge>(web_.view, web_.content.get(), std::string(frame.label), *this);
   if (hooks.webViewCreated) hooks.webViewCreated(web_.view, web_.content.get());
@@ -95,9 +94,8 @@ void MainWindow::show() {
   gtk_window_present(window_);
 }
 
-GdkToplevel* MainWindow::toplevel() {
-  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window_));
-  return surface && GDK_IS_TOPLEVEL(surface) ? GDK_TOPLEVEL(surface) : nullptr;
+GdkWindow* MainWindow::surface() {
+  return gtk_widget_get_window(GTK_WIDGET(window_));
 }
 
 Result<bool> MainWindow::isMaximized() {
@@ -105,7 +103,7 @@ Result<bool> MainWindow::isMaximized() {
 }
 
 Status MainWindow::minimize() {
-  gtk_window_minimize(window_);
+  gtk_window_iconify(window_);
   return Status::success({});
 }
 
@@ -124,7 +122,13 @@ Status MainWindow::close() {
   g_idle_add_full(
       G_PRIORITY_DEFAULT_IDLE,
       [](gpointer window) {
-        gtk_window_destroy(GTK_WINDOW(window));
+        // Destroying a container disposes its children at once, which would
+        // cut off the page's work still in flight; the view goes with its
+        // last reference instead.
+        if (GtkWidget* view = gtk_bin_get_child(GTK_BIN(window))) {
+          gtk_container_remove(GTK_CONTAINER(window), view);
+        }
+        gtk_widget_destroy(GTK_WIDGET(window));
         return G_SOURCE_REMOVE;
       },
       g_object_ref(window_), g_object_unref);
@@ -132,22 +136,21 @@ Status MainWindow::close() {
 }
 
 Status MainWindow::beginMove() {
-  if (!toplevel()) return Status::failure("The window cannot be moved now");
+  if (!surface()) return Status::failure("The window cannot be moved now");
   // Nothing to follow once the button is up: the press was a click.
-  if (!press_.held || !press_.device) return Status::success({});
+  if (!press_.held) return Status::success({});
   movePending_ = true;
   frameOperationAt_ = g_get_monotonic_time();
   return Status::success({});
 }
 
 Status MainWindow::beginResize(FrameEdge edge) {
-  GdkToplevel* surface = toplevel();
-  if (!surface) return Status::failure("The window cannot be resized now");
-  if (!press_.held || !press_.device) return Status::success({});
+  if (!surface()) return Status::failure("The window cannot be resized now");
+  if (!press_.held) return Status::success({});
   frameOperationAt_ = g_get_monotonic_time();
   press_.held = false;
-  gdk_toplevel_begin_resize(surface, surfaceEdge(edge), press_.device.get(), static_cast<int>(press_.button),
-                            press_.x, press_.y, press_.time);
+  gtk_window_begin_resize_drag(window_, windowEdge(edge), static_cast<gint>(press_.button),
+                               static_cast<gint>(press_.x), static_cast<gint>(press_.y), press_.time);
   return Status::success({});
 }
 
@@ -155,29 +158,30 @@ void MainWindow::startMove(guint32 time) {
   movePending_ = false;
   press_.held = false;
   frameOperationAt_ = g_get_monotonic_time();
-  if (GdkToplevel* surface = toplevel()) {
+  if (surface()) {
     // Anchored at the press, so the window keeps the pointer where it was grabbed.
-    gdk_toplevel_begin_move(surface, press_.device.get(), static_cast<int>(press_.button), press_.x, press_.y,
-                            time);
+    gtk_window_begin_move_drag(window_, static_cast<gint>(press_.button), static_cast<gint>(press_.x),
+                               static_cast<gint>(press_.y), time);
   }
 }
 
-gboolean MainWindow::onPointerEvent(GtkEventControllerLegacy*, GdkEvent* event, gpointer data) {
+gboolean MainWindow::onPointerEvent(GtkWidget*, GdkEvent* event, gpointer data) {
   auto* self = static_cast<MainWindow*>(data);
   const GdkEventType type = gdk_event_get_event_type(event);
   if (type != GDK_BUTTON_PRESS && type != GDK_BUTTON_RELEASE && type != GDK_MOTION_NOTIFY) return FALSE;
   double x = 0;
   double y = 0;
-  if (!gdk_event_get_position(event, &x, &y)) return FALSE;
+  if (!gdk_event_get_root_coords(event, &x, &y)) return FALSE;
+  guint button = 0;
+  if (type != GDK_MOTION_NOTIFY && (!gdk_event_get_button(event, &button) || button != GDK_BUTTON_PRIMARY)) {
+    return FALSE;
+  }
   Press& press = self->press_;
   if (type == GDK_BUTTON_PRESS) {
-    if (gdk_button_event_get_button(event) != GDK_BUTTON_PRIMARY) return FALSE;
-    press.device = retain(gdk_event_get_device(event));
     press.button = GDK_BUTTON_PRIMARY;
     press.held = true;
     self->movePending_ = false;
   } else if (type == GDK_BUTTON_RELEASE) {
-    if (gdk_button_event_get_button(event) != GDK_BUTTON_PRIMARY) return FALSE;
     press.held = false;
     self->movePending_ = false;
     return FALSE;
@@ -195,7 +199,7 @@ gboolean MainWindow::onPointerEvent(GtkEventControllerLegacy*, GdkEvent* event, 
   return FALSE;
 }
 
-gboolean MainWindow::onCloseRequest(GtkWindow*, gpointer data) {
+gboolean MainWindow::onCloseRequest(GtkWidget*, GdkEvent*, gpointer data) {
   // Every close goes through the page, which locks the vault first and then
   // asks for the window to be destroyed.
   static_cast<MainWindow*>(data)->dispatchPageEvent(closeRequestScript);
@@ -233,12 +237,12 @@ void MainWindow::onActiveChanged(GObject*, GParamSpec*, gpointer data) {
 }
 
 bool MainWindow::primaryButtonDown() {
-  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window_));
+  GdkWindow* window = surface();
   GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(window_)));
   GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-  if (!surface || !pointer) return false;
+  if (!window || !pointer) return false;
   GdkModifierType mask = GdkModifierType(0);
-  gdk_surface_get_device_position(surface, pointer, nullptr, nullptr, &mask);
+  gdk_window_get_device_position(window, pointer, nullptr, nullptr, &mask);
   return (mask & GDK_BUTTON1_MASK) != 0;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <gtk/gtk.h>
-#include <webkit/webkit.h>
+#include "host/gtk/toolkit.h"
 
 #include <deque>
 #include <functional>
@@ -47,9 +46,9 @@ class MainWindow final : public WindowControl, public WindowCommandSink {
     PendingReply reply;
   };
 
-  // The last primary-button press seen by the window, for move and resize.
+  // The last primary-button press seen by the window, for move and resize,
+  // in screen coordinates.
   struct Press {
-    Ref<GdkDevice> device;
     guint button = 0;
     double x = 0;
     double y = 0;
@@ -57,8 +56,8 @@ class MainWindow final : public WindowControl, public WindowCommandSink {
     bool held = false;
   };
 
-  static gboolean onPointerEvent(GtkEventControllerLegacy* controller, GdkEvent* event, gpointer self);
-  static gboolean onCloseRequest(GtkWindow* window, gpointer self);
+  static gboolean onPointerEvent(GtkWidget* view, GdkEvent* event, gpointer self);
+  static gboolean onCloseRequest(GtkWidget* window, GdkEvent* event, gpointer self);
   static void onActiveChanged(GObject* window, GParamSpec* property, gpointer self);
   static void onMaximizedChanged(GObject* window, GParamSpec* property, gpointer self);
   static void onDestroy(GtkWidget* widget, gpointer self);
@@ -69,7 +68,7 @@ class MainWindow final : public WindowControl, public WindowCommandSink {
   bool primaryButtonDown();
   void reportFocusLost();
   void dispatchPageEvent(const char* script);
-  GdkToplevel* toplevel();
+  GdkWindow* surface();
 
   const AppContext& context_;
   std::function<void()> destroyed_;

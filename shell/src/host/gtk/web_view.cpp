@@ -56,13 +56,17 @@ Ref<WebKitSettings> makeSettings() {
 
 WebViewParts createWebView(const AppContext& context) {
   WebViewParts parts;
-  parts.webContext = adopt(webkit_web_context_new());
-  webkit_web_context_set_cache_model(parts.webContext.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-  registerApplicationScheme(parts.webContext.get(), context);
-
+  // The profile's base folders hold the same layout as before the toolkit
+  // move, so existing vaults open unchanged.
   const std::string data = profileDirectory(g_get_user_data_dir());
   const std::string cache = profileDirectory(g_get_user_cache_dir());
-  parts.session = adopt(webkit_network_session_new(data.c_str(), cache.c_str()));
+  auto profile = adopt(webkit_website_data_manager_new("base-data-directory", data.c_str(),
+                                                       "base-cache-directory", cache.c_str(), nullptr));
+  parts.webContext = adopt(webkit_web_context_new_with_website_data_manager(profile.get()));
+  // Off by default in this API version; it must be on before the first view.
+  webkit_web_context_set_sandbox_enabled(parts.webContext.get(), TRUE);
+  webkit_web_context_set_cache_model(parts.webContext.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  registerApplicationScheme(parts.webContext.get(), context);
 
   parts.content = adopt(webkit_user_content_manager_new());
   const std::string world(bridgeWorldName);
@@ -76,7 +80,6 @@ WebViewParts createWebView(const AppContext& context) {
   auto settings = makeSettings();
   parts.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,
                                             "web-context", parts.webContext.get(),
-                                            "network-session", parts.session.get(),
                                             "user-content-manager", parts.content.get(),
                                             "settings", settings.get(),
                                             nullptr));
@@ -138,7 +141,7 @@ gboolean pruneContextMenu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTest
   return FALSE;
 }
 
-void filterDownload(WebKitNetworkSession*, WebKitDownload* download, gpointer) {
+void filterDownload(WebKitWebContext*, WebKitDownload* download, gpointer) {
   // Blob downloads of the page pass; anything else would fetch from outside.
   const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
   if (!uri || !allowNavigation(uri)) webkit_download_cancel(download);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <webkit/webkit.h>
+#include "host/gtk/toolkit.h"
 
 #include "host/gtk/gobject.h"
 #include "lib/context.h"
@@ -8,8 +8,8 @@
 namespace kelvo::gtk {
 
 struct WebViewParts {
+  // Owns the persistent profile and reports downloads.
   Ref<WebKitWebContext> webContext;
-  Ref<WebKitNetworkSession> session;
   Ref<WebKitUserContentManager> content;
   // Floating until placed in a window.
   WebKitWebView* view = nullptr;
@@ -28,7 +28,7 @@ gboolean decidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKi
 gboolean pruneContextMenu(WebKitWebView* view, WebKitContextMenu* menu, WebKitHitTestResult* hit, gpointer data);
 
 // Cancels every download whose address the navigation filter refuses.
-void filterDownload(WebKitNetworkSession* session, WebKitDownload* download, gpointer data);
+void filterDownload(WebKitWebContext* web_context, WebKitDownload* download, gpointer data);
 
 // Allows the clipboard to the application's own page only; denies the rest.
 gboolean decidePermission(WebKitWebView* view, WebKitPermissionRequest* request, gpointer data);
