@@ -7,12 +7,15 @@ Each scenario starts its own X server and session bus (xvfb-run and
 dbus-run-session), a private XDG_RUNTIME_DIR (mode 700) and private data and
 cache homes, so it needs no display from the machine. The probe build of the
 shell prints page events and evaluation results as JSON lines; the release
-build is only watched from outside.
+build is only watched from outside. The accessibility scenario also starts
+the accessibility bus and reads the program's tree with Debian's pyatspi,
+which is why this runs under /usr/bin/python3.
 """
 
 import json
 import os
 import queue
+import re
 import shutil
 import subprocess
 import sys
@@ -23,6 +26,8 @@ import time
 SCENARIOS = {}
 TITLE = "Ruvo Passwords"
 START_URL = "kelvo://localhost/index.html"
+TEXTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "frontend", "ui", "components",
+                     "texts.ts")
 
 
 def scenario(function):
@@ -448,43 +453,48 @@ def release(ctx):
     check(out == "", f"the release build printed {out!r}")
 
 
+PASSPHRASE = "correct horse battery staple"
+FIELDS = "return document.querySelectorAll('input[type=password]').length;"
+WORKSPACE = "return document.documentElement.hasAttribute('data-kelvo-workspace');"
+
+
+def until(probe, body, expected, what, timeout=15):
+    """Polls a function body in the page until it returns `expected`."""
+    deadline = time.monotonic() + timeout
+    while True:
+        ok, value = probe.call(body)
+        if ok and value == expected:
+            return
+        check(time.monotonic() < deadline, f"{what}: the page gave {value!r}")
+        time.sleep(0.2)
+
+
+def type_passphrase(window, times):
+    """Types the passphrase into the form's first `times` fields with real keys and submits."""
+    run("xdotool", "windowactivate", "--sync", window)
+    for i in range(times):
+        if i:
+            run("xdotool", "key", "--clearmodifiers", "Tab")
+        run("xdotool", "type", "--clearmodifiers", "--delay", "10", PASSPHRASE, timeout=30)
+    run("xdotool", "key", "--clearmodifiers", "Return")
+
+
 @scenario
 def vault(ctx):
     """With real keys: create a vault, lock it with the shortcut, unlock it, and close
     while unlocked, which locks first; the vault is there after a restart."""
     data_home = ctx["env"]["XDG_DATA_HOME"]
-    passphrase = "correct horse battery staple"
-    fields = "return document.querySelectorAll('input[type=password]').length;"
-    workspace = "return document.documentElement.hasAttribute('data-kelvo-workspace');"
-
-    def until(probe, body, expected, what, timeout=15):
-        deadline = time.monotonic() + timeout
-        while True:
-            ok, value = probe.call(body)
-            if ok and value == expected:
-                return
-            check(time.monotonic() < deadline, f"{what}: the page gave {value!r}")
-            time.sleep(0.2)
-
-    def type_passphrase(window, times):
-        run("xdotool", "windowactivate", "--sync", window)
-        for i in range(times):
-            if i:
-                run("xdotool", "key", "--clearmodifiers", "Tab")
-            run("xdotool", "type", "--clearmodifiers", "--delay", "10", passphrase, timeout=30)
-        run("xdotool", "key", "--clearmodifiers", "Return")
-
     first = start_probe(ctx, data_home)
     window = find_window()
-    until(first, fields, 2, "first-run form")
+    until(first, FIELDS, 2, "first-run form")
     type_passphrase(window, 2)
-    until(first, workspace, True, "workspace after create")
+    until(first, WORKSPACE, True, "workspace after create")
 
     run("xdotool", "key", "--clearmodifiers", "ctrl+shift+l")
     first.wait_event("load", count=2)
-    until(first, fields, 1, "unlock form after the lock")
+    until(first, FIELDS, 1, "unlock form after the lock")
     type_passphrase(window, 1)
-    until(first, workspace, True, "workspace after unlock")
+    until(first, WORKSPACE, True, "workspace after unlock")
 
     run("xdotool", "key", "--clearmodifiers", "alt+F4")
     check(first.wait_exit() == 0, "closing while unlocked did not end the process cleanly")
@@ -492,8 +502,100 @@ def vault(ctx):
     check(len(first.named("kelvo-close-request")) == 1, "Alt+F4 raised more than one close request")
 
     second = start_probe(ctx, data_home)
-    until(second, fields, 1, "unlock form after a restart")
+    until(second, FIELDS, 1, "unlock form after a restart")
     second.stop()
+
+
+def page_texts(table):
+    """One table of the front end's texts, read from its source so the checks follow it."""
+    with open(TEXTS, encoding="utf-8") as source:
+        found = re.search(rf"export const {table} = Object\.freeze\(\{{(.*?)\n\}}\);", source.read(), re.S)
+    check(found, f"no table {table} in {TEXTS}")
+    return dict(re.findall(r"^\s*(\w+): '([^']*)',", found.group(1), re.M))
+
+
+def start_accessibility_bus(env):
+    """Starts the accessibility bus in this session, as a desktop session does."""
+    launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 10
+    while run("gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
+              "--method", "org.a11y.Bus.GetAddress").returncode != 0:
+        if time.monotonic() > deadline or launcher.poll() is not None:
+            launcher.kill()
+            launcher.wait()
+            raise Failure("the accessibility bus did not start")
+        time.sleep(0.1)
+    return launcher
+
+
+class AccessibleTree:
+    """The AT-SPI tree of one process, walked as a screen reader walks it."""
+
+    def __init__(self, pid):
+        import pyatspi  # Debian's python3-pyatspi: run under /usr/bin/python3
+        self.registry = pyatspi.Registry
+        self.pid = pid
+
+    def nodes(self):
+        """{(role, name): accessible} for every node under the process's application."""
+        found = {}
+        for application in self.registry.getDesktop(0):
+            if application is None or application.get_process_id() != self.pid:
+                continue
+            todo = [(application, 0)]
+            while todo:
+                node, depth = todo.pop()
+                try:
+                    found.setdefault((node.getRoleName(), node.name), node)
+                    if depth < 64:
+                        todo.extend((child, depth + 1) for child in node if child is not None)
+                except Exception:  # a node may go away while the page changes
+                    continue
+        return found
+
+    def wait_for(self, wanted, what, timeout=20):
+        """Waits until every (role, name) in `wanted` is in the tree; returns the tree's nodes."""
+        deadline = time.monotonic() + timeout
+        while True:
+            nodes = self.nodes()
+            missing = [item for item in wanted if item not in nodes]
+            if not missing:
+                return nodes
+            check(time.monotonic() < deadline,
+                  f"{what}: {missing} not in the accessibility tree; it holds {sorted(nodes)[:80]}")
+            time.sleep(0.3)
+
+
+@scenario
+def accessibility(ctx):
+    """A screen reader finds the page inside the program's own tree and can act on it."""
+    welcome = page_texts("welcomeTexts")
+    rail = page_texts("railTexts")
+    launcher = start_accessibility_bus(ctx["env"])
+    try:
+        probe = start_probe(ctx)
+        window = find_window()
+        until(probe, FIELDS, 2, "first-run form")
+        tree = AccessibleTree(probe.process.pid)
+        tree.wait_for([("frame", TITLE), ("heading", welcome["headingFirstRun"]),
+                       ("password text", welcome["passphrase"]), ("password text", welcome["confirmation"]),
+                       ("push button", welcome["submitFirstRun"])], "first-run form")
+
+        type_passphrase(window, 2)
+        until(probe, WORKSPACE, True, "workspace after create")
+        nodes = tree.wait_for([("push button", rail["newEntry"]), ("push button", rail["search"]),
+                               ("toggle button", rail["theme"]), ("toggle button", rail["settings"]),
+                               ("push button", rail["lock"])], "workspace rail")
+
+        # Acting through the tree, as a screen reader user would, locks the vault.
+        nodes[("push button", rail["lock"])].queryAction().doAction(0)
+        probe.wait_event("load", count=2)
+        tree.wait_for([("heading", welcome["headingUnlock"]), ("password text", welcome["passphrase"]),
+                       ("push button", welcome["submitUnlock"])], "unlock form after locking from the tree")
+    finally:
+        launcher.terminate()
+        launcher.wait()
 
 
 def no_display(release):
