@@ -1,11 +1,13 @@
 #include "host/gtk/web_view.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "host/gtk/scheme.h"
 #include "host/gtk/bridge_script.h"
 #include "lib/config.h"
 #include "lib/navigation.h"
+#include "lib/profile.h"
 
 namespace kelvo::gtk {
 namespace {
@@ -56,10 +58,12 @@ Ref<WebKitSettings> makeSettings() {
 
 WebViewParts createWebView(const AppContext& context) {
   WebViewParts parts;
-  // The profile's base folders hold the same layout as before the toolkit
-  // move, so existing vaults open unchanged.
   const std::string data = profileDirectory(g_get_user_data_dir());
   const std::string cache = profileDirectory(g_get_user_cache_dir());
+  // A vault made by the GTK 4 host sits where this engine version does not
+  // look; starting on an empty store instead would invite a second vault.
+  const auto adopted = adoptOriginDatabases(data, config::applicationScheme, config::localHost);
+  if (!adopted.ok()) throw std::runtime_error("the stored vault could not be moved into place: " + adopted.error());
   auto profile = adopt(webkit_website_data_manager_new("base-data-directory", data.c_str(),
                                                        "base-cache-directory", cache.c_str(), nullptr));
   parts.webContext = adopt(webkit_web_context_new_with_website_data_manager(profile.get()));
