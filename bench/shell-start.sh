@@ -9,6 +9,10 @@
 #     two seconds after the page's load event, from /proc/*/smaps_rollup
 #     (PSS budget 250 MiB);
 #   - the size of the release executable.
+# The accessibility bus runs throughout, as in a desktop session with assistive
+# technology (the bus is started here unless the session already has one): the
+# page's accessibility tree then lives in the web process, and that memory is
+# the figure those users get.
 # usage: bench/shell-start.sh [build dir]   (default: build; needs -DKELVO_PROBE=ON, the default)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -32,6 +36,22 @@ env.pop("WAYLAND_DISPLAY", None)
 wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
 while subprocess.run(["wmctrl", "-m"], capture_output=True).returncode != 0:
     time.sleep(0.1)
+
+def bus_owned():
+    reply = subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                            "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.NameHasOwner", "org.a11y.Bus"],
+                           capture_output=True, text=True)
+    return "true" in reply.stdout
+
+a11y = None
+if not bus_owned():
+    a11y = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    deadline = time.monotonic() + 10
+    while not bus_owned():
+        if time.monotonic() > deadline:
+            raise SystemExit("the accessibility bus did not start")
+        time.sleep(0.1)
 
 def tree(pid):
     children = {}
@@ -99,6 +119,9 @@ once()
 runs = [once() for _ in range(5)]
 if os.environ.get("KELVO_BENCH_VERBOSE"): print(runs)
 wm.terminate()
+if a11y:
+    a11y.terminate()
+    a11y.wait()
 start = statistics.median(r[0] for r in runs)
 pss = statistics.median(r[1] for r in runs)
 rss = statistics.median(r[2] for r in runs)
