@@ -176,6 +176,30 @@ def page_point(probe, window, selector):
     return int(origin["X"] + rect[0]), int(origin["Y"] + rect[1])
 
 
+def descendants(pid):
+    """Process ids of every process started under `pid`."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                children.setdefault(int(stat.read().rsplit(")", 1)[1].split()[1]), []).append(int(entry))
+        except (OSError, ValueError, IndexError):
+            pass
+    found, todo = [], list(children.get(pid, []))
+    while todo:
+        found.append(todo.pop())
+        todo.extend(children.get(found[-1], []))
+    return found
+
+
+def command_line(pid):
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
+            return [part.decode(errors="replace") for part in cmdline.read().split(b"\0") if part]
+    except OSError:
+        return []
+
+
 def start_probe(ctx, data_home=None):
     env = dict(ctx["env"])
     if data_home:
@@ -193,6 +217,9 @@ def page(ctx):
     check(loaded["url"] == START_URL, f"page loaded from {loaded['url']}")
     check(loaded["detail"]["bridge"] == "object", "the command bridge is missing")
     window = find_window()
+    commands = [command for pid in descendants(probe.process.pid) for command in [command_line(pid)] if command]
+    check(any(command[0].endswith("/bwrap") and any("WebKitWebProcess" in part for part in command)
+              for command in commands), f"the web process runs outside the sandbox: {commands}")
 
     info = run("xwininfo", "-id", window).stdout
     check("Width: 1100" in info and "Height: 760" in info, f"window size is not 1100x760:\n{info}")
