@@ -6,12 +6,11 @@ import {
   clipboardMessages,
   copyNotice,
   copyNoticeDuration,
-  findCommandBridge,
   systemClock,
   type ClipboardPort,
   type Clock,
-  type CommandBridge,
 } from '../../clipboard/index.ts';
+import { findCommandBridge, invokeWindow, pageEvents, type CommandBridge, type WindowAction } from '../../shell-contract/index.ts';
 import {
   appName,
   deletePermanentlyAction,
@@ -729,7 +728,7 @@ export class FrameState {
       if (closeAfterwards) {
         const bridge = this.#bridge();
         if (bridge) {
-          await bridge.invoke('kelvo_window', { action: 'close' });
+          await invokeWindow(bridge, 'close');
           return;
         }
       }
@@ -755,10 +754,10 @@ export class FrameState {
   // ================= the window and the shell =================
 
   /** Sends a window action to the desktop shell; rejects outside it or when the shell refuses. */
-  async windowCommand(action: string): Promise<void> {
+  async windowCommand(action: WindowAction): Promise<void> {
     const bridge = this.#bridge();
     if (!bridge) throw new Error(m.windowControl);
-    await bridge.invoke('kelvo_window', { action });
+    await invokeWindow(bridge, action);
   }
 
   /** Shows that a window command failed. */
@@ -788,14 +787,14 @@ export class FrameState {
     on(win, 'blur', () => {
       if (!this.insideShell) this.#focusLost();
     });
-    on(win, 'kelvo-focus-lost', () => this.#focusLost());
+    on(win, pageEvents.focusLost, () => this.#focusLost());
     on(doc, 'visibilitychange', () => {
       if (doc?.visibilityState !== 'hidden') return;
       this.revealed = false;
       if (this.unlocked && this.#security.lockOnHide) void this.lockVault();
     });
-    on(win, 'kelvo-close-request', () => this.#closeRequest());
-    on(win, 'kelvo-frame-error', () => this.windowControlFailed());
+    on(win, pageEvents.closeRequest, () => this.#closeRequest());
+    on(win, pageEvents.frameError, () => this.windowControlFailed());
     on(win, 'beforeunload', (event) => {
       if (!this.#draftDirty && !this.#busy) return;
       event.preventDefault();
@@ -972,7 +971,7 @@ export class FrameState {
       return;
     }
     const bridge = this.#bridge();
-    bridge?.invoke('kelvo_window', { action: 'close' }).catch(() => this.windowControlFailed());
+    if (bridge) invokeWindow(bridge, 'close').catch(() => this.windowControlFailed());
   }
 
   #keydown(event: KeyboardEvent): void {
