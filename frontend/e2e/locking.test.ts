@@ -123,7 +123,8 @@ describe('close requests from the shell', () => {
       window.dispatchEvent(new Event(closeRequest));
     }, pageEvents.closeRequest);
     await expect.poll(() => closeCalls().length).toBe(2);
-    expect(atClose).toEqual({ cover: texts.locking, theme: 'dark' });
+    // The call is recorded before the page has been read for it.
+    await expect.poll(() => atClose).toEqual({ cover: texts.locking, theme: 'dark' });
     // The window closes with the page; nothing reloads it meanwhile.
     await app.page.waitForTimeout(300);
     expect(await shown(app, '.privacy-cover')).toBe(1);
