@@ -34,6 +34,7 @@ import {
   type Theme,
   type VaultAction,
   type VaultDocument,
+  type EntryKind,
   type VaultEntry,
 } from '../../vault/index.ts';
 import { backupFileName, backupMediaType, downloadLinkLifetime, maxBackupBytes } from './backup-file.ts';
@@ -41,6 +42,7 @@ import { type ViewId } from './categories.ts';
 import { entriesInView, matchingEntries, sortEntries } from './entries.ts';
 import { describeFailure } from './failure.ts';
 import { frameMessages as m } from './messages.ts';
+import { redraftAs } from './pane-drafts.ts';
 import { shortcutFor } from './shortcuts.ts';
 import type { SortKey } from './sort-keys.ts';
 
@@ -543,6 +545,17 @@ export class FrameState {
     return this.runVaultAction(() => this.saveDraft());
   }
 
+  /**
+   * The editor's kind choice for a new draft: starts it again as `kind`, keeping
+   * the name, notes and bookmark typed so far. The only way to a secure note.
+   */
+  changeDraftKind(kind: EntryKind): void {
+    const draft = this.draft;
+    if (draft === null || this.#draftBaseline !== null || draft.kind === kind || this.#busy || this.#locking) return;
+    this.draft = redraftAs(draft, kind);
+    this.revealed = false;
+  }
+
   /** "Cancel": drops the draft. */
   cancelEdit(): void {
     this.#closeDraft();
@@ -786,7 +799,10 @@ export class FrameState {
     on(win, 'pointerdown', () => this.#activity());
     on(win, 'keydown', (event) => this.#keydown(event as KeyboardEvent));
     on(win, 'blur', () => {
-      if (!this.insideShell) this.#focusLost();
+      // Inside the shell focus loss arrives as its own event, but a revealed
+      // password still hides at once when the page loses focus.
+      if (this.insideShell) this.revealed = false;
+      else this.#focusLost();
     });
     on(win, 'kelvo-focus-lost', () => this.#focusLost());
     on(doc, 'visibilitychange', () => {

@@ -17,6 +17,7 @@ export { backupFileName, maxBackupBytes } from './backup-file.ts';
 export { categories, categoryLabel, isViewId, type Category, type ViewId } from './categories.ts';
 export { describeFailure } from './failure.ts';
 export { frameMessages } from './messages.ts';
+export { feedbackPlace, redraftAs, type FeedbackPlace } from './pane-drafts.ts';
 export { shortcutFor, type Shortcut } from './shortcuts.ts';
 
 /** The frame for the components below the application root: set once by the root, read by the rest. */

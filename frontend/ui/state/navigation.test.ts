@@ -181,6 +181,30 @@ describe('entry commands', () => {
     expect([frame.errorText, frame.editing, frame.draft, frame.selectedEntry?.title]).toEqual(['', false, null, 'Bank']);
   });
 
+  test('a new draft changes kind, keeping what was typed, and saves as a secure note', async () => {
+    const { frame } = await open();
+    frame.newEntry();
+    Object.assign(frame.draft!, { title: 'Wifi', notes: 'on the router', username: 'admin' });
+    frame.changeDraftKind('note');
+    expect([frame.draft?.kind, frame.draft?.title, frame.draft?.notes, frame.draft?.username, frame.editing]).toEqual([
+      'note',
+      'Wifi',
+      'on the router',
+      '',
+      true,
+    ]);
+    await frame.submitDraft();
+    expect([frame.errorText, frame.selectedEntry?.kind, frame.selectedEntry?.notes]).toEqual(['', 'note', 'on the router']);
+  });
+
+  test('the kind of an edited entry stays', async () => {
+    const { frame } = await open();
+    frame.selectEntry(ids.card);
+    frame.editSelected();
+    frame.changeDraftKind('note');
+    expect([frame.draft?.kind, frame.draftDirty]).toEqual(['card', false]);
+  });
+
   test('saving an unchanged edit writes nothing', async () => {
     const { frame } = await open();
     const before = frame.envelope;
