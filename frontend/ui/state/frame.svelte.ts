@@ -576,6 +576,8 @@ export class FrameState {
   /** "Delete permanently": opens the confirmation for the selected entry. */
   openDeleteDialog(): void {
     if (this.#selectedEntry === null || this.#locking) return;
+    // The dialog shows the error text; an older one does not concern it.
+    this.errorText = '';
     this.#deleteOpen = true;
   }
 
