@@ -578,6 +578,7 @@ export class FrameState {
     if (this.#selectedEntry === null || this.#locking) return;
     // The dialog shows the error text; an older one does not concern it.
     this.errorText = '';
+    this.revealed = false;
     this.#deleteOpen = true;
   }
 

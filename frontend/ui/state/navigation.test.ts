@@ -269,6 +269,15 @@ describe('entry commands', () => {
     expect(frame.view?.entries.some((entry) => entry.id === ids.trashed)).toBe(false);
   });
 
+  test('the delete confirmation opens without an older error and with the password hidden', async () => {
+    const { frame } = await open();
+    frame.selectEntry(ids.trashed);
+    frame.revealed = true;
+    frame.errorText = 'an older failure';
+    frame.openDeleteDialog();
+    expect([frame.deleteOpen, frame.errorText, frame.revealed]).toEqual([true, '', false]);
+  });
+
   test('deleting an entry outside Trash is refused and removes nothing', async () => {
     const { frame } = await open();
     frame.selectEntry(ids.active);
