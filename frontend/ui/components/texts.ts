@@ -54,3 +54,58 @@ export const frameTexts = Object.freeze({
   backLabel: 'Back to vault',
   exportPhrase: 'all saved entries',
 });
+
+/** Concealed values in the entry pane and the field editor, whatever their length. */
+export const maskText = '••••••••••••••••';
+
+export const paneTexts = Object.freeze({
+  details: 'Item details',
+  editor: 'Edit item',
+  closeItem: 'Close item',
+  archived: ' · Archived',
+  updated: ' · Updated ',
+  username: 'Username',
+  password: 'Password',
+  website: 'Website',
+  notes: 'Notes',
+  emptyValue: '—',
+  copyUsername: 'Copy username',
+  copyPassword: 'Copy password',
+  copyWebsite: 'Copy website',
+  revealPassword: 'Reveal password',
+  hidePassword: 'Hide password',
+  editItem: 'Edit item',
+  duplicateItem: 'Duplicate item',
+  addBookmark: 'Add bookmark',
+  removeBookmark: 'Remove bookmark',
+  archiveItem: 'Archive item',
+  unarchiveItem: 'Unarchive item',
+  moveToTrash: 'Move to Trash',
+  restoreItem: 'Restore item',
+  deletePermanently: 'Delete permanently',
+  entryOptions: 'Entry options',
+  newItem: 'New item',
+  newKind: (kind: string) => `New ${kind}`,
+  cancelEditing: 'Cancel editing',
+  kind: 'Kind',
+  name: 'Name',
+  usernameOrEmail: 'Username or email',
+  websitePlaceholder: 'https://',
+  cancel: 'Cancel',
+  save: 'Save item',
+  saving: 'Saving…',
+});
+
+export const fieldTexts = Object.freeze({
+  reveal: (label: string) => `Reveal ${label}`,
+  hide: (label: string) => `Hide ${label}`,
+  copy: (label: string) => `Copy ${label}`,
+  revealToEdit: 'Reveal to enter or edit',
+});
+
+export const deleteTexts = Object.freeze({
+  heading: 'Delete permanently?',
+  text: 'This removes this item from the current vault. Existing backups may still contain it.',
+  cancel: 'Cancel',
+  confirm: 'Delete permanently',
+});

@@ -15,12 +15,14 @@ import {
   now,
   replaceMembersAction,
   saveDraftAction,
+  type EntryKind,
   type VaultEntry,
 } from '../../vault/index.ts';
 import type { Feedback } from './feedback.svelte.ts';
 import type { FocusRequests } from './focus.svelte.ts';
 import type { ActionGate } from './gate.svelte.ts';
 import type { DraftGuard, Navigation } from './navigation.svelte.ts';
+import { redraftAs } from './pane-drafts.ts';
 
 export interface EditorLinks {
   gate: Pick<ActionGate, 'view' | 'busy' | 'security' | 'runVaultAction' | 'runOrThrow' | 'apply'>;
@@ -134,6 +136,18 @@ export class DraftEditor implements DraftGuard {
     return this.#links.gate.runVaultAction(() => this.saveDraft());
   }
 
+  /**
+   * The editor's kind choice for a new draft: starts it again as `kind`, keeping
+   * the name, notes and bookmark typed so far. The only way to a secure note.
+   */
+  changeDraftKind(kind: EntryKind): void {
+    const draft = this.draft;
+    if (draft === null || this.#draftBaseline !== null || draft.kind === kind) return;
+    if (this.#links.gate.busy || this.#links.covered()) return;
+    this.draft = redraftAs(draft, kind);
+    this.revealed = false;
+  }
+
   /** "Cancel": drops the draft. */
   cancelEdit(): void {
     this.closeDraft();
@@ -153,6 +167,9 @@ export class DraftEditor implements DraftGuard {
   /** "Delete permanently": opens the confirmation for the selected entry. */
   openDeleteDialog(): void {
     if (this.#links.selection.selectedEntry === null || this.#links.covered()) return;
+    // The dialog shows the error text; an older one does not concern it.
+    this.#links.feedback.errorText = '';
+    this.revealed = false;
     this.#deleteOpen = true;
   }
 

@@ -14,6 +14,7 @@ import { ActionGate, type FrameDocument } from './gate.svelte.ts';
 import { Listeners } from './listeners.ts';
 import { Lock } from './lock.svelte.ts';
 import { frameMessages as m } from './messages.ts';
+import { feedbackPlace, type FeedbackPlace } from './pane-drafts.ts';
 import { Navigation, type FrameWindow } from './navigation.svelte.ts';
 import { shortcutFor } from './shortcuts.ts';
 
@@ -160,14 +161,28 @@ export class FrameState {
     return this.#bridge() !== undefined;
   }
 
-  /** The error line above the list: not while an edit shows it beside itself, nor under the cover. */
-  get listError(): string {
-    return this.lock.locking || this.editor.editing ? '' : this.feedback.errorText;
+  // Where the feedback lines stand: beside an open edit, and in the pane while
+  // the phone layout hides the list behind it.
+  get #place(): FeedbackPlace {
+    return feedbackPlace({ editing: this.editor.editing, phone: this.navigation.phone, paneOpen: this.navigation.paneOpen });
   }
 
-  /** The error line beside an open edit. */
+  /** The error line above the list; never under the cover. */
+  get listError(): string {
+    return this.lock.locking || this.#place.errorInPane ? '' : this.feedback.errorText;
+  }
+
+  get listStatus(): string {
+    return this.#place.statusInPane ? '' : this.feedback.statusText;
+  }
+
+  /** The error line in the entry pane. */
   get paneError(): string {
-    return this.editor.editing && !this.lock.locking ? this.feedback.errorText : '';
+    return this.#place.errorInPane && !this.lock.locking ? this.feedback.errorText : '';
+  }
+
+  get paneStatus(): string {
+    return this.#place.statusInPane ? this.feedback.statusText : '';
   }
 
   /** Opens the clipboard owner, the store and a locked keeper; a failure is shown and final. */

@@ -14,4 +14,5 @@ export { backupFileName, maxBackupBytes } from './backup-file.ts';
 export { categories, categoryLabel, isViewId, type Category, type ViewId } from './categories.ts';
 export { describeFailure } from './failure.ts';
 export { frameMessages } from './messages.ts';
+export { feedbackPlace, redraftAs, type FeedbackPlace } from './pane-drafts.ts';
 export { shortcutFor, type Shortcut } from './shortcuts.ts';

@@ -120,7 +120,10 @@ export class Lock {
     listeners.on(win, 'pointerdown', () => this.#activity());
     listeners.on(win, 'keydown', (event) => this.#keydown(event as KeyboardEvent));
     listeners.on(win, 'blur', () => {
+      // Inside the shell focus loss arrives as its own event, but a revealed
+      // password still hides at once when the page loses focus.
       if (this.#options.bridge() === undefined) this.#focusLost();
+      else this.#links.draft.conceal();
     });
     listeners.on(win, pageEvents.focusLost, () => this.#focusLost());
     listeners.on(doc, 'visibilitychange', () => {

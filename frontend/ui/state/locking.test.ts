@@ -99,8 +99,8 @@ describe('hiding and focus loss', () => {
     ['shell focus lost, lockOnBlur off', { lockOnBlur: false }, focusLost, bridge, false, true],
     ['window blur in a browser, lockOnBlur on', { lockOnBlur: true }, blur, undefined, true, true],
     ['window blur in a browser, lockOnBlur off', { lockOnBlur: false }, blur, undefined, false, true],
-    // Inside the shell only its own focus-lost event counts.
-    ['window blur inside the shell, lockOnBlur on', { lockOnBlur: true }, blur, bridge, false, false],
+    // Inside the shell only its own focus-lost event locks; a blur still conceals.
+    ['window blur inside the shell, lockOnBlur on', { lockOnBlur: true }, blur, bridge, false, true],
   ])('%s', async (_, security, trigger, shell, locks, conceals) => {
     const harness = await withSecurity(security, shell);
     harness.frame.editor.revealed = true;

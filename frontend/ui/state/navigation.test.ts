@@ -208,6 +208,35 @@ describe('entry commands', () => {
     ]).toEqual(['', false, null, 'Bank']);
   });
 
+  test('a new draft changes kind, keeping what was typed, and saves as a secure note', async () => {
+    const { frame } = await open();
+    const { editor, feedback, navigation } = frame;
+    editor.newEntry();
+    Object.assign(editor.draft!, { title: 'Wifi', notes: 'on the router', username: 'admin' });
+    editor.changeDraftKind('note');
+    expect([editor.draft?.kind, editor.draft?.title, editor.draft?.notes, editor.draft?.username, editor.editing]).toEqual([
+      'note',
+      'Wifi',
+      'on the router',
+      '',
+      true,
+    ]);
+    await editor.submitDraft();
+    expect([feedback.errorText, navigation.selectedEntry?.kind, navigation.selectedEntry?.notes]).toEqual([
+      '',
+      'note',
+      'on the router',
+    ]);
+  });
+
+  test('the kind of an edited entry stays', async () => {
+    const { frame } = await open();
+    frame.navigation.selectEntry(ids.card);
+    frame.editor.editSelected();
+    frame.editor.changeDraftKind('note');
+    expect([frame.editor.draft?.kind, frame.editor.draftDirty]).toEqual(['card', false]);
+  });
+
   test('saving an unchanged edit writes nothing', async () => {
     const { frame } = await open();
     const before = frame.gate.envelope;
@@ -280,6 +309,16 @@ describe('entry commands', () => {
     await frame.editor.deletePermanently();
     expect([frame.feedback.errorText, frame.navigation.selectedId, frame.editor.deleteOpen]).toEqual(['', '', false]);
     expect(frame.gate.view?.entries.some((entry) => entry.id === ids.trashed)).toBe(false);
+  });
+
+  test('the delete confirmation opens without an older error and with the password hidden', async () => {
+    const { frame } = await open();
+    const { editor, feedback } = frame;
+    frame.navigation.selectEntry(ids.trashed);
+    editor.revealed = true;
+    feedback.errorText = 'an older failure';
+    editor.openDeleteDialog();
+    expect([editor.deleteOpen, feedback.errorText, editor.revealed]).toEqual([true, '', false]);
   });
 
   test('deleting an entry outside Trash is refused and removes nothing', async () => {
