@@ -12,6 +12,22 @@ export {
   type FrameWindow,
 } from './frame.svelte.ts';
 export { entriesInView, matchingEntries, sortEntries } from './entries.ts';
+export {
+  activeResultId,
+  emptyReason,
+  entriesMatching,
+  resultDetail,
+  resultIcon,
+  resultId,
+  resultWindow,
+  scopeEntries,
+  scrollToShow,
+  searchScopes,
+  stepActive,
+  trappedFocus,
+  type EmptyReason,
+  type SearchScope,
+} from './quick-search.ts';
 export { sortKeys, type SortKey } from './sort-keys.ts';
 export { backupFileName, maxBackupBytes } from './backup-file.ts';
 export { categories, categoryLabel, isViewId, type Category, type ViewId } from './categories.ts';
