@@ -148,3 +148,68 @@ describe('quick search', () => {
     expect(await alert.count()).toBe(0);
   });
 });
+
+describe('quick search over 10,000 entries', () => {
+  let app: AppSession;
+  const many = Array.from({ length: 10_000 }, (_, i) => entry(`Item ${i}`, { username: `user${i}` }));
+
+  beforeAll(async () => {
+    app = await openApp();
+    await welcomeShown(app.page, texts.firstRun);
+    await storeRecord(app.page, await sealedRecord('light', {}, many));
+    await app.page.reload();
+    await submitWelcome(app.page, passphrase);
+    await workspaceShown(app.page);
+    await app.page.keyboard.press('Control+K');
+    await dialog(app.page).waitFor();
+  });
+
+  afterAll(async () => {
+    await app?.close();
+  });
+
+  /** Lets the scroll event and the render after it happen. */
+  const nextFrames = () => app.page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+
+  /** Whether the drawn rows cover the list's visible area, and how many are drawn. */
+  const coverage = () =>
+    app.page.evaluate(() => {
+      const list = document.getElementById('vault-search-results')!;
+      const box = list.getBoundingClientRect();
+      const probes = [0.1, 0.5, 0.9].map((at) => document.elementFromPoint(box.left + box.width / 2, box.top + box.height * at));
+      return {
+        covered: probes.every((probe) => probe?.closest('[role="option"]') !== null),
+        drawn: list.querySelectorAll('[role="option"]').length,
+      };
+    });
+
+  it('draws only the rows in view, wherever the list is scrolled', async () => {
+    const seen = [await coverage()];
+    for (const fraction of [0.37, 1]) {
+      await app.page.evaluate((at) => {
+        const list = document.getElementById('vault-search-results')!;
+        list.scrollTop = (list.scrollHeight - list.clientHeight) * at;
+      }, fraction);
+      await nextFrames();
+      seen.push(await coverage());
+    }
+    expect(seen.map((s) => s.covered)).toEqual([true, true, true]);
+    expect(Math.max(...seen.map((s) => s.drawn))).toBeLessThan(60);
+    expect(await app.page.locator('.search-count').textContent()).toBe('10000 results');
+  });
+
+  it('wraps from the first result to the last and scrolls it into view', async () => {
+    await input(app.page).fill('item');
+    await app.page.keyboard.press('ArrowUp');
+    await nextFrames();
+    const shown = await app.page.evaluate(() => {
+      const list = document.getElementById('vault-search-results')!.getBoundingClientRect();
+      const id = document.querySelector('[role="combobox"]')?.getAttribute('aria-activedescendant');
+      const option = id ? document.getElementById(id) : null;
+      const box = option?.getBoundingClientRect();
+      return { id, title: option?.querySelector('.search-result-text > span')?.textContent, inside: !!box && box.top >= list.top && box.bottom <= list.bottom };
+    });
+    expect(shown).toEqual({ id: 'vault-result-9999', title: 'Item 9999', inside: true });
+    await app.screenshot('quick-search-last-of-many');
+  });
+});

@@ -14,11 +14,24 @@ export function scopeEntries(entries: readonly VaultEntry[], scope: SearchScope)
   return sortEntries(entriesInView(entries, scope), 'title');
 }
 
+// Entries are replaced, never changed, when the vault changes, so a lowered
+// haystack stays valid as long as its entry lives; keystrokes then only compare.
+const haystacks = new WeakMap<VaultEntry, string>();
+
+function haystack(entry: VaultEntry): string {
+  let text = haystacks.get(entry);
+  if (text === undefined) {
+    text = `${entry.title} ${entry.username} ${entry.website}`.toLowerCase();
+    haystacks.set(entry, text);
+  }
+  return text;
+}
+
 /** The entries whose name, username or website contain the trimmed query, case aside; order kept. */
 export function entriesMatching(entries: readonly VaultEntry[], query: string): VaultEntry[] {
   const needle = query.trim().toLowerCase();
   if (needle === '') return [...entries];
-  return entries.filter((entry) => `${entry.title} ${entry.username} ${entry.website}`.toLowerCase().includes(needle));
+  return entries.filter((entry) => haystack(entry).includes(needle));
 }
 
 /** The quick search's results. Filtering keeps order, so a keystroke need not sort again. */
