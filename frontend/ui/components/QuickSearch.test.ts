@@ -228,6 +228,8 @@ describe('inside the frame', () => {
     ['the close button', async () => fireEvent.click(screen.getByRole('button', { name: 'Close search' }))],
     ['a press on the dimmed area', async () => fireEvent.pointerDown(dialog()!)],
     ['the platform cancel', async () => fireEvent(dialog()!, new Event('cancel', { cancelable: true }))],
+    // the platform may close a modal dialog without asking first
+    ['the platform closing it outright', async () => (dialog() as HTMLDialogElement).close()],
     ['a chosen result', async () => press(input(), { key: 'Enter' })],
     ['Ctrl+K', async (harness: Harness) => harness.win.dispatchEvent(ctrl('k'))],
   ])('closed by %s, the dialog leaves and Ctrl+N works again', async (_, closeIt) => {
