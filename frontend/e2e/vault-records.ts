@@ -10,16 +10,21 @@ import {
   type SecurityPreferences,
   type Theme,
   type VaultDocument,
+  type VaultEntry,
 } from '../vault/index.ts';
 
 export const passphrase = 'correct horse battery staple';
 
-/** The record text of an empty vault with the given theme and security preferences. */
-export async function sealedRecord(theme: Theme, security: Partial<SecurityPreferences> = {}): Promise<string> {
+/** The record text of a vault with the given theme, security preferences and entries. */
+export async function sealedRecord(
+  theme: Theme,
+  security: Partial<SecurityPreferences> = {},
+  entries: VaultEntry[] = [],
+): Promise<string> {
   const document: VaultDocument = {
     version: 5,
     app: appName,
-    entries: [],
+    entries,
     preferences: { theme, security: { ...defaultSecurityPreferences, ...security } },
   };
   const { key, salt } = await newVaultKey(passphrase);

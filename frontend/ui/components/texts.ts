@@ -109,3 +109,20 @@ export const deleteTexts = Object.freeze({
   cancel: 'Cancel',
   confirm: 'Delete permanently',
 });
+
+export const quickSearchTexts = Object.freeze({
+  name: 'Search passwords',
+  placeholder: 'Search names, usernames or websites…',
+  close: 'Close search',
+  scopes: 'Search scope',
+  results: 'Matching entries',
+  count: (count: number) => `${count} ${count === 1 ? 'result' : 'results'}`,
+  empty: Object.freeze({
+    query: Object.freeze(['No matching entries', 'Try another name, username or website.']),
+    trash: Object.freeze(['Trash is empty', 'Your saved entries will appear here.']),
+    favorites: Object.freeze(['No bookmarks yet', 'Your saved entries will appear here.']),
+    none: Object.freeze(['No entries yet', 'Your saved entries will appear here.']),
+  }),
+  helpNavigate: '↑ ↓ Navigate · Enter Open',
+  helpClose: 'Esc Close',
+});

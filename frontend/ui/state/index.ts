@@ -9,6 +9,22 @@ export { FocusRequests, type FocusRequest, type FocusTarget } from './focus.svel
 export { Lock } from './lock.svelte.ts';
 export { Navigation, phoneWidth, type FrameWindow } from './navigation.svelte.ts';
 export { entriesInView, matchingEntries, sortEntries } from './entries.ts';
+export {
+  activeResultId,
+  emptyReason,
+  entriesMatching,
+  resultDetail,
+  resultIcon,
+  resultId,
+  resultWindow,
+  scopeEntries,
+  scrollToShow,
+  searchScopes,
+  stepActive,
+  trappedFocus,
+  type EmptyReason,
+  type SearchScope,
+} from './quick-search.ts';
 export { sortKeys, type SortKey } from './sort-keys.ts';
 export { backupFileName, maxBackupBytes } from './backup-file.ts';
 export { categories, categoryLabel, isViewId, type Category, type ViewId } from './categories.ts';
