@@ -14,8 +14,16 @@ export function entriesInView(entries: readonly VaultEntry[], view: ViewId): Vau
   return active.filter((entry) => entry.kind === view);
 }
 
+// Entries are replaced, never changed, so each one's haystack is built once.
+const haystacks = new WeakMap<VaultEntry, string>();
+
 function haystack(entry: VaultEntry): string {
-  return `${entry.title} ${entry.username} ${entry.website}`.toLowerCase();
+  let text = haystacks.get(entry);
+  if (text === undefined) {
+    text = `${entry.title} ${entry.username} ${entry.website}`.toLowerCase();
+    haystacks.set(entry, text);
+  }
+  return text;
 }
 
 /** Entries whose name, username or website contains the text, case aside; the text is used as typed. */
@@ -49,4 +57,31 @@ const orders: Record<SortKey, (a: VaultEntry, b: VaultEntry) => number> = {
 export function sortEntries(entries: readonly VaultEntry[], key: string): VaultEntry[] {
   const order = Object.hasOwn(orders, key) ? orders[key as SortKey] : orders.title;
   return [...entries].sort(order);
+}
+
+// The sorted lists of the document's entries, kept while the document lives:
+// a keystroke or a category switch then only filters.
+const sortedLists = new WeakMap<readonly VaultEntry[], Map<string, readonly VaultEntry[]>>();
+
+function sortedOnce(entries: readonly VaultEntry[], key: string): readonly VaultEntry[] {
+  let byKey = sortedLists.get(entries);
+  if (byKey === undefined) {
+    byKey = new Map();
+    sortedLists.set(entries, byKey);
+  }
+  let sorted = byKey.get(key);
+  if (sorted === undefined) {
+    sorted = Object.freeze(sortEntries(entries, key));
+    byKey.set(key, sorted);
+  }
+  return sorted;
+}
+
+/**
+ * The list column's entries: the category, then the search text, in the sort
+ * key's order. The order is worked out once per entries list and key, so the
+ * list must be replaced, not changed, when an entry changes.
+ */
+export function visibleEntries(entries: readonly VaultEntry[], view: ViewId, text: string, key: string): VaultEntry[] {
+  return matchingEntries(entriesInView(sortedOnce(entries, key), view), text);
 }

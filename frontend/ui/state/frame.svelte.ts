@@ -38,7 +38,7 @@ import {
 } from '../../vault/index.ts';
 import { backupFileName, backupMediaType, downloadLinkLifetime, maxBackupBytes } from './backup-file.ts';
 import { type ViewId } from './categories.ts';
-import { entriesInView, matchingEntries, sortEntries } from './entries.ts';
+import { visibleEntries } from './entries.ts';
 import { describeFailure } from './failure.ts';
 import { frameMessages as m } from './messages.ts';
 import { shortcutFor } from './shortcuts.ts';
@@ -78,6 +78,7 @@ export interface FrameOptions {
 /** Widest viewport, in CSS pixels, that gets the narrow layout. */
 export const phoneWidth = 760;
 const idleTick = 1000;
+const noEntries: readonly VaultEntry[] = Object.freeze([]);
 
 function defaultPersist(): Promise<unknown> {
   return globalThis.navigator?.storage?.persist?.() ?? Promise.resolve(false);
@@ -149,9 +150,7 @@ export class FrameState {
     this.#editing && this.draft !== null && hasUnsavedChanges({ entry: this.draft, baseline: this.#draftBaseline }),
   );
   #paneAvailable = $derived(this.#editing || this.#selectedEntry !== null);
-  #visibleEntries = $derived(
-    sortEntries(matchingEntries(entriesInView(this.#view?.entries ?? [], this.#currentView), this.searchText), this.sortKey),
-  );
+  #visibleEntries = $derived(visibleEntries(this.#view?.entries ?? noEntries, this.#currentView, this.searchText, this.sortKey));
 
   // ---- collaborators and plumbing ----
   readonly #clipboard: ClipboardOwner;

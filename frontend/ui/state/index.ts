@@ -11,7 +11,7 @@ export {
   type FrameOptions,
   type FrameWindow,
 } from './frame.svelte.ts';
-export { entriesInView, matchingEntries, sortEntries } from './entries.ts';
+export { entriesInView, matchingEntries, sortEntries, visibleEntries } from './entries.ts';
 export { sortKeys, type SortKey } from './sort-keys.ts';
 export { backupFileName, maxBackupBytes } from './backup-file.ts';
 export { categories, categoryLabel, isViewId, type Category, type ViewId } from './categories.ts';
