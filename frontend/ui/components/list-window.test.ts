@@ -16,6 +16,11 @@ describe('listWindow', () => {
   ])('%s', (_, count, scrollTop, height, expected) => {
     expect(listWindow(count, scrollTop, height)).toEqual(expected);
   });
+
+  it('counts in the measured row height', () => {
+    // Taller rows on a touch screen: fewer fit, and an offset reaches fewer rows down.
+    expect(listWindow(10_000, 100 * 60, 10 * 60, 60)).toEqual({ start: 100 - rowMargin, end: 110 + rowMargin });
+  });
 });
 
 describe('renderedRows', () => {

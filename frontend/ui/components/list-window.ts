@@ -2,7 +2,7 @@
 // margin, and the focused row with its neighbours, so that Tab and the arrow
 // keys never fall out of the list while the focus sits in a row scrolled away.
 
-/** The height of one row in CSS pixels; the style sheet gives rows exactly this. */
+/** A row's height in CSS pixels until one is measured; rows are all alike. */
 export const rowHeight = 48;
 /** Rows kept above and below the visible ones. */
 export const rowMargin = 8;
@@ -16,13 +16,13 @@ export interface ListWindow {
   readonly end: number;
 }
 
-/** The rows on screen and the margin, for a scroll offset and a viewport height in pixels. */
-export function listWindow(count: number, scrollTop: number, viewport: number): ListWindow {
+/** The rows on screen and the margin, for a scroll offset, a viewport height and a row height in pixels. */
+export function listWindow(count: number, scrollTop: number, viewport: number, row = rowHeight): ListWindow {
   const height = viewport > 0 ? viewport : unmeasuredViewport;
   // A list that just became shorter is drawn before the browser clamps its offset.
-  const top = Math.max(0, Math.min(scrollTop, count * rowHeight - height));
-  const start = Math.max(0, Math.floor(top / rowHeight) - rowMargin);
-  const end = Math.min(count, Math.ceil((top + height) / rowHeight) + rowMargin);
+  const top = Math.max(0, Math.min(scrollTop, count * row - height));
+  const start = Math.max(0, Math.floor(top / row) - rowMargin);
+  const end = Math.min(count, Math.ceil((top + height) / row) + rowMargin);
   return { start, end: Math.max(start, end) };
 }
 
