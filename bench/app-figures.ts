@@ -185,6 +185,7 @@ export async function appFigures(page: Page, url: string, databaseName: string, 
     kdf.push(await pbkdf2(page));
     unlocks.push(await unlock(page, url));
   }
+  await page.evaluate(installTimer);
   const span = (from: string, to: string) => unlocks.map((m) => m[to]! - m[from]!);
   const label = `${count} mixed entries`;
   const parts = [

@@ -106,6 +106,25 @@ describe('visibleEntries', () => {
     expect(ids(visibleEntries(entries, 'all', '', 'title'))).toEqual(['2', '4', '1']);
   });
 
+  test('typing on narrows the matches of the text before, and deleting widens them again', () => {
+    const steps: [string, string[]][] = [
+      ['m', ['4', '1']],
+      ['ma', ['4', '1']],
+      ['mai', ['4', '1']],
+      ['zmai', []],
+      ['mai', ['4', '1']],
+      ['a', ['2', '4', '1']],
+      ['Beta', ['4']],
+    ];
+    for (const [text, expected] of steps) expect([text, ids(visibleEntries(entries, 'all', text, 'title'))]).toEqual([text, expected]);
+  });
+
+  test('a narrowed search starts afresh in another category', () => {
+    expect(ids(visibleEntries(entries, 'login', 'mail', 'title'))).toEqual(['4', '1']);
+    expect(ids(visibleEntries(entries, 'archive', 'mail', 'title'))).toEqual(['3']);
+    expect(ids(visibleEntries(entries, 'archive', 'mail a', 'title'))).toEqual(['3']);
+  });
+
   test('an entry replaced in a new document is searched by its new values', () => {
     expect(ids(visibleEntries(entries, 'all', 'zed', 'title'))).toEqual(['1']);
     const changed = entries.map((e) => (e.id === '1' ? { ...e, username: 'ada' } : e));

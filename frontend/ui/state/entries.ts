@@ -14,16 +14,8 @@ export function entriesInView(entries: readonly VaultEntry[], view: ViewId): Vau
   return active.filter((entry) => entry.kind === view);
 }
 
-// Entries are replaced, never changed, so each one's haystack is built once.
-const haystacks = new WeakMap<VaultEntry, string>();
-
 function haystack(entry: VaultEntry): string {
-  let text = haystacks.get(entry);
-  if (text === undefined) {
-    text = `${entry.title} ${entry.username} ${entry.website}`.toLowerCase();
-    haystacks.set(entry, text);
-  }
-  return text;
+  return `${entry.title} ${entry.username} ${entry.website}`.toLowerCase();
 }
 
 /** Entries whose name, username or website contains the text, case aside; the text is used as typed. */
@@ -59,23 +51,40 @@ export function sortEntries(entries: readonly VaultEntry[], key: string): VaultE
   return [...entries].sort(order);
 }
 
-// The sorted lists of the document's entries, kept while the document lives:
-// a keystroke or a category switch then only filters.
-const sortedLists = new WeakMap<readonly VaultEntry[], Map<string, readonly VaultEntry[]>>();
-
-function sortedOnce(entries: readonly VaultEntry[], key: string): readonly VaultEntry[] {
-  let byKey = sortedLists.get(entries);
-  if (byKey === undefined) {
-    byKey = new Map();
-    sortedLists.set(entries, byKey);
-  }
-  let sorted = byKey.get(key);
-  if (sorted === undefined) {
-    sorted = Object.freeze(sortEntries(entries, key));
-    byKey.set(key, sorted);
-  }
-  return sorted;
+// A category's entries in one order, with their haystacks beside them.
+interface OrderedView {
+  readonly entries: readonly VaultEntry[];
+  readonly haystacks: readonly string[];
 }
+
+// Kept while the document's entries list lives: a keystroke then only filters
+// the category's list, and a category switch only picks from the sorted one.
+const orderedViews = new WeakMap<readonly VaultEntry[], Map<string, OrderedView>>();
+
+function orderedView(entries: readonly VaultEntry[], view: ViewId, key: string): OrderedView {
+  let cache = orderedViews.get(entries);
+  if (cache === undefined) {
+    cache = new Map();
+    orderedViews.set(entries, cache);
+  }
+  let sorted = cache.get(key);
+  if (sorted === undefined) {
+    const list = sortEntries(entries, key);
+    sorted = { entries: list, haystacks: list.map(haystack) };
+    cache.set(key, sorted);
+  }
+  const viewKey = `${key}\n${view}`;
+  let shown = cache.get(viewKey);
+  if (shown === undefined) {
+    const list = entriesInView(sorted.entries, view);
+    shown = { entries: list, haystacks: list.map(haystack) };
+    cache.set(viewKey, shown);
+  }
+  return shown;
+}
+
+// The last search, so that typing on narrows its matches instead of the whole list.
+let lastSearch: { view: OrderedView; needle: string; matches: readonly number[] } | null = null;
 
 /**
  * The list column's entries: the category, then the search text, in the sort
@@ -83,5 +92,19 @@ function sortedOnce(entries: readonly VaultEntry[], key: string): readonly Vault
  * list must be replaced, not changed, when an entry changes.
  */
 export function visibleEntries(entries: readonly VaultEntry[], view: ViewId, text: string, key: string): VaultEntry[] {
-  return matchingEntries(entriesInView(sortedOnce(entries, key), view), text);
+  const shown = orderedView(entries, view, key);
+  if (text === '') return [...shown.entries];
+  const needle = text.toLowerCase();
+  // Whatever holds the new needle holds the old one it contains.
+  const narrowing = lastSearch !== null && lastSearch.view === shown && needle.includes(lastSearch.needle);
+  const candidates = narrowing ? lastSearch!.matches : null;
+  const matches: number[] = [];
+  const { haystacks } = shown;
+  if (candidates === null) {
+    for (let i = 0; i < haystacks.length; i++) if (haystacks[i]!.includes(needle)) matches.push(i);
+  } else {
+    for (const i of candidates) if (haystacks[i]!.includes(needle)) matches.push(i);
+  }
+  lastSearch = { view: shown, needle, matches };
+  return matches.map((i) => shown.entries[i]!);
 }
