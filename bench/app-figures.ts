@@ -154,10 +154,16 @@ async function pbkdf2(page: Page): Promise<number> {
   });
 }
 
-async function unlock(page: Page, url: string): Promise<Record<string, number>> {
+async function unlock(page: Page, url: string, keystrokes?: number[]): Promise<Record<string, number>> {
   await page.goto(url);
   const field = page.getByLabel('Master passphrase');
   await field.waitFor();
+  if (keystrokes) {
+    // The floor of a keystroke: a field whose input moves nothing but its own text.
+    await page.evaluate(installTimer);
+    await field.focus();
+    for (const key of 'horse') keystrokes.push(await timed(page, 'keydown', () => page.keyboard.press(key)));
+  }
   await page.evaluate(installUnlockProbe);
   await field.fill(passphrase);
   await page.getByRole('button', { name: 'Unlock vault' }).click();
@@ -167,6 +173,7 @@ async function unlock(page: Page, url: string): Promise<Record<string, number>> 
 /** Unlock, search, category switch and row selection on a vault of `count` mixed entries. */
 export async function appFigures(page: Page, url: string, databaseName: string, count: number, runs: number): Promise<{
   kdf: Figure;
+  keystrokeFloor: Figure;
   unlock: Figure;
   parts: Figure[];
   keystroke: Figure;
@@ -179,11 +186,12 @@ export async function appFigures(page: Page, url: string, databaseName: string, 
 
   const kdf: number[] = [];
   const unlocks: Record<string, number>[] = [];
+  const floorKeystrokes: number[] = [];
   // Turn about, so that a change in the machine's load weighs on both alike; the first unlock warms up.
   await unlock(page, url);
   for (let i = 0; i < runs; i++) {
     kdf.push(await pbkdf2(page));
-    unlocks.push(await unlock(page, url));
+    unlocks.push(await unlock(page, url, floorKeystrokes));
   }
   await page.evaluate(installTimer);
   const span = (from: string, to: string) => unlocks.map((m) => m[to]! - m[from]!);
@@ -220,6 +228,7 @@ export async function appFigures(page: Page, url: string, databaseName: string, 
 
   return {
     kdf: medianOf('floor: PBKDF2-SHA256 600,000 (product page)', kdf),
+    keystrokeFloor: medianOf('floor: keystroke in the passphrase field → next paint', floorKeystrokes),
     unlock: medianOf(`unlock: submit → first rows painted, ${label}`, span('submit', 'painted')),
     parts,
     keystroke: medianOf(`list search: keystroke → next paint, ${label}`, keystrokes),

@@ -90,6 +90,7 @@ try {
   report(app.kdf);
   report(app.unlock, { ratioTo: app.kdf, limit: 3 });
   for (const part of app.parts) report(part);
+  report(app.keystrokeFloor);
   report(app.keystroke, { limitMs: 16 });
   report(app.category, { limitMs: 50 });
   report(app.select, { limitMs: 16 });
