@@ -183,6 +183,7 @@ describe('the list column with entries of every kind', () => {
       await expect.poll(async () => (await titles(page))[0]).toBe(first);
       await page.getByRole('button', { name: 'Sort entries' }).click();
       expect((await page.getByRole('menuitemradio', { checked: true }).textContent())?.trim()).toBe(label);
+      if (label === 'Name, A–Z') await app.screenshot('list-sort-menu');
       await page.mouse.click(5, 700);
       expect(await page.locator('.sort-menu').count()).toBe(0);
     }
@@ -191,6 +192,7 @@ describe('the list column with entries of every kind', () => {
   it('copies a login username and password from its row', async () => {
     // The copy buttons show while the row is hovered.
     await page.getByRole('button', { name: 'Open Mail' }).hover();
+    await app.screenshot('list-row-copy-buttons');
     await page.getByRole('button', { name: 'Copy username for Mail' }).click();
     await expect.poll(() => page.evaluate(() => navigator.clipboard.readText())).toBe('alice@example.com');
     expect(await page.locator('.feedback[role="status"]').textContent()).toMatch(/^Username copied\. /);
