@@ -5,6 +5,8 @@ import {
   appName,
   databaseName,
   defaultSecurityPreferences,
+  emptyFields,
+  isTableKind,
   newVaultKey,
   sealDocument,
   type SecurityPreferences,
@@ -14,6 +16,29 @@ import {
 } from '../vault/index.ts';
 
 export const passphrase = 'correct horse battery staple';
+
+const at = '2025-01-01T00:00:00.000Z';
+
+/** A complete version-5 entry: a login unless the change says otherwise, with the kind's empty fields. */
+export function vaultEntry(change: Partial<VaultEntry> & Pick<VaultEntry, 'title'>): VaultEntry {
+  const kind = change.kind ?? 'login';
+  return {
+    id: crypto.randomUUID(),
+    kind,
+    username: '',
+    password: '',
+    website: '',
+    notes: '',
+    favorite: false,
+    deleted: false,
+    created: at,
+    updated: at,
+    archived: false,
+    passwordHistory: [],
+    ...change,
+    fields: { ...(isTableKind(kind) ? emptyFields(kind) : {}), ...change.fields },
+  };
+}
 
 /** The record text of a vault with the given theme, security preferences and entries. */
 export async function sealedRecord(

@@ -126,3 +126,40 @@ export const quickSearchTexts = Object.freeze({
   helpNavigate: '↑ ↓ Navigate · Enter Open',
   helpClose: 'Esc Close',
 });
+
+/** The list column: heading, search field, rows and empty states. */
+export const listTexts = Object.freeze({
+  search: 'Search vault',
+  searchPlaceholder: 'Search vault…',
+  region: 'Vault items',
+  newKind: (kindLabel: string) => `New ${kindLabel.toLowerCase()}`,
+  open: (title: string) => `Open ${title}`,
+  copyUsername: 'Copy username',
+  copyUsernameFor: (title: string) => `Copy username for ${title}`,
+  copyPassword: 'Copy password',
+  copyPasswordFor: (title: string) => `Copy password for ${title}`,
+  usernameLabel: 'Username',
+  passwordLabel: 'Password',
+  addItem: 'Add an item',
+  noMatchHeading: 'No matching items',
+  noMatchText: 'Try another name or username.',
+  trashHeading: 'Trash is empty',
+  trashText: 'Deleted items stay here until you remove them.',
+  archiveHeading: 'Archive is empty',
+  archiveText: 'Archived entries stay saved here until you need them.',
+  readyHeading: 'Your vault is ready',
+  readyText: 'Add an entry to get started.',
+  readyKindText: (article: string) => `Add ${article} to get started.`,
+  kindArticles: Object.freeze({ card: 'a card', identity: 'an identity', ssh: 'an SSH key' }),
+});
+
+/** `SidebarSearch`'s own texts. */
+export const searchFieldTexts = Object.freeze({
+  placeholder: 'Search…',
+  clear: (label: string) => `Clear ${label.toLowerCase()}`,
+});
+
+/** `SortMenu`'s own texts. */
+export const sortTexts = Object.freeze({
+  name: 'Sort entries',
+});

@@ -8,7 +8,7 @@ export { Feedback } from './feedback.svelte.ts';
 export { FocusRequests, type FocusRequest, type FocusTarget } from './focus.svelte.ts';
 export { Lock } from './lock.svelte.ts';
 export { Navigation, phoneWidth, type FrameWindow } from './navigation.svelte.ts';
-export { entriesInView, matchingEntries, sortEntries } from './entries.ts';
+export { entriesInView, matchingEntries, sortEntries, visibleEntries } from './entries.ts';
 export {
   activeResultId,
   emptyReason,

@@ -3,12 +3,15 @@
 // and the narrow layout.
 import { draftMessages, type VaultEntry } from '../../vault/index.ts';
 import type { ViewId } from './categories.ts';
-import { entriesInView, matchingEntries, sortEntries } from './entries.ts';
+import { visibleEntries } from './entries.ts';
 import type { Feedback } from './feedback.svelte.ts';
 import type { FocusRequests } from './focus.svelte.ts';
 import type { ActionGate } from './gate.svelte.ts';
 import { frameMessages as m } from './messages.ts';
 import type { SortKey } from './sort-keys.ts';
+
+// One empty list while locked, so the list's caches see the same input.
+const noEntries: readonly VaultEntry[] = Object.freeze([]);
 
 /** The page's window as far as the frame listens to it. */
 export type FrameWindow = EventTarget & Pick<Window, 'innerWidth'>;
@@ -62,7 +65,7 @@ export class Navigation {
     this.#selectedEntry = $derived(this.#selectedId === '' ? null : (this.#entry(this.#selectedId) ?? null));
     this.#paneAvailable = $derived(links.draft().editing || this.#selectedEntry !== null);
     this.#visibleEntries = $derived(
-      sortEntries(matchingEntries(entriesInView(links.gate.view?.entries ?? [], this.#currentView), this.searchText), this.sortKey),
+      visibleEntries(links.gate.view?.entries ?? noEntries, this.#currentView, this.searchText, this.sortKey),
     );
     this.#phone = this.#measurePhone();
   }
