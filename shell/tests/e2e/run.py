@@ -101,12 +101,18 @@ class Probe:
         while time.monotonic() < deadline:
             self._pump(deadline - time.monotonic())
 
+    def send(self, body):
+        """Starts an async function body in the page; returns the id to wait on."""
+        self.next_id += 1
+        self.process.stdin.write(json.dumps({"id": self.next_id, "body": body}) + "\n")
+        self.process.stdin.flush()
+        return self.next_id
+
     def call(self, body, timeout=10):
         """Runs an async function body in the page; returns (ok, value or error)."""
-        self.next_id += 1
-        ident = self.next_id
-        self.process.stdin.write(json.dumps({"id": ident, "body": body}) + "\n")
-        self.process.stdin.flush()
+        return self.result(self.send(body), body, timeout)
+
+    def result(self, ident, body, timeout=10):
         deadline = time.monotonic() + timeout
         while ident not in self.results:
             remaining = deadline - time.monotonic()
@@ -448,31 +454,36 @@ def release(ctx):
     check(out == "", f"the release build printed {out!r}")
 
 
+PASSPHRASE = "correct horse battery staple"
+PASSWORD_FIELDS = "return document.querySelectorAll('input[type=password]').length;"
+IN_WORKSPACE = "return document.documentElement.hasAttribute('data-kelvo-workspace');"
+
+
+def until(probe, body, expected, what, timeout=15):
+    deadline = time.monotonic() + timeout
+    while True:
+        ok, value = probe.call(body)
+        if ok and value == expected:
+            return
+        check(time.monotonic() < deadline, f"{what}: the page gave {value!r}")
+        time.sleep(0.2)
+
+
+def type_passphrase(window, times):
+    run("xdotool", "windowactivate", "--sync", window)
+    for i in range(times):
+        if i:
+            run("xdotool", "key", "--clearmodifiers", "Tab")
+        run("xdotool", "type", "--clearmodifiers", "--delay", "10", PASSPHRASE, timeout=30)
+    run("xdotool", "key", "--clearmodifiers", "Return")
+
+
 @scenario
 def vault(ctx):
     """With real keys: create a vault, lock it with the shortcut, unlock it, and close
     while unlocked, which locks first; the vault is there after a restart."""
     data_home = ctx["env"]["XDG_DATA_HOME"]
-    passphrase = "correct horse battery staple"
-    fields = "return document.querySelectorAll('input[type=password]').length;"
-    workspace = "return document.documentElement.hasAttribute('data-kelvo-workspace');"
-
-    def until(probe, body, expected, what, timeout=15):
-        deadline = time.monotonic() + timeout
-        while True:
-            ok, value = probe.call(body)
-            if ok and value == expected:
-                return
-            check(time.monotonic() < deadline, f"{what}: the page gave {value!r}")
-            time.sleep(0.2)
-
-    def type_passphrase(window, times):
-        run("xdotool", "windowactivate", "--sync", window)
-        for i in range(times):
-            if i:
-                run("xdotool", "key", "--clearmodifiers", "Tab")
-            run("xdotool", "type", "--clearmodifiers", "--delay", "10", passphrase, timeout=30)
-        run("xdotool", "key", "--clearmodifiers", "Return")
+    fields, workspace = PASSWORD_FIELDS, IN_WORKSPACE
 
     first = start_probe(ctx, data_home)
     window = find_window()
@@ -494,6 +505,54 @@ def vault(ctx):
     second = start_probe(ctx, data_home)
     until(second, fields, 1, "unlock form after a restart")
     second.stop()
+
+
+@scenario
+def writers(ctx):
+    """Two processes on one profile save at the same moment: one wins, the other is
+    told that another window changed the vault, never that the save failed."""
+    data_home = ctx["env"]["XDG_DATA_HOME"]
+    conflict = "Another window changed this vault. Lock and unlock to reload it."
+    first = start_probe(ctx, data_home)
+    first_window = find_window()
+    until(first, PASSWORD_FIELDS, 2, "first-run form")
+    type_passphrase(first_window, 2)
+    until(first, IN_WORKSPACE, True, "workspace after create")
+    second = start_probe(ctx, data_home)
+    deadline = time.monotonic() + 20
+    while True:
+        found = run("xdotool", "search", "--onlyvisible", "--name", f"^{TITLE}$").stdout.split()
+        others = [window for window in found if window != first_window]
+        if others:
+            break
+        check(time.monotonic() < deadline, "the second window did not appear")
+        time.sleep(0.1)
+    windows = {first: first_window, second: others[0]}
+    until(second, PASSWORD_FIELDS, 1, "unlock form in the second window")
+    type_passphrase(windows[second], 1)
+    until(second, IN_WORKSPACE, True, "workspace in the second window")
+
+    # Both toggle the theme at one agreed instant and report what their alert line says.
+    save_at = """
+        while (Date.now() < AT) await new Promise((resolve) => setTimeout(resolve, 1));
+        document.querySelector('button[aria-label="Toggle theme"]').click();
+        await new Promise((resolve) => setTimeout(resolve, 50));
+        while (document.querySelector('button[aria-label="Toggle theme"]').disabled)
+          await new Promise((resolve) => setTimeout(resolve, 20));
+        return document.querySelector('[role="alert"]')?.textContent ?? null;"""
+    for attempt in range(4):
+        body = save_at.replace("AT", str(int(time.time() * 1000) + 500))
+        sent = {probe: probe.send(body) for probe in (first, second)}
+        alerts = {probe: probe.result(ident, body, timeout=20) for probe, ident in sent.items()}
+        texts = sorted((value for ok, value in alerts.values() if ok), key=lambda text: text or "")
+        check(texts == [None, conflict], f"round {attempt}: the two windows said {list(alerts.values())}")
+        loser = next(probe for probe, (_, value) in alerts.items() if value == conflict)
+        loads = len(loser.named("load"))
+        loser.eval("document.querySelector('button[aria-label=\"Lock vault\"]').click(); return true;")
+        loser.wait_event("load", count=loads + 1)
+        until(loser, PASSWORD_FIELDS, 1, f"unlock form after round {attempt}")
+        type_passphrase(windows[loser], 1)
+        until(loser, IN_WORKSPACE, True, f"workspace after round {attempt}")
 
 
 def no_display(release):
