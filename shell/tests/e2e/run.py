@@ -454,6 +454,104 @@ def release(ctx):
     check(out == "", f"the release build printed {out!r}")
 
 
+class LoopbackPage:
+    """A page on a local web server, as any other program on the machine could serve."""
+
+    def __init__(self):
+        import http.server
+        requests = self.requests = []
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                requests.append(self.path)
+                body = b"<!doctype html><title>loopback</title><p>someone else's page"
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            do_POST = do_GET
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.port = self.server.server_address[1]
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+@scenario
+def confined(ctx):
+    """The main frame holds only the application page of exactly kelvo://localhost,
+    and the page can reach nothing outside the executable."""
+    probe = start_probe(ctx)
+    probe.wait_event("dom-content-loaded")
+    loopback = LoopbackPage()
+    try:
+        script = probe.eval("return new URL(document.scripts[0].src).pathname;")
+        targets = [
+            # other written forms of the origin, served by anyone on this machine
+            f"http://kelvo.localhost:{loopback.port}/index.html",
+            f"https://kelvo.localhost:{loopback.port}/index.html",
+            f"kelvo://localhost:{loopback.port}/index.html",
+            f"http://127.0.0.1:{loopback.port}/",
+            # the origin's resources that are no page, and schemes nobody serves
+            "kelvo://localhost/missing",
+            f"kelvo://localhost{script}",
+            "asset://localhost/index.html",
+            "http://ipc.localhost/",
+        ]
+        probe.eval("window.__stay = 'still here'; return true;")
+        for target in targets:
+            probe.eval(f"location.href = {json.dumps(target)}; return true;")
+            probe.settle(1.0)
+            ok, where = probe.call("return [location.href, window.__stay];")
+            check(ok and where == [START_URL, "still here"], f"after a navigation to {target} the frame holds {where}")
+        check(len(probe.named("load")) == 1, "the page was loaded again")
+        check(loopback.requests == [], f"the loopback server was reached: {loopback.requests}")
+
+        # No connect source: a post to a loopback listener is refused by the policy itself.
+        before = len(probe.named("csp-violation"))
+        for target in ("http://ipc.localhost/kelvo_window", f"http://127.0.0.1:{loopback.port}/leak"):
+            refused = probe.eval(
+                f"try {{ await fetch({json.dumps(target)}, {{ method: 'POST', body: 'vault', mode: 'no-cors' }});"
+                " return false; } catch { return true; }")
+            check(refused, f"a post to {target} went through")
+        probe.settle(0.5)
+        # Reported once for the header and once for the page's meta copy of the policy.
+        blocked = {event["detail"] for event in probe.named("csp-violation")[before:]}
+        check(blocked == {"connect-src http://ipc.localhost/kelvo_window", f"connect-src http://127.0.0.1:{loopback.port}/leak"},
+              f"the policy did not refuse the posts: {blocked}")
+        check(loopback.requests == [], f"the loopback server was reached: {loopback.requests}")
+
+        # The page still works under the policy: it can reach the shell and the clipboard.
+        check(probe.invoke("kelvo_clipboard", {"request": {"action": "status"}}) ==
+              ("ok", {"native": False, "cleared": False}), "the page lost its command bridge")
+    finally:
+        loopback.close()
+
+
+@scenario
+def dead_end(ctx):
+    """When the main frame holds anything but the application page (the web view's
+    own error page), no page is there to answer a close, so the window closes."""
+    probe = start_probe(ctx)
+    window = find_window()
+    probe.process.stdin.write(json.dumps({"alternate": "kelvo://localhost/missing"}) + "\n")
+    probe.process.stdin.flush()
+    probe.wait_event("load-finished", count=2)
+    run("xdotool", "windowactivate", "--sync", window)
+    time.sleep(0.3)
+    run("xdotool", "key", "--clearmodifiers", "alt+F4")
+    check(probe.wait_exit(timeout=10) == 0, "the window did not close from the error page")
+    check(not window_exists(window), "the window stayed")
+
+
 PASSPHRASE = "correct horse battery staple"
 PASSWORD_FIELDS = "return document.querySelectorAll('input[type=password]').length;"
 IN_WORKSPACE = "return document.documentElement.hasAttribute('data-kelvo-workspace');"
