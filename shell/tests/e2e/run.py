@@ -536,6 +536,56 @@ def confined(ctx):
         loopback.close()
 
 
+FRONTEND = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "frontend")
+
+
+def clipboard_owner_script():
+    """The page's clipboard owner, bundled from its source as a script to evaluate in the page."""
+    bundle = subprocess.run(["node", "--input-type=module", "-e", """
+        import { build } from 'vite';
+        const [result] = [await build({ configFile: false, logLevel: 'error', build: { write: false, minify: false,
+          lib: { entry: 'clipboard/browser-owner.ts', formats: ['iife'], name: 'KelvoClipboard' } } })].flat();
+        process.stdout.write(result.output[0].code);"""], capture_output=True, text=True, timeout=60, cwd=FRONTEND)
+    check(bundle.returncode == 0 and bundle.stdout, f"could not bundle the clipboard owner: {bundle.stderr}")
+    return bundle.stdout
+
+
+@scenario
+def clipboard(ctx):
+    """The page's clipboard owner removes what it copied, also where WebKitGTK stores
+    another text than the one written, and leaves another program's text alone."""
+    probe = start_probe(ctx)
+    probe.wait_event("dom-content-loaded")
+    probe.eval(clipboard_owner_script() + """
+        window.__owner = new KelvoClipboard.BrowserClipboardOwner(KelvoClipboard.platformClipboard, () => {});
+        return true;""", timeout=20)
+
+    def system_clipboard():
+        return run("xclip", "-o", "-selection", "clipboard").stdout
+
+    # Each value as a script expression.
+    cases = [
+        ("no-break spaces", r"'4111\u00a01111\u00a01111\u00a01111'"),
+        ("a NUL", r"'before\u0000after'"),
+        ("CRLF", r"'line one\r\nline two'"),
+        ("a long value", r"'x\u00a0'.repeat(32000)"),
+        ("plain text", "'correct horse battery staple'"),
+    ]
+    for name, value in cases:
+        probe.eval(f"await window.__owner.copy({value}, 0); return true;")
+        check(system_clipboard() != "", f"{name}: nothing reached the clipboard")
+        cleared = probe.eval("return await window.__owner.clear();")
+        left = system_clipboard()
+        check(cleared is True and left == "", f"{name}: the clear gave {cleared} and left {left[:40]!r}")
+
+    # Text another program put there after the copy stays.
+    probe.eval(r"await window.__owner.copy('4111\u00a01111', 0); return true;")
+    subprocess.run(["xclip", "-selection", "clipboard"], input="from another program", text=True, timeout=10)
+    time.sleep(0.3)
+    check(probe.eval("return await window.__owner.clear();") is False, "foreign text counted as owned")
+    check(system_clipboard() == "from another program", "foreign text was cleared")
+
+
 @scenario
 def dead_end(ctx):
     """When the main frame holds anything but the application page (the web view's
