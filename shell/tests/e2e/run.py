@@ -312,6 +312,12 @@ def window(ctx):
     check(refused == ["string", "Unsupported clipboard interval"], f"the refusal came as {refused}")
     ok, value = probe.call("return await window.__KELVO_BRIDGE__.invoke('kelvo_window', { action: 1n });")
     check(not ok or value is None, "a non-serialisable argument was sent")
+    # An oversized message is refused by its size, never decoded.
+    refused = probe.eval(
+        "const request = { action: 'copy', value: 'x'.repeat(50_000_000), seconds: 30 };"
+        " try { await window.__KELVO_BRIDGE__.invoke('kelvo_clipboard', { request }); return null; }"
+        " catch (error) { return String(error); }", timeout=30)
+    check(refused == "Command message too large", f"a 50 MB message was answered with {refused!r}")
 
     # Maximising keeps in step with the window manager.
     probe.invoke("kelvo_window", {"action": "toggle-maximize"})
