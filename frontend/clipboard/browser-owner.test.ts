@@ -1,7 +1,7 @@
 import { createHash } from 'node:crypto';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { BrowserClipboardOwner } from './index.ts';
-import { FakeClipboard, FakeClock } from './testing/fakes.ts';
+import { FakeClipboard, FakeClock, webKitGtkStores } from './testing/fakes.ts';
 
 const clearFailed = 'Clipboard could not be cleared. Check clipboard access or clear it yourself.';
 
@@ -45,7 +45,8 @@ describe('timed clearing', () => {
     expect(clipboard.writes).toEqual(['A']);
     expect(owner.hash).toBeNull();
     expect(await owner.clear()).toBe(false);
-    expect(clipboard.reads).toBe(1);
+    // The read back after the copy and the timer's compare; none for nothing owned.
+    expect(clipboard.reads).toBe(2);
   });
 
   it('never lets the timer of an earlier copy clear a later one', async () => {
@@ -77,7 +78,8 @@ describe('timed clearing', () => {
     await copying;
     await settle();
     expect(clipboard.text).toBe('B');
-    expect(clipboard.reads).toBe(0);
+    // Only the two reads back after the copies: the stale timer compared nothing.
+    expect(clipboard.reads).toBe(2);
     await after(9_999);
     expect(clipboard.text).toBe('B');
     await after(1);
@@ -200,6 +202,56 @@ describe('clear', () => {
     expect(owner.epoch).toBe(2);
     await after(60_000);
     expect(clipboard.text).toBe('A');
+  });
+});
+
+describe('values the platform stores differently', () => {
+  const cardNumber = '4111\u00a01111\u00a01111\u00a01111';
+  const cases = [
+    { name: 'no-break spaces', value: cardNumber, held: '4111 1111 1111 1111' },
+    { name: 'a NUL', value: 'before\u0000after', held: 'before' },
+    { name: 'CRLF', value: 'line one\r\nline two', held: 'line one\r\nline two' },
+    { name: 'a long value', value: 'x\u00a0'.repeat(30_000), held: 'x '.repeat(30_000) },
+  ];
+
+  it.each(cases)('a value with $name is cleared by its timer', async ({ value, held }) => {
+    clipboard.stores = webKitGtkStores;
+    await owner.copy(value, 30);
+    expect(clipboard.text).toBe(held);
+    await after(30_000);
+    expect(clipboard.text).toBe('');
+    expect(owner.hash).toBeNull();
+  });
+
+  it.each(cases)('a value with $name is removed by the clear at lock', async ({ value }) => {
+    clipboard.stores = webKitGtkStores;
+    await owner.copy(value, 0);
+    expect(await owner.clear()).toBe(true);
+    expect(clipboard.text).toBe('');
+  });
+
+  it('keeps foreign text that replaced an altered value', async () => {
+    clipboard.stores = webKitGtkStores;
+    await owner.copy(cardNumber, 30);
+    clipboard.text = cardNumber;
+    expect(await owner.clear()).toBe(false);
+    expect(clipboard.text).toBe(cardNumber);
+  });
+
+  it('refuses a value of which the clipboard keeps nothing', async () => {
+    clipboard.stores = webKitGtkStores;
+    await expect(owner.copy('\u0000secret', 30)).rejects.toThrow(
+      'Clipboard access failed. Reveal and select the value to copy it.',
+    );
+    expect(owner.hash).toBeNull();
+  });
+
+  it('owns the value written when the clipboard cannot be read back, and reports the clear that fails', async () => {
+    clipboard.refuseRead = true;
+    await owner.copy('A', 30);
+    expect(owner.hash).toBe(createHash('sha256').update('A', 'utf8').digest('hex'));
+    await after(30_000);
+    expect(report).toHaveBeenCalledExactlyOnceWith(clearFailed);
   });
 });
 

@@ -72,9 +72,15 @@ export class BrowserClipboardOwner {
   copy(value: string, seconds: number): Promise<void> {
     return this.enqueue(async () => {
       if (!isClipboardInterval(seconds)) throw new Error(clipboardMessages.unsupportedInterval);
-      const digest = await sha256Hex(value);
       // A refused write leaves the previous value owned and its timer running.
       await this.#port.writeText(value);
+      // The platform may store another text than the one written (WebKitGTK
+      // turns a no-break space into a space and cuts at a NUL); ownership
+      // follows what the clipboard holds, or a clear would take it for foreign.
+      // Unreadable now, it is read again at the clear, which reports a failure.
+      const held = await this.#port.readText().catch(() => value);
+      if (held === '' && value !== '') throw new Error(clipboardMessages.copyFailed);
+      const digest = await sha256Hex(held);
       this.stop();
       this.#hash = digest;
       this.#copiedAt = this.#time.now();

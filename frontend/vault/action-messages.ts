@@ -7,6 +7,7 @@ export const actionMessages = {
   historyItemMissing: 'Previous password no longer exists',
   importChanged: 'Vault entries changed during review. Choose the file again.',
   importRefused: 'Import 1–500 active logins.',
+  unknownAction: 'Unsupported vault action',
 } as const;
 
 export const draftMessages = {

@@ -59,7 +59,9 @@ describe('failures', () => {
     ['remove of a missing entry', { type: 'entry.remove', id: missingId, expected: entrySnapshot(storedTrashed) }, m.removeRefused],
     ['remove of a changed entry', { type: 'entry.remove', id: storedTrashed.id, expected: stale }, m.removeRefused],
     ['remove outside Trash', { type: 'entry.remove', id: storedLogin.id, expected: entrySnapshot(storedLogin) }, m.removeRefused],
-    ['an unknown type outside Trash', { type: 'entry.purge', id: storedLogin.id, expected: entrySnapshot(storedLogin) } as unknown as VaultAction, m.removeRefused],
+    ['an unknown type outside Trash', { type: 'entry.purge', id: storedLogin.id, expected: entrySnapshot(storedLogin) } as unknown as VaultAction, m.unknownAction],
+    ['an unknown type for an unchanged entry in Trash', { type: 'entry.purge', id: storedTrashed.id, expected: entrySnapshot(storedTrashed) } as unknown as VaultAction, m.unknownAction],
+    ['a type in another letter case', { type: 'Entry.Remove', id: storedTrashed.id, expected: entrySnapshot(storedTrashed) } as unknown as VaultAction, m.unknownAction],
     ['history of a missing entry', { type: 'history.clear', id: missingId, expected: entrySnapshot(storedLogin) }, m.historyChanged],
     ['history of a card', { type: 'history.clear', id: storedCard.id, expected: entrySnapshot(storedCard) }, m.historyChanged],
     ['history of an entry in Trash', { type: 'history.restore', id: storedTrashed.id, index: 0, expected: entrySnapshot(storedTrashed), at: later }, m.historyChanged],
@@ -233,9 +235,8 @@ describe('other changes', () => {
     const kept = entryOf(3);
     const trashed = entryOf(3, 'login', { deleted: true });
     const document = documentOf(3, [kept, trashed]);
-    const remove = (type: string) => ({ type, id: trashed.id, expected: entrySnapshot(trashed) }) as VaultAction;
-    expect(applyAction(document, remove('entry.remove')).entries).toEqual([kept]);
-    expect(applyAction(document, remove('something.else')).entries).toEqual([kept]);
+    const remove: VaultAction = { type: 'entry.remove', id: trashed.id, expected: entrySnapshot(trashed) };
+    expect(applyAction(document, remove).entries).toEqual([kept]);
     expect(() => applyAction(document, { type: 'entry.remove', id: kept.id, expected: entrySnapshot(kept) })).toThrow();
     expect(document.entries).toHaveLength(2);
   });

@@ -94,9 +94,10 @@ export function applyAction(document: VaultDocument, action: VaultAction): Vault
     case 'entry.put':
       return putEntry(document, action.entry, action.expected ?? null);
     case 'entry.remove':
-    default:
-      // Any other type deletes, under the strict conditions of a deletion.
       return removeEntry(document, action);
+    default:
+      // Refused rather than guessed: a misspelt type must never cost an entry.
+      throw new Error(m.unknownAction);
   }
 }
 

@@ -274,13 +274,16 @@ describe('identifiers', () => {
     expect(failures(withEntry(1, { id }))).toEqual(['Invalid entry identifier']);
   });
 
-  test.each([
-    ['the same text', (id: string) => id],
-    ['the same UUID in capitals', (id: string) => id.toUpperCase()],
-  ])('two entries with %s are duplicates', (_name, same) => {
+  test('two entries with the same id are duplicates', () => {
     const first = entryOf(3);
-    const second = entryOf(3, 'note', { id: same(first.id) });
+    const second = entryOf(3, 'note', { id: first.id });
     expect(failures(documentOf(3, [first, second]))).toEqual(['Duplicate entries']);
+  });
+
+  test('ids that differ only in letter case are distinct, as entries are looked up by the exact id', () => {
+    const first = entryOf(3);
+    const second = entryOf(3, 'note', { id: first.id.toUpperCase() });
+    expect(validateDocument(documentOf(3, [first, second])).entries.map((entry) => entry.id)).toEqual([first.id, second.id]);
   });
 });
 

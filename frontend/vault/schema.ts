@@ -191,10 +191,9 @@ function documentRules(version: VaultVersion, document: unknown, report: Report)
       if (version === 5 && historyProblem(entry)) report(m.history, index);
     }
     if (typeof entry.id === 'string') {
-      // One UUID in two letter cases is still one identifier.
-      const id = entry.id.toLowerCase();
-      if (seen.has(id)) duplicate = true;
-      seen.add(id);
+      // Compared as stored, as every lookup of an entry by its id compares.
+      if (seen.has(entry.id)) duplicate = true;
+      seen.add(entry.id);
     }
   }
   if (duplicate) report(m.duplicates);

@@ -179,6 +179,25 @@ describe('replacing', () => {
     },
   );
 
+  // Two processes on one profile: the loser's write fails on the shared
+  // database (the platform reports an UnknownError) while the winner commits.
+  test('a write refused because another window is saving is a conflict', async () => {
+    const loser = await storeWith({ current: 'shared' });
+    const winner = await openLocalStore('passwords', factory);
+    const put = IDBObjectStore.prototype.put;
+    let winning: Promise<void> | undefined;
+    vi.spyOn(IDBObjectStore.prototype, 'put').mockImplementation(function (this: IDBObjectStore, value, key) {
+      if (winning === undefined) {
+        winning = replaceCurrent(winner, 'shared', 'from winner');
+        throw new DOMException('Failed to delete record from object store', 'UnknownError');
+      }
+      return put.call(this, value, key);
+    });
+    await expect(replaceCurrent(loser, 'shared', 'from loser')).rejects.toThrow(conflict);
+    await winning;
+    expect(await contents(loser)).toEqual({ current: 'from winner' });
+  });
+
   test('a connection that is closed cannot save', async () => {
     const db = await storeWith({ current: 'v1' });
     db.close();

@@ -88,6 +88,19 @@ export function readCurrent(db: LocalStore): Promise<string | null> {
   });
 }
 
+// Another process on the same profile does not show up in the compare: its
+// hold on the database makes our write fail outright, and its own commit
+// becomes visible a few milliseconds later. These pauses wait for it.
+const otherWriterPausesMs = [0, 10, 20, 40, 80, 160, 320];
+
+async function changedBySomeoneElse(db: LocalStore, expected: string | null): Promise<boolean> {
+  for (const pause of otherWriterPausesMs) {
+    if (pause > 0) await new Promise((resolve) => setTimeout(resolve, pause));
+    if ((await readCurrent(db)) !== expected) return true;
+  }
+  return false;
+}
+
 /**
  * Replaces `current` with `next` if it still holds `expected` (null: nothing
  * stored yet), keeping each given copy under its key unless one is there already.
@@ -123,7 +136,16 @@ export function replaceCurrent(
       }
     };
     transaction.oncomplete = () => resolve();
-    transaction.onabort = () => reject(new Error(conflict ? m.conflict : m.saveFailed));
+    transaction.onabort = () => {
+      if (conflict) {
+        reject(new Error(m.conflict));
+        return;
+      }
+      changedBySomeoneElse(db, expected).then(
+        (changed) => reject(new Error(changed ? m.conflict : m.saveFailed)),
+        () => reject(new Error(m.saveFailed)),
+      );
+    };
     try {
       const store = transaction.objectStore(storeName);
       const read = store.get(currentKey);

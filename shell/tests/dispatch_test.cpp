@@ -40,6 +40,20 @@ TEST(Dispatch, RefusesMalformedMessages) {
   }
 }
 
+TEST(Dispatch, RefusesAnOversizedMessageBeforeDecodingIt) {
+  const std::string call = R"({"command":"kelvo_window","args":{"action":"state"}})";
+  // Blanks decode like any JSON, so only the size can refuse these.
+  const std::string atLimit = call + std::string(maxCommandMessageBytes - call.size(), ' ');
+  EXPECT_TRUE(decodeInvocation(atLimit).ok());
+  const auto over = decodeInvocation(atLimit + " ");
+  ASSERT_FALSE(over.ok());
+  EXPECT_EQ(over.error(), "Command message too large");
+  // The longest clipboard value, escaped at six characters a byte, still fits.
+  const std::string copy = R"({"command":"kelvo_clipboard","args":{"request":{"action":"copy","seconds":30,"value":")" +
+                           std::string(64'000 * 6, 'x') + R"("}}})";
+  EXPECT_TRUE(decodeInvocation(copy).ok());
+}
+
 TEST(Json, FlagsRepeatedMembersAtAnyDepth) {
   EXPECT_FALSE(parseJson(R"({"a":1,"b":{"a":1},"c":[{"a":1},{"a":2}]})").value().repeatedMember);
   EXPECT_TRUE(parseJson(R"({"a":1,"a":1})").value().repeatedMember);

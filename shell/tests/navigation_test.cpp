@@ -12,6 +12,7 @@ struct UrlCase {
   const char* url;
   bool navigable;
   bool applicationOrigin;
+  bool applicationPage;
 };
 
 void PrintTo(const UrlCase& c, std::ostream* os) { *os << '"' << c.url << '"'; }
@@ -22,50 +23,65 @@ TEST_P(UrlTable, FilterAndOriginCheck) {
   const UrlCase& c = GetParam();
   EXPECT_EQ(allowNavigation(c.url), c.navigable) << c.url;
   EXPECT_EQ(isApplicationOrigin(c.url), c.applicationOrigin) << c.url;
+  EXPECT_EQ(isApplicationPage(c.url), c.applicationPage) << c.url;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Urls, UrlTable,
     ::testing::Values(
-        // the application origin in its three forms, any port or path
-        UrlCase{"kelvo://localhost/index.html", true, true},
-        UrlCase{"kelvo://localhost:8080/index.html", true, true},
-        UrlCase{"kelvo://localhost", true, true},
-        UrlCase{"http://kelvo.localhost/", true, true},
-        UrlCase{"https://kelvo.localhost/index.html?x=1#y", true, true},
-        UrlCase{"https://KELVO.localhost/", true, true},
-        // the asset scheme navigates but is not the application
-        UrlCase{"asset://localhost/file.png", true, false},
-        UrlCase{"http://asset.localhost/file.png", true, false},
-        UrlCase{"https://asset.localhost/", true, false},
-        // blob URLs of the application origin only
-        UrlCase{"blob:kelvo://localhost/8f0e0c5e-3a51-4f55-9a3b-1f3b5d2c0a11", true, false},
-        UrlCase{"blob:http://kelvo.localhost/8f0e0c5e", true, false},
-        UrlCase{"blob:https://kelvo.localhost/8f0e0c5e", true, false},
-        UrlCase{"blob:asset://localhost/8f0e0c5e", false, false},
-        UrlCase{"blob:http://asset.localhost/8f0e0c5e", false, false},
-        UrlCase{"blob:https://example.com/8f0e0c5e", false, false},
-        UrlCase{"blob:kelvo://localhost.evil/8f0e0c5e", false, false},
+        // the page itself, however it is reloaded or linked within
+        UrlCase{"kelvo://localhost/index.html", true, true, true},
+        UrlCase{"kelvo://localhost/index.html?x=1#y", true, true, true},
+        UrlCase{"kelvo://localhost/index.html#entry", true, true, true},
+        // the origin's other resources load into the page but never become the document
+        UrlCase{"kelvo://localhost/assets/index-BtRZ5UrL.js", false, true, false},
+        UrlCase{"kelvo://localhost/assets/index-H-8MDuUm.css", false, true, false},
+        UrlCase{"kelvo://localhost/missing", false, true, false},
+        UrlCase{"kelvo://localhost/", false, true, false},
+        UrlCase{"kelvo://localhost", false, true, false},
+        UrlCase{"kelvo://localhost/INDEX.html", false, true, false},
+        UrlCase{"kelvo://localhost/%69ndex.html", false, true, false},
+        // written forms of other origins that also reach this machine
+        UrlCase{"kelvo://localhost:8080/index.html", false, false, false},
+        UrlCase{"kelvo://localhost:/index.html", false, false, false},
+        UrlCase{"kelvo://user@localhost/index.html", false, false, false},
+        UrlCase{"http://kelvo.localhost/index.html", false, false, false},
+        UrlCase{"https://kelvo.localhost:8443/index.html", false, false, false},
+        UrlCase{"https://KELVO.localhost/", false, false, false},
+        UrlCase{"https://user@kelvo.localhost/", false, false, false},
+        UrlCase{"asset://localhost/index.html", false, false, false},
+        UrlCase{"http://asset.localhost/file.png", false, false, false},
+        UrlCase{"http://ipc.localhost/kelvo_window", false, false, false},
+        // blob URLs of the application origin only: the backup download
+        UrlCase{"blob:kelvo://localhost/8f0e0c5e-3a51-4f55-9a3b-1f3b5d2c0a11", true, false, false},
+        UrlCase{"blob:http://kelvo.localhost/8f0e0c5e", false, false, false},
+        UrlCase{"blob:https://kelvo.localhost/8f0e0c5e", false, false, false},
+        UrlCase{"blob:kelvo://localhost:8080/8f0e0c5e", false, false, false},
+        UrlCase{"blob:asset://localhost/8f0e0c5e", false, false, false},
+        UrlCase{"blob:https://example.com/8f0e0c5e", false, false, false},
+        UrlCase{"blob:kelvo://localhost.evil/8f0e0c5e", false, false, false},
         // other hosts of the application scheme, look-alikes and tricks
-        UrlCase{"kelvo://example.com/index.html", false, false},
-        UrlCase{"kelvo://LOCALHOST/index.html", false, false},
-        UrlCase{"kelvo://localhost.example.com/", false, false},
-        UrlCase{"https://kelvo.localhost.example.com/", false, false},
-        UrlCase{"https://evil.kelvo.localhost/", false, false},
-        UrlCase{"https://example.com/?kelvo.localhost", false, false},
-        UrlCase{"https://kelvo.localhost@example.com/", false, false},
-        UrlCase{"https://example.com\\@kelvo.localhost/", false, false},
-        UrlCase{"https://user@kelvo.localhost/", true, true},
-        UrlCase{"ftp://kelvo.localhost/", false, false},
-        UrlCase{"kelvo:localhost/index.html", false, false},
+        UrlCase{"kelvo://example.com/index.html", false, false, false},
+        UrlCase{"kelvo://LOCALHOST/index.html", false, false, false},
+        UrlCase{"kelvo://localhost.example.com/index.html", false, false, false},
+        UrlCase{"kelvo://evil@localhost.example.com/index.html", false, false, false},
+        UrlCase{"KELVO://localhost/index.html", true, true, true},
+        UrlCase{"https://kelvo.localhost.example.com/", false, false, false},
+        UrlCase{"https://evil.kelvo.localhost/", false, false, false},
+        UrlCase{"https://example.com/?kelvo.localhost", false, false, false},
+        UrlCase{"https://kelvo.localhost@example.com/", false, false, false},
+        UrlCase{"https://example.com\\@kelvo.localhost/", false, false, false},
+        UrlCase{"ftp://kelvo.localhost/", false, false, false},
+        UrlCase{"kelvo:localhost/index.html", false, false, false},
+        UrlCase{"kelvo:///index.html", false, false, false},
         // the remote web, local files and everything else
-        UrlCase{"https://example.com/", false, false},
-        UrlCase{"http://localhost/", false, false},
-        UrlCase{"file:///etc/passwd", false, false},
-        UrlCase{"about:blank", false, false},
-        UrlCase{"data:text/html,hi", false, false},
-        UrlCase{"javascript:alert(1)", false, false},
-        UrlCase{"", false, false}));
+        UrlCase{"https://example.com/", false, false, false},
+        UrlCase{"http://localhost/", false, false, false},
+        UrlCase{"file:///etc/passwd", false, false, false},
+        UrlCase{"about:blank", false, false, false},
+        UrlCase{"data:text/html,hi", false, false, false},
+        UrlCase{"javascript:alert(1)", false, false, false},
+        UrlCase{"", false, false, false}));
 
 struct CallerCase {
   const char* label;
@@ -87,7 +103,9 @@ TEST_P(CapabilityTable, GrantsBothCommandsToTheLocalMainWindowOnly) {
 
 INSTANTIATE_TEST_SUITE_P(Callers, CapabilityTable,
                          ::testing::Values(CallerCase{"main", "kelvo://localhost/index.html", true},
-                                           CallerCase{"main", "http://kelvo.localhost/", true},
+                                           CallerCase{"main", "http://kelvo.localhost/", false},
+                                           CallerCase{"main", "https://kelvo.localhost:5173/index.html", false},
+                                           CallerCase{"main", "kelvo://localhost:8080/index.html", false},
                                            CallerCase{"Main", "kelvo://localhost/index.html", false},
                                            CallerCase{"settings", "kelvo://localhost/index.html", false},
                                            CallerCase{"main", "https://example.com/", false},

@@ -42,9 +42,17 @@ export class FakeClock implements Clock {
   }
 }
 
+/** What WebKitGTK stores for a written text: no-break spaces as spaces, nothing from a NUL on. */
+export function webKitGtkStores(text: string): string {
+  const nul = text.indexOf('\u0000');
+  return (nul < 0 ? text : text.slice(0, nul)).replaceAll('\u00a0', ' ');
+}
+
 /** An in-memory clipboard that can refuse access or hold a read until released. */
 export class FakeClipboard implements ClipboardPort {
   text = '';
+  /** How the platform turns a written text into the one it holds. */
+  stores: (text: string) => string = (text) => text;
   reads = 0;
   writes: string[] = [];
   refuseRead = false;
@@ -55,7 +63,7 @@ export class FakeClipboard implements ClipboardPort {
   async writeText(text: string): Promise<void> {
     if (this.refuseWrite) throw new DOMException('Write permission denied.', 'NotAllowedError');
     this.writes.push(text);
-    this.text = text;
+    this.text = this.stores(text);
   }
 
   async readText(): Promise<string> {

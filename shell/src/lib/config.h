@@ -12,7 +12,6 @@ inline constexpr std::string_view version = "0.1.0";
 inline constexpr std::string_view identifier = "com.kelvo.passwords";
 
 inline constexpr std::string_view applicationScheme = "kelvo";
-inline constexpr std::string_view assetScheme = "asset";
 inline constexpr std::string_view localHost = "localhost";
 // The page's origin, and with it its stored database, is bound to this URL.
 inline constexpr std::string_view startUrl = "kelvo://localhost/index.html";

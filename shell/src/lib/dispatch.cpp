@@ -12,6 +12,7 @@ std::optional<CommandKind> findCommand(std::string_view name) {
 
 Result<Invocation> decodeInvocation(std::string_view message) {
   using R = Result<Invocation>;
+  if (message.size() > maxCommandMessageBytes) return R::failure(std::string(messageTooLargeError));
   auto parsed = parseJson(message);
   if (!parsed.ok()) return R::failure("Invalid command message");
   nlohmann::json& root = parsed.value().value;

@@ -22,6 +22,12 @@ struct Invocation {
   JsonText args;
 };
 
+// The largest command message, in bytes, that is decoded at all: far above a
+// copy of the clipboard's longest value (64,000 bytes, escaped at worst six
+// to one), far below what would hold up the main thread while it is parsed.
+inline constexpr std::size_t maxCommandMessageBytes = 1024 * 1024;
+inline constexpr std::string_view messageTooLargeError = "Command message too large";
+
 Result<Invocation> decodeInvocation(std::string_view message);
 
 std::string unknownCommandError(std::string_view command);

@@ -1,6 +1,5 @@
 #include "lib/navigation.h"
 
-#include <array>
 #include <string>
 
 #include "lib/config.h"
@@ -9,39 +8,36 @@
 namespace kelvo {
 namespace {
 
-bool isLocalOriginOf(std::string_view url, std::string_view scheme) {
-  const auto parts = parseUrl(url);
-  if (!parts || !parts->host) return false;
-  if (parts->scheme == scheme) return *parts->host == config::localHost;
-  if (parts->scheme == "http" || parts->scheme == "https") {
-    return *parts->host == std::string(scheme) + "." + std::string(config::localHost);
+// The origin as this shell serves it; a look-alike that also resolves to
+// this machine (another scheme, a port, a *.localhost host) is someone else's.
+std::optional<UrlParts> applicationUrl(std::string_view url) {
+  auto parts = parseUrl(url);
+  if (!parts || parts->scheme != config::applicationScheme || parts->host != config::localHost ||
+      parts->credentials || parts->port) {
+    return std::nullopt;
   }
-  return false;
+  return parts;
 }
 
 bool isBlobOfApplicationOrigin(std::string_view url) {
-  const std::string app(config::applicationScheme);
-  const std::string host(config::localHost);
-  const std::array<std::string, 3> prefixes{
-      "blob:" + app + "://" + host + "/",
-      "blob:http://" + app + "." + host + "/",
-      "blob:https://" + app + "." + host + "/",
-  };
-  for (const auto& prefix : prefixes) {
-    if (url.starts_with(prefix)) return true;
-  }
-  return false;
+  const std::string prefix =
+      "blob:" + std::string(config::applicationScheme) + "://" + std::string(config::localHost) + "/";
+  return url.starts_with(prefix);
 }
 
 }  // namespace
 
 bool isApplicationOrigin(std::string_view url) {
-  return isLocalOriginOf(url, config::applicationScheme);
+  return applicationUrl(url).has_value();
+}
+
+bool isApplicationPage(std::string_view url) {
+  const auto parts = applicationUrl(url);
+  return parts && parts->path == config::entryPath;
 }
 
 bool allowNavigation(std::string_view url) {
-  return isLocalOriginOf(url, config::applicationScheme) || isLocalOriginOf(url, config::assetScheme) ||
-         isBlobOfApplicationOrigin(url);
+  return isApplicationPage(url) || isBlobOfApplicationOrigin(url);
 }
 
 }  // namespace kelvo

@@ -12,6 +12,10 @@ namespace kelvo {
 struct UrlParts {
   std::string scheme;
   std::optional<std::string> host;
+  // Set only where a host was recognised.
+  bool credentials = false;
+  std::optional<std::string> port;
+  std::string path;  // up to the query or fragment
 };
 
 std::optional<UrlParts> parseUrl(std::string_view url);

@@ -106,12 +106,18 @@ class Probe:
         while time.monotonic() < deadline:
             self._pump(deadline - time.monotonic())
 
+    def send(self, body):
+        """Starts an async function body in the page; returns the id to wait on."""
+        self.next_id += 1
+        self.process.stdin.write(json.dumps({"id": self.next_id, "body": body}) + "\n")
+        self.process.stdin.flush()
+        return self.next_id
+
     def call(self, body, timeout=10):
         """Runs an async function body in the page; returns (ok, value or error)."""
-        self.next_id += 1
-        ident = self.next_id
-        self.process.stdin.write(json.dumps({"id": ident, "body": body}) + "\n")
-        self.process.stdin.flush()
+        return self.result(self.send(body), body, timeout)
+
+    def result(self, ident, body, timeout=10):
         deadline = time.monotonic() + timeout
         while ident not in self.results:
             remaining = deadline - time.monotonic()
@@ -131,6 +137,22 @@ class Probe:
             "try { return ['ok', await window.__KELVO_BRIDGE__.invoke(command, args)]; }"
             " catch (error) { return ['error', error instanceof Error ? error.message : String(error)]; }"
             .replace("command", json.dumps(command)).replace("args", json.dumps(args), 1)))
+
+    def close_window(self):
+        """Asks for the close through the bridge and waits for the exit status. The
+        window goes once the reply has left, so the page's answer may not make it back
+        to us before the process ends; when it does, it must be the success reply."""
+        body = ("try { return ['ok', await window.__KELVO_BRIDGE__.invoke('kelvo_window', { action: 'close' })]; }"
+                " catch (error) { return ['error', error instanceof Error ? error.message : String(error)]; }")
+        ident = self.send(body)
+        status = self.wait_exit()
+        deadline = time.monotonic() + 1
+        while ident not in self.results and time.monotonic() < deadline:
+            self._pump(0.1)
+        result = self.results.pop(ident, None)
+        if result is not None:
+            check(result["ok"] and tuple(result["value"]) == ("ok", {"maximized": False}), f"close replied {result}")
+        return status
 
     def wait_exit(self, timeout=10):
         try:
@@ -338,6 +360,12 @@ def window(ctx):
     check(refused == ["string", "Unsupported clipboard interval"], f"the refusal came as {refused}")
     ok, value = probe.call("return await window.__KELVO_BRIDGE__.invoke('kelvo_window', { action: 1n });")
     check(not ok or value is None, "a non-serialisable argument was sent")
+    # An oversized message is refused by its size, never decoded.
+    refused = probe.eval(
+        "const request = { action: 'copy', value: 'x'.repeat(50_000_000), seconds: 30 };"
+        " try { await window.__KELVO_BRIDGE__.invoke('kelvo_clipboard', { request }); return null; }"
+        " catch (error) { return String(error); }", timeout=30)
+    check(refused == "Command message too large", f"a 50 MB message was answered with {refused!r}")
 
     # Maximising keeps in step with the window manager.
     probe.invoke("kelvo_window", {"action": "toggle-maximize"})
@@ -416,9 +444,7 @@ def close(ctx):
     probe.settle(1.5)
     check(len(probe.named("kelvo-close-request")) == 1, "Alt+F4 raised more than one close request")
     check(window_exists(window) and probe.process.poll() is None, "the window closed while the page held it")
-    got = probe.invoke("kelvo_window", {"action": "close"})
-    check(got == ("ok", {"maximized": False}), f"close replied {got}")
-    status = probe.wait_exit()
+    status = probe.close_window()
     check(status == 0, f"exit status {status} after close")
     check(len(probe.named("kelvo-close-request")) == 1, "closing raised a close request")
     check(not window_exists(window), "the window stayed after close")
@@ -446,8 +472,7 @@ def storage(ctx):
         return value;"""
     first = start_probe(ctx, data_home)
     check(first.eval(put.replace("WRITE", "true")) is None, "the fresh profile already held a record")
-    check(first.invoke("kelvo_window", {"action": "close"})[0] == "ok", "close failed")
-    check(first.wait_exit() == 0, "first run did not exit cleanly")
+    check(first.close_window() == 0, "first run did not exit cleanly")
     profile = os.path.join(data_home, "com.kelvo.passwords")
     check(os.path.isdir(profile), f"no profile under {profile}")
 
@@ -478,6 +503,154 @@ def release(ctx):
             process.wait()
     check(status == 0, f"exit status {status}")
     check(out == "", f"the release build printed {out!r}")
+
+
+class LoopbackPage:
+    """A page on a local web server, as any other program on the machine could serve."""
+
+    def __init__(self):
+        import http.server
+        requests = self.requests = []
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                requests.append(self.path)
+                body = b"<!doctype html><title>loopback</title><p>someone else's page"
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            do_POST = do_GET
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.port = self.server.server_address[1]
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+@scenario
+def confined(ctx):
+    """The main frame holds only the application page of exactly kelvo://localhost,
+    and the page can reach nothing outside the executable."""
+    probe = start_probe(ctx)
+    probe.wait_event("dom-content-loaded")
+    loopback = LoopbackPage()
+    try:
+        script = probe.eval("return new URL(document.scripts[0].src).pathname;")
+        targets = [
+            # other written forms of the origin, served by anyone on this machine
+            f"http://kelvo.localhost:{loopback.port}/index.html",
+            f"https://kelvo.localhost:{loopback.port}/index.html",
+            f"kelvo://localhost:{loopback.port}/index.html",
+            f"http://127.0.0.1:{loopback.port}/",
+            # the origin's resources that are no page, and schemes nobody serves
+            "kelvo://localhost/missing",
+            f"kelvo://localhost{script}",
+            "asset://localhost/index.html",
+            "http://ipc.localhost/",
+        ]
+        probe.eval("window.__stay = 'still here'; return true;")
+        for target in targets:
+            probe.eval(f"location.href = {json.dumps(target)}; return true;")
+            probe.settle(1.0)
+            ok, where = probe.call("return [location.href, window.__stay];")
+            check(ok and where == [START_URL, "still here"], f"after a navigation to {target} the frame holds {where}")
+        check(len(probe.named("load")) == 1, "the page was loaded again")
+        check(loopback.requests == [], f"the loopback server was reached: {loopback.requests}")
+
+        # No connect source: a post to a loopback listener is refused by the policy itself.
+        before = len(probe.named("csp-violation"))
+        for target in ("http://ipc.localhost/kelvo_window", f"http://127.0.0.1:{loopback.port}/leak"):
+            refused = probe.eval(
+                f"try {{ await fetch({json.dumps(target)}, {{ method: 'POST', body: 'vault', mode: 'no-cors' }});"
+                " return false; } catch { return true; }")
+            check(refused, f"a post to {target} went through")
+        probe.settle(0.5)
+        # Reported once for the header and once for the page's meta copy of the policy.
+        blocked = {event["detail"] for event in probe.named("csp-violation")[before:]}
+        check(blocked == {"connect-src http://ipc.localhost/kelvo_window", f"connect-src http://127.0.0.1:{loopback.port}/leak"},
+              f"the policy did not refuse the posts: {blocked}")
+        check(loopback.requests == [], f"the loopback server was reached: {loopback.requests}")
+
+        # The page still works under the policy: it can reach the shell and the clipboard.
+        check(probe.invoke("kelvo_clipboard", {"request": {"action": "status"}}) ==
+              ("ok", {"native": False, "cleared": False}), "the page lost its command bridge")
+    finally:
+        loopback.close()
+
+
+FRONTEND = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "frontend")
+
+
+def clipboard_owner_script():
+    """The page's clipboard owner, bundled from its source as a script to evaluate in the page."""
+    bundle = subprocess.run(["node", "--input-type=module", "-e", """
+        import { build } from 'vite';
+        const [result] = [await build({ configFile: false, logLevel: 'error', build: { write: false, minify: false,
+          lib: { entry: 'clipboard/browser-owner.ts', formats: ['iife'], name: 'KelvoClipboard' } } })].flat();
+        process.stdout.write(result.output[0].code);"""], capture_output=True, text=True, timeout=60, cwd=FRONTEND)
+    check(bundle.returncode == 0 and bundle.stdout, f"could not bundle the clipboard owner: {bundle.stderr}")
+    return bundle.stdout
+
+
+@scenario
+def clipboard(ctx):
+    """The page's clipboard owner removes what it copied, also where WebKitGTK stores
+    another text than the one written, and leaves another program's text alone."""
+    probe = start_probe(ctx)
+    probe.wait_event("dom-content-loaded")
+    probe.eval(clipboard_owner_script() + """
+        window.__owner = new KelvoClipboard.BrowserClipboardOwner(KelvoClipboard.platformClipboard, () => {});
+        return true;""", timeout=20)
+
+    def system_clipboard():
+        return run("xclip", "-o", "-selection", "clipboard").stdout
+
+    # Each value as a script expression.
+    cases = [
+        ("no-break spaces", r"'4111\u00a01111\u00a01111\u00a01111'"),
+        ("a NUL", r"'before\u0000after'"),
+        ("CRLF", r"'line one\r\nline two'"),
+        ("a long value", r"'x\u00a0'.repeat(32000)"),
+        ("plain text", "'correct horse battery staple'"),
+    ]
+    for name, value in cases:
+        probe.eval(f"await window.__owner.copy({value}, 0); return true;")
+        check(system_clipboard() != "", f"{name}: nothing reached the clipboard")
+        cleared = probe.eval("return await window.__owner.clear();")
+        left = system_clipboard()
+        check(cleared is True and left == "", f"{name}: the clear gave {cleared} and left {left[:40]!r}")
+
+    # Text another program put there after the copy stays.
+    probe.eval(r"await window.__owner.copy('4111\u00a01111', 0); return true;")
+    subprocess.run(["xclip", "-selection", "clipboard"], input="from another program", text=True, timeout=10)
+    time.sleep(0.3)
+    check(probe.eval("return await window.__owner.clear();") is False, "foreign text counted as owned")
+    check(system_clipboard() == "from another program", "foreign text was cleared")
+
+
+@scenario
+def dead_end(ctx):
+    """When the main frame holds anything but the application page (the web view's
+    own error page), no page is there to answer a close, so the window closes."""
+    probe = start_probe(ctx)
+    window = find_window()
+    probe.process.stdin.write(json.dumps({"alternate": "kelvo://localhost/missing"}) + "\n")
+    probe.process.stdin.flush()
+    probe.wait_event("load-finished", count=2)
+    run("xdotool", "windowactivate", "--sync", window)
+    time.sleep(0.3)
+    run("xdotool", "key", "--clearmodifiers", "alt+F4")
+    check(probe.wait_exit(timeout=10) == 0, "the window did not close from the error page")
+    check(not window_exists(window), "the window stayed")
 
 
 PASSPHRASE = "correct horse battery staple"
@@ -623,6 +796,54 @@ def accessibility(ctx):
     finally:
         launcher.terminate()
         launcher.wait()
+
+
+@scenario
+def writers(ctx):
+    """Two processes on one profile save at the same moment: one wins, the other is
+    told that another window changed the vault, never that the save failed."""
+    data_home = ctx["env"]["XDG_DATA_HOME"]
+    conflict = "Another window changed this vault. Lock and unlock to reload it."
+    first = start_probe(ctx, data_home)
+    first_window = find_window()
+    until(first, FIELDS, 2, "first-run form")
+    type_passphrase(first_window, 2)
+    until(first, WORKSPACE, True, "workspace after create")
+    second = start_probe(ctx, data_home)
+    deadline = time.monotonic() + 20
+    while True:
+        found = run("xdotool", "search", "--onlyvisible", "--name", f"^{TITLE}$").stdout.split()
+        others = [window for window in found if window != first_window]
+        if others:
+            break
+        check(time.monotonic() < deadline, "the second window did not appear")
+        time.sleep(0.1)
+    windows = {first: first_window, second: others[0]}
+    until(second, FIELDS, 1, "unlock form in the second window")
+    type_passphrase(windows[second], 1)
+    until(second, WORKSPACE, True, "workspace in the second window")
+
+    # Both toggle the theme at one agreed instant and report what their alert line says.
+    save_at = """
+        while (Date.now() < AT) await new Promise((resolve) => setTimeout(resolve, 1));
+        document.querySelector('button[aria-label="Toggle theme"]').click();
+        await new Promise((resolve) => setTimeout(resolve, 50));
+        while (document.querySelector('button[aria-label="Toggle theme"]').disabled)
+          await new Promise((resolve) => setTimeout(resolve, 20));
+        return document.querySelector('[role="alert"]')?.textContent ?? null;"""
+    for attempt in range(4):
+        body = save_at.replace("AT", str(int(time.time() * 1000) + 500))
+        sent = {probe: probe.send(body) for probe in (first, second)}
+        alerts = {probe: probe.result(ident, body, timeout=20) for probe, ident in sent.items()}
+        texts = sorted((value for ok, value in alerts.values() if ok), key=lambda text: text or "")
+        check(texts == [None, conflict], f"round {attempt}: the two windows said {list(alerts.values())}")
+        loser = next(probe for probe, (_, value) in alerts.items() if value == conflict)
+        loads = len(loser.named("load"))
+        loser.eval("document.querySelector('button[aria-label=\"Lock vault\"]').click(); return true;")
+        loser.wait_event("load", count=loads + 1)
+        until(loser, FIELDS, 1, f"unlock form after round {attempt}")
+        type_passphrase(windows[loser], 1)
+        until(loser, WORKSPACE, True, f"workspace after round {attempt}")
 
 
 def no_display(release):

@@ -80,7 +80,12 @@ void onLine(GObject* source, GAsyncResult* result, gpointer) {
   if (!line) return;  // end of input
   const auto request = nlohmann::json::parse(line, nullptr, false);
   g_free(line);
-  if (request.is_object() && request.contains("id") && request.contains("body")) {
+  if (request.is_object() && request.contains("alternate")) {
+    // What the web view itself shows when a load fails: content that never
+    // passes the navigation filter.
+    const std::string uri = request["alternate"].get<std::string>();
+    webkit_web_view_load_alternate_html(probe.view, "<p>probe error page</p>", uri.c_str(), nullptr);
+  } else if (request.is_object() && request.contains("id") && request.contains("body")) {
     const int id = request["id"].get<int>();
     const std::string body = request["body"].get<std::string>();
     webkit_web_view_call_async_javascript_function(probe.view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,

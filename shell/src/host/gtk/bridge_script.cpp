@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "lib/dispatch.h"
+
 namespace kelvo::gtk {
 namespace {
 
@@ -32,6 +34,10 @@ constexpr std::string_view pageScript = R"JS((() => {
       reject(error);
       return;
     }
+    if (message.length > LIMIT) {
+      reject(TOO_LARGE);
+      return;
+    }
     const id = ++nextId;
     pending.set(id, { resolve, reject });
     window.dispatchEvent(new CustomEvent(callEvent, { detail: stringify({ id, message }) }));
@@ -58,11 +64,14 @@ constexpr std::string_view relayScript = R"JS((() => {
   const failure = (error) =>
     error && typeof error.message === 'string' ? error.message : String(error);
   window.addEventListener(callEvent, (event) => {
-    if (typeof event.detail !== 'string') return;
+    // The page's bridge refuses these itself; one sent past it is not decoded.
+    // Escaping the message again for the event at most doubles it.
+    if (typeof event.detail !== 'string' || event.detail.length > 2 * LIMIT + 64) return;
     let call;
     try { call = JSON.parse(event.detail); } catch { return; }
     if (!call || typeof call.id !== 'number' || typeof call.message !== 'string') return;
     const id = call.id;
+    if (call.message.length > LIMIT) { answer({ id, ok: false, error: TOO_LARGE }); return; }
     let sent;
     try { sent = handler.postMessage(call.message); } catch (error) { answer({ id, ok: false, error: failure(error) }); return; }
     Promise.resolve(sent).then(
@@ -77,6 +86,8 @@ std::string fill(std::string_view script, std::string_view channel) {
   const std::string replacements[][2] = {
       {"CHANNEL", nlohmann::json(std::string(channel)).dump()},
       {"HANDLER", nlohmann::json(std::string(bridgeHandlerName)).dump()},
+      {"TOO_LARGE", nlohmann::json(std::string(messageTooLargeError)).dump()},
+      {"LIMIT", std::to_string(maxCommandMessageBytes)},
   };
   for (const auto& [name, value] : replacements) {
     for (auto at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size())) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lib/config.h"
+#include "lib/navigation.h"
 
 namespace kelvo::gtk {
 namespace {
@@ -200,9 +201,16 @@ gboolean MainWindow::onPointerEvent(GtkWidget*, GdkEvent* event, gpointer data) 
 }
 
 gboolean MainWindow::onCloseRequest(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
   // Every close goes through the page, which locks the vault first and then
-  // asks for the window to be destroyed.
-  static_cast<MainWindow*>(data)->dispatchPageEvent(closeRequestScript);
+  // asks for the window to be destroyed; anything else in the frame (an error
+  // page) would never answer, so the window closes at once.
+  const char* uri = webkit_web_view_get_uri(self->web_.view);
+  if (!uri || !isApplicationPage(uri)) {
+    self->close();
+    return TRUE;
+  }
+  self->dispatchPageEvent(closeRequestScript);
   return TRUE;
 }
 

@@ -17,23 +17,36 @@ void fail(WebKitURISchemeRequest* request, GIOErrorEnum code, const char* messag
   g_error_free(error);
 }
 
+// An answer the page's fetches understand; a failed request would instead
+// put the web view's own error page in a frame.
+void respond(WebKitURISchemeRequest* request, int status, const char* reason) {
+  const std::string_view body(reason);
+  GBytes* bytes = g_bytes_new(body.data(), body.size());
+  auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes));
+  g_bytes_unref(bytes);
+  auto response = adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(body.size())));
+  webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(status), reason);
+  webkit_uri_scheme_response_set_content_type(response.get(), "text/plain; charset=utf-8");
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
 void serve(WebKitURISchemeRequest* request, gpointer data) {
   const auto* context = static_cast<const AppContext*>(data);
   try {
     const auto url = parseUrl(webkit_uri_scheme_request_get_uri(request));
     if (!url || url->host != config::localHost) {
-      fail(request, G_IO_ERROR_NOT_FOUND, "Not found");
+      respond(request, 404, "Not Found");
       return;
     }
     const char* method = webkit_uri_scheme_request_get_http_method(request);
     if (method && g_strcmp0(method, "GET") != 0 && g_strcmp0(method, "HEAD") != 0) {
-      fail(request, G_IO_ERROR_NOT_SUPPORTED, "Method not allowed");
+      respond(request, 405, "Method Not Allowed");
       return;
     }
     const char* path = webkit_uri_scheme_request_get_path(request);
     const EmbeddedAsset* asset = findAsset(*context->assets, path ? path : "");
     if (!asset) {
-      fail(request, G_IO_ERROR_NOT_FOUND, "Not found");
+      respond(request, 404, "Not Found");
       return;
     }
     auto body = decompressAsset(*asset);
