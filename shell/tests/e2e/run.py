@@ -385,16 +385,8 @@ def window(ctx):
     check(not probe.named("kelvo-focus-lost"), "double clicks were reported as focus loss")
 
     # Switching to another application is one focus loss; coming back is none.
-    other = subprocess.Popen(["xmessage", "-name", "other-app", "-geometry", "+0+0", "other application"])
+    other = show_other_window("other-app")
     try:
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline:
-            found = run("xdotool", "search", "--onlyvisible", "--classname", "other-app").stdout.split()
-            if found:
-                break
-            time.sleep(0.1)
-        check(found, "the other application did not appear")
-        run("xdotool", "windowactivate", "--sync", found[0])
         probe.wait_event("kelvo-focus-lost", timeout=5)
         run("xdotool", "windowactivate", "--sync", window)
         probe.settle(1.0)
@@ -478,6 +470,81 @@ def release(ctx):
             process.wait()
     check(status == 0, f"exit status {status}")
     check(out == "", f"the release build printed {out!r}")
+
+
+def processes_of(binary):
+    """Process ids running `binary`."""
+    found = []
+    for entry in os.listdir("/proc"):
+        try:
+            if os.path.realpath(f"/proc/{entry}/exe") == os.path.realpath(binary):
+                found.append(int(entry))
+        except (OSError, ValueError):
+            pass
+    return found
+
+
+def show_other_window(name):
+    """Starts a small window of another program and makes it the active one."""
+    other = subprocess.Popen(["xmessage", "-name", name, "-geometry", "+0+0", "other application"])
+    deadline = time.monotonic() + 10
+    while not (found := run("xdotool", "search", "--onlyvisible", "--classname", name).stdout.split()):
+        if time.monotonic() > deadline:
+            other.kill()
+            other.wait()
+            raise Failure("the other application did not appear")
+        time.sleep(0.1)
+    run("xdotool", "windowactivate", "--sync", found[0])
+    return other
+
+
+@scenario
+def single_instance(ctx):
+    """A second start presents the running window, prints nothing and exits 0; one process tree remains."""
+    first = subprocess.Popen([ctx["release"]], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=ctx["env"],
+                             text=True)
+    other = None
+    try:
+        window = find_window()
+        # Docks and menus match the window to the installed desktop file by its class.
+        wm_class = run("xprop", "-id", window, "WM_CLASS").stdout
+        check('"com.kelvo.passwords"' in wm_class, f"the window's class is {wm_class!r}")
+        other = show_other_window("other-app")
+
+        def behind_another():
+            run("xdotool", "windowactivate", "--sync", run("xdotool", "search", "--classname", "other-app").stdout.split()[0])
+
+        def minimised():
+            run("xdotool", "windowminimize", "--sync", window)
+
+        for name, hide in (("behind another window", behind_another), ("minimised", minimised)):
+            hide()
+            time.sleep(0.3)
+            check(run("xdotool", "getactivewindow").stdout.strip() != window, f"{name}: still the active window")
+            second = subprocess.run([ctx["release"]], capture_output=True, text=True, env=ctx["env"], timeout=30)
+            check(second.returncode == 0, f"{name}: the second start exited with {second.returncode}")
+            check(second.stdout == "" and second.stderr == "",
+                  f"{name}: the second start printed {second.stdout!r} {second.stderr!r}")
+            deadline = time.monotonic() + 5
+            while run("xdotool", "getactivewindow").stdout.strip() != window:
+                check(time.monotonic() < deadline, f"{name}: the running window was not presented")
+                time.sleep(0.1)
+            check(run("xdotool", "search", "--onlyvisible", "--name", f"^{TITLE}$").stdout.split() == [window],
+                  f"{name}: a second window appeared")
+            check(processes_of(ctx["release"]) == [first.pid], f"{name}: shells running: {processes_of(ctx['release'])}")
+            web = [command_line(pid) for pid in descendants(first.pid)]
+            web = [command for command in web if command and command[0].endswith("WebKitWebProcess")]
+            check(len(web) == 1, f"{name}: web processes {web}")
+
+        run("xdotool", "key", "--clearmodifiers", "alt+F4")
+        check(first.wait(timeout=10) == 0, "the first start did not close cleanly")
+    finally:
+        if other:
+            other.kill()
+            other.wait()
+        if first.poll() is None:
+            first.kill()
+            first.wait()
 
 
 PASSPHRASE = "correct horse battery staple"
