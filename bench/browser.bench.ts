@@ -1,13 +1,16 @@
 // Medians of unlocking and saving in headless Chromium, on an on-disk profile,
-// beside the floor each is measured against in the same run. The page is the
-// vault module built on its own (browser.bench.html), never the product bundle.
+// beside the floor each is measured against in the same run. The first page is
+// the vault module built on its own (browser.bench.html), never the product
+// bundle; the second is the production build, driven like a user would.
 import { mkdtemp, rm } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import type { Playwright, Vite } from '../frontend/e2e/tool-types.ts';
+import { appFigures } from './app-figures.ts';
 import { report, type Figure } from './measure.ts';
+import { appName, databaseName } from '../frontend/vault/index.ts';
 
 // Playwright, Vite and the test server load from the front end at run time:
 // bundled into this script they lose the files they read beside themselves.
@@ -36,7 +39,17 @@ await vite.build({
   },
 });
 
+// The product, built as it ships.
+const appOut = await mkdtemp(join(tmpdir(), 'kelvo-bench-app-'));
+await vite.build({
+  root: frontend,
+  configFile: join(frontend, 'vite.config.ts'),
+  logLevel: 'warn',
+  build: { outDir: appOut, emptyOutDir: true },
+});
+
 const server = await serve(out);
+const appServer = await serve(appOut);
 const context = await chromium.launchPersistentContext(profile, {
   executablePath: '/usr/bin/chromium',
   args: chromiumArgs,
@@ -66,9 +79,27 @@ try {
   }
   await page.evaluate(() => window.vaultBench!.reset());
   if (failures.length > 0) throw new Error(`The benchmark page failed:\n${failures.join('\n')}`);
+
+  // A second page, so the product's origin and database are its own.
+  const appPage = await context.newPage();
+  appPage.on('pageerror', (error) => failures.push(error.message));
+  appPage.on('console', (message) => {
+    if (message.text().includes('Content Security Policy')) failures.push(message.text());
+  });
+  const app = await appFigures(appPage, appServer.url, databaseName(appName), 10_000, 7);
+  report(app.kdf);
+  report(app.unlock, { ratioTo: app.kdf, limit: 3 });
+  for (const part of app.parts) report(part);
+  report(app.keystrokeFloor);
+  report(app.keystroke, { limitMs: 16 });
+  report(app.category, { limitMs: 50 });
+  report(app.select, { limitMs: 16 });
+  if (failures.length > 0) throw new Error(`The product page failed:\n${failures.join('\n')}`);
 } finally {
   await context.close();
   await server.close();
+  await appServer.close();
   await rm(out, { recursive: true, force: true });
+  await rm(appOut, { recursive: true, force: true });
   await rm(profile, { recursive: true, force: true });
 }

@@ -43,3 +43,84 @@ export function benchVault(count: number): VaultDocument {
     },
   };
 }
+
+const services = [
+  'Google', 'GitHub', 'Amazon', 'Netflix', 'Spotify', 'Dropbox', 'Slack', 'Zoom', 'PayPal', 'Reddit',
+  'LinkedIn', 'Twitter', 'Facebook', 'Instagram', 'Apple', 'Microsoft', 'Adobe', 'Atlassian', 'Figma', 'Notion',
+  'Stripe', 'Shopify', 'eBay', 'Etsy', 'Airbnb', 'Booking', 'Uber', 'Lyft', 'Steam', 'Twitch',
+  'Discord', 'Mozilla', 'DigitalOcean', 'Cloudflare', 'Heroku', 'GitLab', 'Bitbucket', 'Trello', 'Asana', 'Evernote',
+];
+const places = ['work', 'home', 'personal', 'old', 'family', 'test', 'shared', 'backup'];
+const firstNames = ['alice', 'bob', 'carol', 'dave', 'erin', 'frank', 'grace', 'heidi', 'ivan', 'judy', 'mallory', 'oscar'];
+const lastNames = ['smith', 'jones', 'brown', 'taylor', 'wilson', 'davies', 'evans', 'thomas', 'roberts', 'walker'];
+const mailHosts = ['example.com', 'mail.example.org', 'post.example.net'];
+
+const pick = <T>(list: readonly T[], i: number): T => list[i % list.length]!;
+
+function benchTime(i: number): string {
+  return new Date(Date.UTC(2020, 0, 1) + ((i * 7_919_993) % 157_680_000) * 1000).toISOString();
+}
+
+/** One entry of a lived-in vault: mostly logins, some notes, cards, identities and SSH keys. */
+export function benchMixedEntry(i: number): VaultEntry {
+  const service = pick(services, i);
+  const title = `${service} ${pick(places, Math.floor(i / services.length))} ${Math.floor(i / (services.length * places.length)) || ''}`.trim();
+  const person = `${pick(firstNames, i * 7)}.${pick(lastNames, i * 3)}`;
+  const base = {
+    id: crypto.randomUUID(),
+    title,
+    username: '',
+    password: '',
+    website: '',
+    notes: i % 4 === 0 ? `Recovery codes kept offline. ${word(i + 4, 40)}` : '',
+    favorite: i % 23 === 0,
+    deleted: i % 97 === 0,
+    created: benchTime(i),
+    updated: benchTime(i * 31 + 5),
+    archived: i % 89 === 0,
+    passwordHistory: [],
+  };
+  const slot = i % 20;
+  if (slot < 14) {
+    return {
+      ...base,
+      kind: 'login',
+      username: i % 5 === 0 ? person : `${person}@${pick(mailHosts, i)}`,
+      password: word(i + 2, 20),
+      website: `https://${service.toLowerCase()}.example.com/login`,
+      fields: {},
+      passwordHistory: i % 3 === 0 ? [{ password: word(i + 5, 20), at }] : [],
+    };
+  }
+  if (slot < 16) return { ...base, kind: 'note', title: `${title} notes`, notes: `Notes for ${service}. ${word(i, 80)}`, fields: {} };
+  if (slot < 18) {
+    return {
+      ...base,
+      kind: 'card',
+      title: `${service} card`,
+      fields: { holder: person, number: `4111 1111 1111 ${String(i % 10_000).padStart(4, '0')}`, expiry: '09/29', code: '123', pin: '' },
+    };
+  }
+  if (slot < 19) {
+    return {
+      ...base,
+      kind: 'identity',
+      title: `${person} identity`,
+      fields: {
+        firstName: pick(firstNames, i), lastName: pick(lastNames, i), email: `${person}@example.com`, phone: '', company: service,
+        address: '', city: '', region: '', postalCode: '', country: '', document: '',
+      },
+    };
+  }
+  return {
+    ...base,
+    kind: 'ssh',
+    title: `${service} deploy key`,
+    fields: { publicKey: `ssh-ed25519 ${word(i, 68)} ${person}`, privateKey: word(i + 1, 400), passphrase: '', fingerprint: `SHA256:${word(i + 2, 43)}` },
+  };
+}
+
+/** A version-5 document of `count` entries of every kind with realistic names. */
+export function benchMixedVault(count: number): VaultDocument {
+  return { ...benchVault(0), entries: Array.from({ length: count }, (_, i) => benchMixedEntry(i)) };
+}

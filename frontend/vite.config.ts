@@ -41,7 +41,7 @@ export default defineConfig({
         test: {
           name: 'logic',
           environment: 'node',
-          include: ['{vault,generators,import,clipboard}/**/*.test.ts'],
+          include: ['{vault,generators,import,clipboard,shell-contract}/**/*.test.ts'],
         },
       },
       {

@@ -1,5 +1,6 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { ClipboardOwner, copyNotice, findCommandBridge, type CommandBridge } from './index.ts';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { shellCommands, type CommandBridge } from '../shell-contract/index.ts';
+import { ClipboardOwner, copyNotice } from './index.ts';
 import { FakeClipboard, FakeClock } from './testing/fakes.ts';
 
 let clipboard: FakeClipboard;
@@ -19,20 +20,6 @@ function ownerWith(bridge: CommandBridge | undefined) {
   return new ClipboardOwner(() => {}, { port: clipboard, time: clock, bridge: () => bridge });
 }
 
-describe('findCommandBridge', () => {
-  const global = globalThis as { __KELVO_BRIDGE__?: unknown };
-  afterEach(() => delete global.__KELVO_BRIDGE__);
-
-  it('finds the shell bridge only when it can invoke', () => {
-    expect(findCommandBridge()).toBeUndefined();
-    global.__KELVO_BRIDGE__ = {};
-    expect(findCommandBridge()).toBeUndefined();
-    const bridge = { invoke: async () => null };
-    global.__KELVO_BRIDGE__ = bridge;
-    expect(findCommandBridge()).toBe(bridge);
-  });
-});
-
 describe('ClipboardOwner start-up', () => {
   it('stays in the page without asking anyone when there is no shell', async () => {
     const owner = ownerWith(undefined);
@@ -51,7 +38,7 @@ describe('ClipboardOwner start-up', () => {
     const bridge = shell(status);
     const owner = ownerWith(bridge);
     await owner.initialize();
-    expect(bridge.invoke).toHaveBeenCalledExactlyOnceWith('kelvo_clipboard', { request: { action: 'status' } });
+    expect(bridge.invoke).toHaveBeenCalledExactlyOnceWith(shellCommands.clipboard, { request: { action: 'status' } });
     expect(owner.native).toBe(false);
     await owner.copy('A', 30);
     expect(await owner.clear()).toBe(true);
@@ -71,10 +58,10 @@ describe('ClipboardOwner with a native shell', () => {
     await owner.configure(0);
     expect(await owner.clear()).toBe(true);
     expect(bridge.invoke.mock.calls.map(([command, args]) => [command, args])).toEqual([
-      ['kelvo_clipboard', { request: { action: 'status' } }],
-      ['kelvo_clipboard', { request: { action: 'copy', value: 'secret', seconds: 60 } }],
-      ['kelvo_clipboard', { request: { action: 'configure', seconds: 0 } }],
-      ['kelvo_clipboard', { request: { action: 'clear' } }],
+      [shellCommands.clipboard, { request: { action: 'status' } }],
+      [shellCommands.clipboard, { request: { action: 'copy', value: 'secret', seconds: 60 } }],
+      [shellCommands.clipboard, { request: { action: 'configure', seconds: 0 } }],
+      [shellCommands.clipboard, { request: { action: 'clear' } }],
     ]);
     expect(clipboard.writes).toEqual([]);
     expect(clipboard.reads).toBe(0);

@@ -1,10 +1,6 @@
 import { BrowserClipboardOwner, platformClipboard, systemClock, type ClipboardPort, type Clock } from './browser-owner.ts';
+import { findCommandBridge, invokeClipboard, type CommandBridge } from '../shell-contract/index.ts';
 import { OperationQueue } from './queue.ts';
-
-/** The desktop shell's page-side command bridge. */
-export interface CommandBridge {
-  invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
-}
 
 export type ClipboardRequest =
   | { action: 'status' }
@@ -17,12 +13,6 @@ export interface ClipboardReply {
   cleared: boolean;
 }
 
-/** The shell's bridge when the page runs inside the desktop shell; absent in an ordinary browser. */
-export function findCommandBridge(): CommandBridge | undefined {
-  const bridge = (globalThis as { __KELVO_BRIDGE__?: Partial<CommandBridge> }).__KELVO_BRIDGE__;
-  return typeof bridge?.invoke === 'function' ? (bridge as CommandBridge) : undefined;
-}
-
 export interface ClipboardOwnerOptions {
   port?: ClipboardPort;
   time?: Clock;
@@ -30,7 +20,7 @@ export interface ClipboardOwnerOptions {
 }
 
 function send(bridge: CommandBridge, request: ClipboardRequest): Promise<unknown> {
-  return bridge.invoke('kelvo_clipboard', { request });
+  return invokeClipboard(bridge, request);
 }
 
 function replyFlag(reply: unknown, member: keyof ClipboardReply): boolean {

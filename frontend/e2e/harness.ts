@@ -3,8 +3,8 @@
 //
 //   const app = await openApp({ bridge: true });      // inside the "desktop shell"
 //   await app.page.getByRole('button', { name: 'Lock vault' }).click();
-//   expect(app.shell?.callsOf('kelvo_window')).toEqual([...]);
-//   await app.dispatchShellEvent('kelvo-close-request');
+//   expect(app.shell?.callsOf(shellCommands.window)).toEqual([...]);
+//   await app.dispatchShellEvent(pageEvents.closeRequest);
 //   await app.screenshot('locked');                   // kept only with KELVO_E2E_DEBUG=1
 //   await app.close();                                // throws on violations or page errors
 import { existsSync } from 'node:fs';
@@ -13,6 +13,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium, type BrowserContext, type Page } from 'playwright-core';
+import { bridgeGlobal, shellCommands, type ShellEvent } from '../shell-contract/index.ts';
 import { serve } from './serve.mjs';
 
 const dist = fileURLToPath(new URL('../dist', import.meta.url));
@@ -59,11 +60,11 @@ export class FakeShell {
     this.calls.push(call);
     const override = this.#overrides.get(call.command);
     if (override) return override(call);
-    if (call.command === 'kelvo_window') {
+    if (call.command === shellCommands.window) {
       if (call.args.action === 'toggle-maximize') this.maximized = !this.maximized;
       return { maximized: this.maximized };
     }
-    if (call.command === 'kelvo_clipboard') {
+    if (call.command === shellCommands.clipboard) {
       const request = call.args.request as { action?: unknown } | undefined;
       if (request?.action === 'status') return { native: false, cleared: false };
       throw new Error('Native clipboard clearing is not available on this platform');
@@ -110,7 +111,7 @@ export interface AppSession {
   /** Policy violations, and page errors unless allowed; empty when the page behaved. */
   problems(): string[];
   /** Dispatches a shell page event (a plain Event on window), as the shell does. */
-  dispatchShellEvent(name: 'kelvo-close-request' | 'kelvo-focus-lost'): Promise<void>;
+  dispatchShellEvent(name: ShellEvent): Promise<void>;
   /** Saves a screenshot in debug mode and returns its path; does nothing otherwise. */
   screenshot(name: string): Promise<string | undefined>;
   /** Closes everything, then throws if the page had problems. */
@@ -119,7 +120,7 @@ export interface AppSession {
 
 declare global {
   interface Window {
-    __KELVO_BRIDGE__?: { invoke(command: string, args?: Record<string, unknown>): Promise<unknown> };
+    [bridgeGlobal]?: { invoke(command: string, args?: Record<string, unknown>): Promise<unknown> };
     __kelvoE2eViolation?: (text: string) => void;
     __kelvoE2eInvoke?: (command: string, args: Record<string, unknown>) => Promise<unknown>;
   }
@@ -170,14 +171,14 @@ export async function openApp(options: OpenOptions = {}): Promise<AppSession> {
     await context.exposeFunction('__kelvoE2eInvoke', (command: string, args: Record<string, unknown>) =>
       shell.answer({ command, args }),
     );
-    await context.addInitScript(() => {
+    await context.addInitScript<typeof bridgeGlobal>((name) => {
       const invoke = window.__kelvoE2eInvoke;
       if (!invoke) return;
       // Arguments cross as JSON, as they do to the real shell.
-      window.__KELVO_BRIDGE__ = {
+      window[name] = {
         invoke: (command, args = {}) => invoke(command, JSON.parse(JSON.stringify(args)) as Record<string, unknown>),
       };
-    });
+    }, bridgeGlobal);
   }
 
   const page = context.pages()[0] ?? (await context.newPage());

@@ -1,4 +1,5 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { pageEvents, shellCommands } from '../shell-contract/index.ts';
 import { openApp, type AppSession } from './harness.ts';
 import { submitWelcome, texts, welcomeShown, workspaceShown } from './steps.ts';
 import { passphrase, sealedRecord, storeRecord } from './vault-records.ts';
@@ -93,10 +94,10 @@ describe('close requests from the shell', () => {
     await app?.close();
   });
 
-  const closeCalls = () => app.shell!.callsOf('kelvo_window').filter((call) => call.args.action === 'close');
+  const closeCalls = () => app.shell!.callsOf(shellCommands.window).filter((call) => call.args.action === 'close');
 
   it('closes at once while locked', async () => {
-    await app.dispatchShellEvent('kelvo-close-request');
+    await app.dispatchShellEvent(pageEvents.closeRequest);
     await expect.poll(() => closeCalls().length).toBe(1);
     expect(await shown(app, '.privacy-cover')).toBe(0);
   });
@@ -107,7 +108,7 @@ describe('close requests from the shell', () => {
 
     // What the page shows at the moment the close command arrives.
     let atClose: { cover: string | null; theme: string | undefined } | undefined;
-    app.shell!.override('kelvo_window', async (call) => {
+    app.shell!.override(shellCommands.window, async (call) => {
       if (call.args.action === 'close') {
         atClose = await app.page.evaluate(() => ({
           cover: document.querySelector('.privacy-cover h2')?.textContent ?? null,
@@ -117,12 +118,13 @@ describe('close requests from the shell', () => {
       return { maximized: false };
     });
     // The theme change is still being written when the request arrives.
-    await app.page.evaluate(() => {
+    await app.page.evaluate((closeRequest) => {
       document.querySelector<HTMLButtonElement>('button[aria-label="Toggle theme"]')?.click();
-      window.dispatchEvent(new Event('kelvo-close-request'));
-    });
+      window.dispatchEvent(new Event(closeRequest));
+    }, pageEvents.closeRequest);
     await expect.poll(() => closeCalls().length).toBe(2);
-    expect(atClose).toEqual({ cover: texts.locking, theme: 'dark' });
+    // The call is recorded before the page has been read for it.
+    await expect.poll(() => atClose).toEqual({ cover: texts.locking, theme: 'dark' });
     // The window closes with the page; nothing reloads it meanwhile.
     await app.page.waitForTimeout(300);
     expect(await shown(app, '.privacy-cover')).toBe(1);

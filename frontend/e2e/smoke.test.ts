@@ -1,4 +1,5 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { bridgeGlobal, pageEvents, shellCommands } from '../shell-contract/index.ts';
 import { openApp, type AppSession } from './harness.ts';
 
 describe('production build', () => {
@@ -125,28 +126,34 @@ describe('production build', () => {
   });
 
   it('answers the command bridge as the shell would', async () => {
-    const replies = await session.page.evaluate(async () => {
-      const bridge = window.__KELVO_BRIDGE__;
-      if (!bridge) return null;
-      const frame = await bridge.invoke('kelvo_window', { action: 'toggle-maximize' });
-      const status = await bridge.invoke('kelvo_clipboard', { request: { action: 'status' } });
-      const refused = await bridge.invoke('kelvo_clipboard', { request: { action: 'clear' } }).then(
-        () => 'resolved',
-        (error: unknown) => (error instanceof Error ? error.message : String(error)),
-      );
-      return { frame, status, refused };
-    });
+    const replies = await session.page.evaluate(
+      async ({ name, commands }) => {
+        const bridge = window[name as typeof bridgeGlobal];
+        if (!bridge) return null;
+        const frame = await bridge.invoke(commands.window, { action: 'toggle-maximize' });
+        const status = await bridge.invoke(commands.clipboard, { request: { action: 'status' } });
+        const refused = await bridge.invoke(commands.clipboard, { request: { action: 'clear' } }).then(
+          () => 'resolved',
+          (error: unknown) => (error instanceof Error ? error.message : String(error)),
+        );
+        return { frame, status, refused };
+      },
+      { name: bridgeGlobal, commands: shellCommands },
+    );
     expect(replies).toEqual({
       frame: { maximized: true },
       status: { native: false, cleared: false },
       refused: 'Native clipboard clearing is not available on this platform',
     });
-    expect(session.shell?.callsOf('kelvo_window')).toEqual([{ command: 'kelvo_window', args: { action: 'toggle-maximize' } }]);
+    expect(session.shell?.callsOf(shellCommands.window)).toEqual([
+      { command: shellCommands.window, args: { action: 'toggle-maximize' } },
+    ]);
 
     const event = session.page.evaluate(
-      () => new Promise<boolean>((done) => window.addEventListener('kelvo-close-request', (e) => done(e.bubbles), { once: true })),
+      (closeRequest) => new Promise<boolean>((done) => window.addEventListener(closeRequest, (e) => done(e.bubbles), { once: true })),
+      pageEvents.closeRequest,
     );
-    await session.dispatchShellEvent('kelvo-close-request');
+    await session.dispatchShellEvent(pageEvents.closeRequest);
     expect(await event).toBe(false);
   });
 

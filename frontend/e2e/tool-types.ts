@@ -3,3 +3,4 @@
 // the packages themselves.
 export type Playwright = typeof import('playwright-core');
 export type Vite = typeof import('vite');
+export type Page = import('playwright-core').Page;

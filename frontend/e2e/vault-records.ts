@@ -5,21 +5,51 @@ import {
   appName,
   databaseName,
   defaultSecurityPreferences,
+  emptyFields,
+  isTableKind,
   newVaultKey,
   sealDocument,
   type SecurityPreferences,
   type Theme,
   type VaultDocument,
+  type VaultEntry,
 } from '../vault/index.ts';
 
 export const passphrase = 'correct horse battery staple';
 
-/** The record text of an empty vault with the given theme and security preferences. */
-export async function sealedRecord(theme: Theme, security: Partial<SecurityPreferences> = {}): Promise<string> {
+const at = '2025-01-01T00:00:00.000Z';
+
+/** A complete version-5 entry: a login unless the change says otherwise, with the kind's empty fields. */
+export function vaultEntry(change: Partial<VaultEntry> & Pick<VaultEntry, 'title'>): VaultEntry {
+  const kind = change.kind ?? 'login';
+  return {
+    id: crypto.randomUUID(),
+    kind,
+    username: '',
+    password: '',
+    website: '',
+    notes: '',
+    favorite: false,
+    deleted: false,
+    created: at,
+    updated: at,
+    archived: false,
+    passwordHistory: [],
+    ...change,
+    fields: { ...(isTableKind(kind) ? emptyFields(kind) : {}), ...change.fields },
+  };
+}
+
+/** The record text of a vault with the given theme, security preferences and entries. */
+export async function sealedRecord(
+  theme: Theme,
+  security: Partial<SecurityPreferences> = {},
+  entries: VaultEntry[] = [],
+): Promise<string> {
   const document: VaultDocument = {
     version: 5,
     app: appName,
-    entries: [],
+    entries,
     preferences: { theme, security: { ...defaultSecurityPreferences, ...security } },
   };
   const { key, salt } = await newVaultKey(passphrase);

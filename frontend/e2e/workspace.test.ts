@@ -1,4 +1,5 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { shellCommands } from '../shell-contract/index.ts';
 import { openApp, type AppSession } from './harness.ts';
 import { alertText, submitWelcome, texts, welcomeShown, workspaceShown } from './steps.ts';
 import { passphrase } from './vault-records.ts';
@@ -27,7 +28,7 @@ describe('the workspace inside the desktop shell', () => {
     const buttons = await app.page.locator('.rail-tools [aria-pressed="true"]').all();
     return Promise.all(buttons.map((b) => b.getAttribute('aria-label')));
   };
-  const windowActions = () => app.shell!.callsOf('kelvo_window').map((call) => call.args.action);
+  const windowActions = () => app.shell!.callsOf(shellCommands.window).map((call) => call.args.action);
 
   beforeAll(async () => {
     app = await openApp({ bridge: true });
@@ -107,13 +108,13 @@ describe('the workspace inside the desktop shell', () => {
   });
 
   it('reports a window command that fails', async () => {
-    app.shell!.override('kelvo_window', () => {
+    app.shell!.override(shellCommands.window, () => {
       throw new Error('no window');
     });
     await app.page.locator('.workspace-title').click();
     await app.page.getByText('Window control unavailable. Use the desktop window menu.').waitFor();
     expect(await app.page.locator('main [role="alert"]').count()).toBe(1);
-    app.shell!.override('kelvo_window', undefined);
+    app.shell!.override(shellCommands.window, undefined);
   });
 
   it('opens the pane for a new entry, hides it with the header button, and gives a phone the whole width', async () => {

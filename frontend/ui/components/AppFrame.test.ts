@@ -15,7 +15,7 @@ test('the unlock form appearing under the cover while the page reloads takes nei
   const harness = await unlockedFrame(record);
   const { container } = render(AppFrame, { frame: harness.frame });
   await settle();
-  await harness.frame.lockVault();
+  await harness.frame.lock.lockVault();
   await settle();
   expect(harness.reloads).toBe(1);
   const cover = container.querySelector<HTMLElement>('.privacy-cover');
@@ -29,8 +29,8 @@ test('a lock that stops needing attention puts the focus on Return to edit', asy
   const harness = await unlockedFrame(record, { bridge: () => bridge });
   const { container } = render(AppFrame, { frame: harness.frame });
   await settle();
-  await harness.frame.lockVault(true);
+  await harness.frame.lock.lockVault(true);
   await settle();
   const button = container.querySelector('.privacy-cover button');
-  expect([harness.frame.errorText !== '', button?.textContent, document.activeElement === button]).toEqual([true, 'Return to edit', true]);
+  expect([harness.frame.feedback.errorText !== '', button?.textContent, document.activeElement === button]).toEqual([true, 'Return to edit', true]);
 });

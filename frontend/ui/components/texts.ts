@@ -54,3 +54,112 @@ export const frameTexts = Object.freeze({
   backLabel: 'Back to vault',
   exportPhrase: 'all saved entries',
 });
+
+/** Concealed values in the entry pane and the field editor, whatever their length. */
+export const maskText = '••••••••••••••••';
+
+export const paneTexts = Object.freeze({
+  details: 'Item details',
+  editor: 'Edit item',
+  closeItem: 'Close item',
+  archived: ' · Archived',
+  updated: ' · Updated ',
+  username: 'Username',
+  password: 'Password',
+  website: 'Website',
+  notes: 'Notes',
+  emptyValue: '—',
+  copyUsername: 'Copy username',
+  copyPassword: 'Copy password',
+  copyWebsite: 'Copy website',
+  revealPassword: 'Reveal password',
+  hidePassword: 'Hide password',
+  editItem: 'Edit item',
+  duplicateItem: 'Duplicate item',
+  addBookmark: 'Add bookmark',
+  removeBookmark: 'Remove bookmark',
+  archiveItem: 'Archive item',
+  unarchiveItem: 'Unarchive item',
+  moveToTrash: 'Move to Trash',
+  restoreItem: 'Restore item',
+  deletePermanently: 'Delete permanently',
+  entryOptions: 'Entry options',
+  newItem: 'New item',
+  newKind: (kind: string) => `New ${kind}`,
+  cancelEditing: 'Cancel editing',
+  kind: 'Kind',
+  name: 'Name',
+  usernameOrEmail: 'Username or email',
+  websitePlaceholder: 'https://',
+  cancel: 'Cancel',
+  save: 'Save item',
+  saving: 'Saving…',
+});
+
+export const fieldTexts = Object.freeze({
+  reveal: (label: string) => `Reveal ${label}`,
+  hide: (label: string) => `Hide ${label}`,
+  copy: (label: string) => `Copy ${label}`,
+  revealToEdit: 'Reveal to enter or edit',
+});
+
+export const deleteTexts = Object.freeze({
+  heading: 'Delete permanently?',
+  text: 'This removes this item from the current vault. Existing backups may still contain it.',
+  cancel: 'Cancel',
+  confirm: 'Delete permanently',
+});
+
+export const quickSearchTexts = Object.freeze({
+  name: 'Search passwords',
+  placeholder: 'Search names, usernames or websites…',
+  close: 'Close search',
+  scopes: 'Search scope',
+  results: 'Matching entries',
+  count: (count: number) => `${count} ${count === 1 ? 'result' : 'results'}`,
+  empty: Object.freeze({
+    query: Object.freeze(['No matching entries', 'Try another name, username or website.']),
+    trash: Object.freeze(['Trash is empty', 'Your saved entries will appear here.']),
+    favorites: Object.freeze(['No bookmarks yet', 'Your saved entries will appear here.']),
+    none: Object.freeze(['No entries yet', 'Your saved entries will appear here.']),
+  }),
+  helpNavigate: '↑ ↓ Navigate · Enter Open',
+  helpClose: 'Esc Close',
+});
+
+/** The list column: heading, search field, rows and empty states. */
+export const listTexts = Object.freeze({
+  search: 'Search vault',
+  searchPlaceholder: 'Search vault…',
+  region: 'Vault items',
+  newKind: (kindLabel: string) => `New ${kindLabel.toLowerCase()}`,
+  open: (title: string) => `Open ${title}`,
+  copyUsername: 'Copy username',
+  copyUsernameFor: (title: string) => `Copy username for ${title}`,
+  copyPassword: 'Copy password',
+  copyPasswordFor: (title: string) => `Copy password for ${title}`,
+  usernameLabel: 'Username',
+  passwordLabel: 'Password',
+  addItem: 'Add an item',
+  noMatchHeading: 'No matching items',
+  noMatchText: 'Try another name or username.',
+  trashHeading: 'Trash is empty',
+  trashText: 'Deleted items stay here until you remove them.',
+  archiveHeading: 'Archive is empty',
+  archiveText: 'Archived entries stay saved here until you need them.',
+  readyHeading: 'Your vault is ready',
+  readyText: 'Add an entry to get started.',
+  readyKindText: (article: string) => `Add ${article} to get started.`,
+  kindArticles: Object.freeze({ card: 'a card', identity: 'an identity', ssh: 'an SSH key' }),
+});
+
+/** `SidebarSearch`'s own texts. */
+export const searchFieldTexts = Object.freeze({
+  placeholder: 'Search…',
+  clear: (label: string) => `Clear ${label.toLowerCase()}`,
+});
+
+/** `SortMenu`'s own texts. */
+export const sortTexts = Object.freeze({
+  name: 'Sort entries',
+});

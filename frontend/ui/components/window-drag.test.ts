@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { attachWindowDrag, frameErrorEvent, type WindowDragAction } from './window-drag.ts';
+import { pageEvents } from '../../shell-contract/index.ts';
+import { attachWindowDrag, type WindowDragAction } from './window-drag.ts';
 
 /** A header holding plain text beside the controls that keep their own presses. */
 function header() {
@@ -49,11 +50,11 @@ describe('attachWindowDrag', () => {
   it('reports a failed command on the window', async () => {
     const node = header();
     const reported = vi.fn();
-    window.addEventListener(frameErrorEvent, reported);
+    window.addEventListener(pageEvents.frameError, reported);
     attachWindowDrag(node, { desktop: () => true, command: () => Promise.reject(new Error('refused')) });
     press(node.querySelector('.title')!);
     await vi.waitFor(() => expect(reported).toHaveBeenCalledTimes(1));
-    window.removeEventListener(frameErrorEvent, reported);
+    window.removeEventListener(pageEvents.frameError, reported);
   });
 
   it('stops listening when detached', () => {

@@ -1,8 +1,9 @@
 // The workspace header stands in for the title bar's drag strip: a press
 // drags the window, a double press maximises or restores it.
 import type { ActionReturn } from 'svelte/action';
+import { pageEvents, type WindowAction } from '../../shell-contract/index.ts';
 
-export type WindowDragAction = 'drag' | 'toggle-maximize';
+export type WindowDragAction = Extract<WindowAction, 'drag' | 'toggle-maximize'>;
 
 export interface WindowDragOptions {
   /** Whether the page runs inside the desktop shell; read at every press. */
@@ -10,9 +11,6 @@ export interface WindowDragOptions {
   /** Sends the window command; a rejection is reported on the window. */
   command: (action: WindowDragAction) => Promise<void>;
 }
-
-/** Dispatched on the window when a window command failed. */
-export const frameErrorEvent = 'kelvo-frame-error';
 
 // Controls inside the header keep their own presses.
 const ownPress = 'button, a, [role="tablist"]';
@@ -24,7 +22,7 @@ export function attachWindowDrag(node: HTMLElement, options: WindowDragOptions):
     if (event.target instanceof Element && event.target.closest(ownPress)) return;
     event.preventDefault();
     current.command(event.detail === 2 ? 'toggle-maximize' : 'drag').catch(() => {
-      window.dispatchEvent(new Event(frameErrorEvent));
+      window.dispatchEvent(new Event(pageEvents.frameError));
     });
   };
   node.addEventListener('mousedown', press);

@@ -89,6 +89,8 @@ export const icons = {
     'M9.5 4v16',
   ],
   download: ['M12 3.5v11', 'm7.5 10 4.5 4.5 4.5-4.5', 'M4 15.5V18a2 2 0 0 0 2 2h12a2 2 0 0 0 2-2v-2.5'],
+  // One arrow pointing down beside one pointing up: the sort control's glyph.
+  sort: ['M7.5 4v16', 'm4 16.5 3.5 3.5 3.5-3.5', 'M16.5 20V4', 'm13 7.5 3.5-3.5 3.5 3.5'],
   upload: ['M12 14.5v-11', 'm7.5 8 4.5-4.5 4.5 4.5', 'M4 15.5V18a2 2 0 0 0 2 2h12a2 2 0 0 0 2-2v-2.5'],
 } as const satisfies Record<string, readonly string[]>;
 

@@ -33,20 +33,20 @@ describe('exportBackup', () => {
   test('offers the stored record itself, named by the UTC date', async () => {
     const harness = await open();
     harness.clock.current = Date.parse('2025-03-03T23:59:59.000Z');
-    await harness.frame.exportBackup();
-    expect(harness.downloads).toEqual([{ text: harness.frame.envelope, fileName: 'kelvo-passwords-2025-03-03.kelvo' }]);
-    expect(harness.frame.statusText).toBe(frameMessages.exportStarted);
+    await harness.frame.backup.exportBackup();
+    expect(harness.downloads).toEqual([{ text: harness.frame.gate.envelope, fileName: 'kelvo-passwords-2025-03-03.kelvo' }]);
+    expect(harness.frame.feedback.statusText).toBe(frameMessages.exportStarted);
   });
 
   test('saves an open edit first, and a failing one stops the export', async () => {
     const harness = await open();
-    harness.frame.newEntry();
-    await expect(harness.frame.exportBackup()).rejects.toThrow(frameMessages.validation);
+    harness.frame.editor.newEntry();
+    await expect(harness.frame.backup.exportBackup()).rejects.toThrow(frameMessages.validation);
     expect(harness.downloads).toEqual([]);
-    harness.frame.draft!.title = 'Saved before export';
-    await harness.frame.exportBackup();
-    expect(harness.frame.view?.entries.map((entry) => entry.title)).toEqual(['Saved before export']);
-    expect(harness.downloads[0]?.text).toBe(harness.frame.envelope);
+    harness.frame.editor.draft!.title = 'Saved before export';
+    await harness.frame.backup.exportBackup();
+    expect(harness.frame.gate.view?.entries.map((entry) => entry.title)).toEqual(['Saved before export']);
+    expect(harness.downloads[0]?.text).toBe(harness.frame.gate.envelope);
   });
 });
 
@@ -59,79 +59,91 @@ describe('restoreBackup', () => {
     ['the confirmation unticked', () => file(backup), false, frameMessages.confirmBackupSaved],
   ])('refuses %s and keeps the dialog open', async (_, chosen, saved, message) => {
     const harness = await open();
-    const before = harness.frame.envelope;
-    harness.frame.openRestoreDialog();
-    harness.frame.backupFile = chosen();
-    harness.frame.backupSaved = saved;
-    harness.frame.backupPassphrase = passphrase;
-    await harness.frame.restoreBackup();
-    expect([harness.frame.errorText, harness.frame.restoreOpen, harness.frame.backupPassphrase]).toEqual([message, true, '']);
-    expect(harness.frame.envelope).toBe(before);
+    const before = harness.frame.gate.envelope;
+    harness.frame.backup.openRestoreDialog();
+    harness.frame.backup.backupFile = chosen();
+    harness.frame.backup.backupSaved = saved;
+    harness.frame.backup.backupPassphrase = passphrase;
+    await harness.frame.backup.restoreBackup();
+    expect([
+      harness.frame.feedback.errorText,
+      harness.frame.backup.restoreOpen,
+      harness.frame.backup.backupPassphrase,
+    ]).toEqual([message, true, '']);
+    expect(harness.frame.gate.envelope).toBe(before);
   });
 
   test('a wrong passphrase cannot decrypt', async () => {
     const harness = await open();
-    harness.frame.openRestoreDialog();
-    harness.frame.backupFile = file(backup);
-    harness.frame.backupSaved = true;
-    harness.frame.backupPassphrase = 'not the backup passphrase';
-    await harness.frame.restoreBackup();
-    expect([harness.frame.errorText, harness.frame.restoreOpen]).toEqual([frameMessages.decryptFailed, true]);
+    harness.frame.backup.openRestoreDialog();
+    harness.frame.backup.backupFile = file(backup);
+    harness.frame.backup.backupSaved = true;
+    harness.frame.backup.backupPassphrase = 'not the backup passphrase';
+    await harness.frame.backup.restoreBackup();
+    expect([harness.frame.feedback.errorText, harness.frame.backup.restoreOpen]).toEqual([frameMessages.decryptFailed, true]);
   });
 
   test('replaces the vault and returns to All items with nothing open', async () => {
     const harness = await open();
     const { frame } = harness;
-    await frame.openSettings();
-    frame.selectCategory('trash');
-    await frame.openSettings();
-    frame.openRestoreDialog();
-    frame.backupFile = file(backup);
-    frame.backupSaved = true;
-    frame.backupPassphrase = passphrase;
-    await frame.restoreBackup();
-    expect([frame.errorText, frame.statusText, frame.restoreOpen, frame.settingsOpen, frame.currentView]).toEqual([
+    await frame.navigation.openSettings();
+    frame.navigation.selectCategory('trash');
+    await frame.navigation.openSettings();
+    frame.backup.openRestoreDialog();
+    frame.backup.backupFile = file(backup);
+    frame.backup.backupSaved = true;
+    frame.backup.backupPassphrase = passphrase;
+    await frame.backup.restoreBackup();
+    expect([
+      frame.feedback.errorText,
+      frame.feedback.statusText,
+      frame.backup.restoreOpen,
+      frame.navigation.settingsOpen,
+      frame.navigation.currentView,
+    ]).toEqual([
       '',
       frameMessages.restored,
       false,
       false,
       'all',
     ]);
-    expect([frame.envelope, frame.view?.entries.map((entry) => entry.title)]).toEqual([backup, ['From the backup']]);
+    expect([frame.gate.envelope, frame.gate.view?.entries.map((entry) => entry.title)]).toEqual([backup, ['From the backup']]);
   });
 });
 
 describe('panels that show their own failure', () => {
   test('an import saves the open edit first, then appends the logins', async () => {
     const { frame } = await open();
-    const token = entriesSnapshot(frame.view!);
-    frame.newEntry();
-    frame.draft!.title = 'Open edit';
+    const token = entriesSnapshot(frame.gate.view!);
+    frame.editor.newEntry();
+    frame.editor.draft!.title = 'Open edit';
     const imported = newEntryDraft().entry;
     imported.title = 'Imported';
-    await expect(frame.importEntries([imported], token)).rejects.toThrow(
+    await expect(frame.editor.importEntries([imported], token)).rejects.toThrow(
       'Vault entries changed during review. Choose the file again.',
     );
     // The edit was saved before the import was refused.
-    expect(frame.view?.entries.map((entry) => entry.title)).toEqual(['Open edit']);
-    await frame.importEntries([imported], entriesSnapshot(frame.view!));
-    expect(frame.view?.entries.map((entry) => entry.title)).toEqual(['Open edit', 'Imported']);
+    expect(frame.gate.view?.entries.map((entry) => entry.title)).toEqual(['Open edit']);
+    await frame.editor.importEntries([imported], entriesSnapshot(frame.gate.view!));
+    expect(frame.gate.view?.entries.map((entry) => entry.title)).toEqual(['Open edit', 'Imported']);
   });
 
   test('a history restore from a stale snapshot is refused', async () => {
     const { frame } = await open();
-    frame.newEntry();
-    Object.assign(frame.draft!, { title: 'Mail', password: 'one' });
-    await frame.submitDraft();
-    frame.editSelected();
-    frame.draft!.password = 'two';
-    await frame.submitDraft();
-    const shown = entrySnapshot(frame.selectedEntry!);
-    await frame.patchSelected({ favorite: true });
-    await expect(frame.restoreHistory(frame.selectedId, 0, shown)).rejects.toThrow('Entry changed. Reopen password history.');
-    await frame.restoreHistory(frame.selectedId, 0, entrySnapshot(frame.selectedEntry!));
-    expect(frame.selectedEntry?.password).toBe('one');
-    await frame.clearHistory(frame.selectedId, entrySnapshot(frame.selectedEntry!));
-    expect(frame.selectedEntry?.passwordHistory).toBeUndefined();
+    frame.editor.newEntry();
+    Object.assign(frame.editor.draft!, { title: 'Mail', password: 'one' });
+    await frame.editor.submitDraft();
+    frame.editor.editSelected();
+    frame.editor.draft!.password = 'two';
+    await frame.editor.submitDraft();
+    const shown = entrySnapshot(frame.navigation.selectedEntry!);
+    await frame.editor.patchSelected({ favorite: true });
+    await expect(frame.editor.restoreHistory(frame.navigation.selectedId, 0, shown)).rejects.toThrow(
+      'Entry changed. Reopen password history.',
+    );
+    await frame.editor.restoreHistory(frame.navigation.selectedId, 0, entrySnapshot(frame.navigation.selectedEntry!));
+    expect(frame.navigation.selectedEntry?.password).toBe('one');
+    await frame.editor.clearHistory(frame.navigation.selectedId, entrySnapshot(frame.navigation.selectedEntry!));
+    expect(frame.navigation.selectedEntry?.passwordHistory).toBeUndefined();
   });
 });

@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import type { VaultEntry } from '../../vault/index.ts';
-import { entriesInView, matchingEntries, sortEntries, type ViewId } from './index.ts';
+import { entriesInView, matchingEntries, sortEntries, visibleEntries, type ViewId } from './index.ts';
 
 function entry(id: string, change: Partial<VaultEntry> = {}): VaultEntry {
   return {
@@ -76,5 +76,59 @@ describe('sortEntries', () => {
     const before = entries.map((e) => e.id);
     expect(sortEntries(entries, key).map((e) => e.id)).toEqual(expected);
     expect(entries.map((e) => e.id)).toEqual(before);
+  });
+});
+
+describe('visibleEntries', () => {
+  const entries = [
+    entry('1', { title: 'Zeta mail', username: 'zed' }),
+    entry('2', { title: 'Alpha bank', kind: 'card', fields: {} }),
+    entry('3', { title: 'Mail archive', archived: true }),
+    entry('4', { title: 'Beta mail', favorite: true }),
+  ];
+  const ids = (list: readonly VaultEntry[]) => list.map((e) => e.id);
+
+  test.each([
+    ['all', '', 'title', ['2', '4', '1']],
+    ['all', 'MAIL', 'title', ['4', '1']],
+    ['all', 'mail', 'reverse', ['1', '4']],
+    ['login', '', 'reverse', ['1', '4']],
+    ['archive', 'mail', 'title', ['3']],
+    ['favorites', 'zed', 'title', []],
+  ] as [ViewId, string, string, string[]][])('%s, %j, %s', (view, text, key, expected) => {
+    expect(ids(visibleEntries(entries, view, text, key))).toEqual(expected);
+  });
+
+  test('a replaced document is sorted afresh, under the same key', () => {
+    expect(ids(visibleEntries(entries, 'all', '', 'title'))).toEqual(['2', '4', '1']);
+    const renamed = entries.map((e) => (e.id === '1' ? { ...e, title: 'Aardvark' } : e));
+    expect(ids(visibleEntries(renamed, 'all', '', 'title'))).toEqual(['1', '2', '4']);
+    expect(ids(visibleEntries(entries, 'all', '', 'title'))).toEqual(['2', '4', '1']);
+  });
+
+  test('typing on narrows the matches of the text before, and deleting widens them again', () => {
+    const steps: [string, string[]][] = [
+      ['m', ['4', '1']],
+      ['ma', ['4', '1']],
+      ['mai', ['4', '1']],
+      ['zmai', []],
+      ['mai', ['4', '1']],
+      ['a', ['2', '4', '1']],
+      ['Beta', ['4']],
+    ];
+    for (const [text, expected] of steps) expect([text, ids(visibleEntries(entries, 'all', text, 'title'))]).toEqual([text, expected]);
+  });
+
+  test('a narrowed search starts afresh in another category', () => {
+    expect(ids(visibleEntries(entries, 'login', 'mail', 'title'))).toEqual(['4', '1']);
+    expect(ids(visibleEntries(entries, 'archive', 'mail', 'title'))).toEqual(['3']);
+    expect(ids(visibleEntries(entries, 'archive', 'mail a', 'title'))).toEqual(['3']);
+  });
+
+  test('an entry replaced in a new document is searched by its new values', () => {
+    expect(ids(visibleEntries(entries, 'all', 'zed', 'title'))).toEqual(['1']);
+    const changed = entries.map((e) => (e.id === '1' ? { ...e, username: 'ada' } : e));
+    expect(ids(visibleEntries(changed, 'all', 'zed', 'title'))).toEqual([]);
+    expect(ids(visibleEntries(changed, 'all', 'ada', 'title'))).toEqual(['1']);
   });
 });

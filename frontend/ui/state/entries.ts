@@ -50,3 +50,61 @@ export function sortEntries(entries: readonly VaultEntry[], key: string): VaultE
   const order = Object.hasOwn(orders, key) ? orders[key as SortKey] : orders.title;
   return [...entries].sort(order);
 }
+
+// A category's entries in one order, with their haystacks beside them.
+interface OrderedView {
+  readonly entries: readonly VaultEntry[];
+  readonly haystacks: readonly string[];
+}
+
+// Kept while the document's entries list lives: a keystroke then only filters
+// the category's list, and a category switch only picks from the sorted one.
+const orderedViews = new WeakMap<readonly VaultEntry[], Map<string, OrderedView>>();
+
+function orderedView(entries: readonly VaultEntry[], view: ViewId, key: string): OrderedView {
+  let cache = orderedViews.get(entries);
+  if (cache === undefined) {
+    cache = new Map();
+    orderedViews.set(entries, cache);
+  }
+  let sorted = cache.get(key);
+  if (sorted === undefined) {
+    const list = sortEntries(entries, key);
+    sorted = { entries: list, haystacks: list.map(haystack) };
+    cache.set(key, sorted);
+  }
+  const viewKey = `${key}\n${view}`;
+  let shown = cache.get(viewKey);
+  if (shown === undefined) {
+    const list = entriesInView(sorted.entries, view);
+    shown = { entries: list, haystacks: list.map(haystack) };
+    cache.set(viewKey, shown);
+  }
+  return shown;
+}
+
+// The last search, so that typing on narrows its matches instead of the whole list.
+let lastSearch: { view: OrderedView; needle: string; matches: readonly number[] } | null = null;
+
+/**
+ * The list column's entries: the category, then the search text, in the sort
+ * key's order. The order is worked out once per entries list and key, so the
+ * list must be replaced, not changed, when an entry changes.
+ */
+export function visibleEntries(entries: readonly VaultEntry[], view: ViewId, text: string, key: string): VaultEntry[] {
+  const shown = orderedView(entries, view, key);
+  if (text === '') return [...shown.entries];
+  const needle = text.toLowerCase();
+  // Whatever holds the new needle holds the old one it contains.
+  const narrowing = lastSearch !== null && lastSearch.view === shown && needle.includes(lastSearch.needle);
+  const candidates = narrowing ? lastSearch!.matches : null;
+  const matches: number[] = [];
+  const { haystacks } = shown;
+  if (candidates === null) {
+    for (let i = 0; i < haystacks.length; i++) if (haystacks[i]!.includes(needle)) matches.push(i);
+  } else {
+    for (const i of candidates) if (haystacks[i]!.includes(needle)) matches.push(i);
+  }
+  lastSearch = { view: shown, needle, matches };
+  return matches.map((i) => shown.entries[i]!);
+}

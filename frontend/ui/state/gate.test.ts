@@ -1,6 +1,7 @@
 import { IDBFactory } from 'fake-indexeddb';
 import { beforeAll, describe, expect, test, vi } from 'vitest';
 import { clipboardMessages } from '../../clipboard/index.ts';
+import { shellCommands } from '../../shell-contract/index.ts';
 import {
   appName,
   envelopeMessages,
@@ -55,12 +56,17 @@ describe('describeFailure', () => {
 describe('start-up', () => {
   test('an empty store offers the first-run form', async () => {
     const { frame } = await startFrame(null);
-    expect([frame.storageReady, frame.vaultExists, frame.errorText, frame.unlocked]).toEqual([true, false, '', false]);
+    expect([
+      frame.gate.storageReady,
+      frame.gate.vaultExists,
+      frame.feedback.errorText,
+      frame.gate.unlocked,
+    ]).toEqual([true, false, '', false]);
   });
 
   test('a stored record offers the unlock form', async () => {
     const { frame } = await startFrame(record);
-    expect([frame.storageReady, frame.vaultExists, frame.view]).toEqual([true, true, null]);
+    expect([frame.gate.storageReady, frame.gate.vaultExists, frame.gate.view]).toEqual([true, true, null]);
   });
 
   test.each([
@@ -77,11 +83,11 @@ describe('start-up', () => {
     ],
   ])('%s: the error stays and no form is offered', async (_, factory, message) => {
     const { frame } = await startFrame(null, { indexedDB: factory() ?? ({} as IDBFactory) });
-    expect([frame.storageReady, frame.errorText]).toEqual([false, message]);
-    frame.passphrase = passphrase;
-    frame.confirmation = passphrase;
-    await frame.openVault();
-    expect([frame.view, frame.busy]).toEqual([null, false]);
+    expect([frame.gate.storageReady, frame.feedback.errorText]).toEqual([false, message]);
+    frame.gate.passphrase = passphrase;
+    frame.gate.confirmation = passphrase;
+    await frame.gate.openVault();
+    expect([frame.gate.view, frame.gate.busy]).toEqual([null, false]);
   });
 
   test('the shell is asked once whether it owns the clipboard', async () => {
@@ -93,8 +99,8 @@ describe('start-up', () => {
       },
     };
     const { frame } = await startFrame(null, { bridge: () => bridge });
-    expect(frame.nativeClipboard).toBe(true);
-    expect(calls).toEqual([['kelvo_clipboard', { request: { action: 'status' } }]]);
+    expect(frame.copying.nativeClipboard).toBe(true);
+    expect(calls).toEqual([[shellCommands.clipboard, { request: { action: 'status' } }]]);
   });
 });
 
@@ -103,27 +109,27 @@ describe('runVaultAction', () => {
     const { frame } = await startFrame(null);
     let release!: () => void;
     const ran: string[] = [];
-    const first = frame.runVaultAction(async () => {
+    const first = frame.gate.runVaultAction(async () => {
       ran.push('first');
       await new Promise<void>((resolve) => (release = resolve));
     });
-    expect(frame.busy).toBe(true);
-    await frame.runVaultAction(async () => void ran.push('second'));
+    expect(frame.gate.busy).toBe(true);
+    await frame.gate.runVaultAction(async () => void ran.push('second'));
     release();
     await first;
     await settle();
-    expect([ran, frame.busy, frame.errorText]).toEqual([['first'], false, '']);
+    expect([ran, frame.gate.busy, frame.feedback.errorText]).toEqual([['first'], false, '']);
   });
 
   test('a failure becomes the error text; the next action empties it', async () => {
     const { frame } = await startFrame(null);
-    await frame.runVaultAction(() => {
+    await frame.gate.runVaultAction(() => {
       throw new Error('Nope');
     });
-    expect([frame.errorText, frame.busy]).toEqual(['Nope', false]);
+    expect([frame.feedback.errorText, frame.gate.busy]).toEqual(['Nope', false]);
     let seen = 'unset';
-    await frame.runVaultAction(() => void (seen = frame.errorText));
-    expect([seen, frame.errorText]).toEqual(['', '']);
+    await frame.gate.runVaultAction(() => void (seen = frame.feedback.errorText));
+    expect([seen, frame.feedback.errorText]).toEqual(['', '']);
   });
 });
 
@@ -132,16 +138,16 @@ describe('openVault', () => {
     'first run with different passphrases writes nothing and empties both fields',
     async () => {
       const { frame } = await startFrame(null);
-      frame.passphrase = passphrase;
-      frame.confirmation = `${passphrase}!`;
-      await frame.openVault();
-      expect([frame.errorText, frame.passphrase, frame.confirmation, frame.view]).toEqual([
+      frame.gate.passphrase = passphrase;
+      frame.gate.confirmation = `${passphrase}!`;
+      await frame.gate.openVault();
+      expect([frame.feedback.errorText, frame.gate.passphrase, frame.gate.confirmation, frame.gate.view]).toEqual([
         frameMessages.mismatch,
         '',
         '',
         null,
       ]);
-      expect(frame.vaultExists).toBe(false);
+      expect(frame.gate.vaultExists).toBe(false);
     },
   );
 
@@ -150,10 +156,10 @@ describe('openVault', () => {
     ['13 characters', 'x'.repeat(13), envelopeMessages.passphraseLength],
   ])('first run with %s: the keeper refuses', async (_, text, message) => {
     const { frame } = await startFrame(null);
-    frame.passphrase = text;
-    frame.confirmation = text;
-    await frame.openVault();
-    expect([frame.errorText, frame.view, frame.vaultExists]).toEqual([message, null, false]);
+    frame.gate.passphrase = text;
+    frame.gate.confirmation = text;
+    await frame.gate.openVault();
+    expect([frame.feedback.errorText, frame.gate.view, frame.gate.vaultExists]).toEqual([message, null, false]);
   });
 
   test(
@@ -162,12 +168,12 @@ describe('openVault', () => {
       const harness = await startFrame(null);
       const { frame, clock } = harness;
       clock.current += 5000;
-      frame.passphrase = passphrase;
-      frame.confirmation = passphrase;
-      await frame.openVault();
-      expect([frame.errorText, frame.vaultExists, frame.unlocked, frame.passphrase]).toEqual(['', true, true, '']);
-      expect(frame.view?.entries).toEqual([]);
-      expect(frame.lastActivity).toBe(clock.current);
+      frame.gate.passphrase = passphrase;
+      frame.gate.confirmation = passphrase;
+      await frame.gate.openVault();
+      expect([frame.feedback.errorText, frame.gate.vaultExists, frame.gate.unlocked, frame.gate.passphrase]).toEqual(['', true, true, '']);
+      expect(frame.gate.view?.entries).toEqual([]);
+      expect(frame.lock.lastActivity).toBe(clock.current);
       expect(harness.persists).toBe(1);
     },
   );
@@ -179,10 +185,10 @@ describe('openVault', () => {
       const { frame } = await startFrame(null, { indexedDB: factory });
       const db = await openLocalStore(appName, factory);
       await replaceCurrent(db, null, record);
-      frame.passphrase = passphrase;
-      frame.confirmation = passphrase;
-      await frame.openVault();
-      expect([frame.errorText, frame.view]).toEqual([keeperMessages.exists, null]);
+      frame.gate.passphrase = passphrase;
+      frame.gate.confirmation = passphrase;
+      await frame.gate.openVault();
+      expect([frame.feedback.errorText, frame.gate.view]).toEqual([keeperMessages.exists, null]);
       expect(await readCurrent(db)).toBe(record);
       db.close();
     },
@@ -193,9 +199,9 @@ describe('openVault', () => {
     async () => {
       const factory = await seededFactory(record);
       const { frame } = await startFrame(record, { indexedDB: factory });
-      frame.passphrase = 'not the passphrase at all';
-      await frame.openVault();
-      expect([frame.errorText, frame.passphrase, frame.view, frame.vaultExists]).toEqual([
+      frame.gate.passphrase = 'not the passphrase at all';
+      await frame.gate.openVault();
+      expect([frame.feedback.errorText, frame.gate.passphrase, frame.gate.view, frame.gate.vaultExists]).toEqual([
         frameMessages.unlockFailed,
         '',
         null,
@@ -212,7 +218,7 @@ describe('openVault', () => {
     async () => {
       const { frame } = await unlockedFrame(record, { persist: () => Promise.reject(new Error('no')) });
       await settle();
-      expect([frame.errorText, frame.unlocked]).toEqual(['', true]);
+      expect([frame.feedback.errorText, frame.gate.unlocked]).toEqual(['', true]);
     },
   );
 
@@ -221,8 +227,8 @@ describe('openVault', () => {
     async () => {
       const { frame, doc } = await unlockedFrame(darkRecord);
       expect(doc.documentElement.getAttribute('data-theme')).toBe('dark');
-      await frame.toggleTheme();
-      expect([frame.theme, doc.documentElement.getAttribute('data-theme')]).toEqual(['light', 'light']);
+      await frame.gate.toggleTheme();
+      expect([frame.gate.theme, doc.documentElement.getAttribute('data-theme')]).toEqual(['light', 'light']);
     },
   );
 });
@@ -232,16 +238,16 @@ describe('refreshView', () => {
     'the view is a copy of the keeper vault, replaced after each change',
     async () => {
       const { frame } = await unlockedFrame(record);
-      const before = frame.view;
-      frame.newEntry();
-      frame.draft!.title = 'Mail';
-      await frame.submitDraft();
-      expect(frame.view).not.toBe(before);
-      expect(frame.view?.entries.map((entry) => entry.title)).toEqual(['Mail']);
+      const before = frame.gate.view;
+      frame.editor.newEntry();
+      frame.editor.draft!.title = 'Mail';
+      await frame.editor.submitDraft();
+      expect(frame.gate.view).not.toBe(before);
+      expect(frame.gate.view?.entries.map((entry) => entry.title)).toEqual(['Mail']);
       // Changing the copy must not reach the keeper's document.
-      frame.view!.entries[0]!.title = 'Tampered';
-      await frame.toggleTheme();
-      expect(frame.view?.entries[0]?.title).toBe('Mail');
+      frame.gate.view!.entries[0]!.title = 'Tampered';
+      await frame.gate.toggleTheme();
+      expect(frame.gate.view?.entries[0]?.title).toBe('Mail');
     },
   );
 
@@ -257,7 +263,7 @@ describe('refreshView', () => {
       };
       const { frame } = await unlockedFrame(record, { bridge: () => bridge });
       await settle();
-      expect(frame.statusText).toBe(clipboardMessages.timerNotUpdated);
+      expect(frame.feedback.statusText).toBe(clipboardMessages.timerNotUpdated);
     },
   );
 });

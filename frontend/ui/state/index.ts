@@ -1,23 +1,34 @@
-// The interface's state: the frame and the flows between it and the vault.
-import { createContext } from 'svelte';
-import { FrameState } from './frame.svelte.ts';
-
+// The interface's state: the frame, its parts, and the flows between them and the vault.
+export { FrameState, type FrameOptions } from './frame.svelte.ts';
+export { ActionGate, type FrameDocument } from './gate.svelte.ts';
+export { Backup } from './backup.svelte.ts';
+export { Copying } from './copying.svelte.ts';
+export { DraftEditor } from './editor.svelte.ts';
+export { Feedback } from './feedback.svelte.ts';
+export { FocusRequests, type FocusRequest, type FocusTarget } from './focus.svelte.ts';
+export { Lock } from './lock.svelte.ts';
+export { Navigation, phoneWidth, type FrameWindow } from './navigation.svelte.ts';
+export { entriesInView, matchingEntries, sortEntries, visibleEntries } from './entries.ts';
 export {
-  FrameState,
-  phoneWidth,
-  type FocusRequest,
-  type FocusTarget,
-  type FrameDocument,
-  type FrameOptions,
-  type FrameWindow,
-} from './frame.svelte.ts';
-export { entriesInView, matchingEntries, sortEntries } from './entries.ts';
+  activeResultId,
+  emptyReason,
+  entriesMatching,
+  resultDetail,
+  resultIcon,
+  resultId,
+  resultWindow,
+  scopeEntries,
+  scrollToShow,
+  searchScopes,
+  stepActive,
+  trappedFocus,
+  type EmptyReason,
+  type SearchScope,
+} from './quick-search.ts';
 export { sortKeys, type SortKey } from './sort-keys.ts';
 export { backupFileName, maxBackupBytes } from './backup-file.ts';
 export { categories, categoryLabel, isViewId, type Category, type ViewId } from './categories.ts';
 export { describeFailure } from './failure.ts';
 export { frameMessages } from './messages.ts';
+export { feedbackPlace, redraftAs, type FeedbackPlace } from './pane-drafts.ts';
 export { shortcutFor, type Shortcut } from './shortcuts.ts';
-
-/** The frame for the components below the application root: set once by the root, read by the rest. */
-export const [getFrame, setFrame] = createContext<FrameState>();

@@ -1,5 +1,6 @@
 import { beforeAll, describe, expect, test, vi } from 'vitest';
 import { clipboardMessages } from '../../clipboard/index.ts';
+import { pageEvents, shellCommands } from '../../shell-contract/index.ts';
 import type { SecurityPreferences } from '../../vault/index.ts';
 import { frameMessages } from './index.ts';
 import {
@@ -23,7 +24,7 @@ beforeAll(async () => {
 
 async function withSecurity(change: Partial<SecurityPreferences>, bridge?: FakeBridge): Promise<Harness> {
   const harness = await unlockedFrame(record, bridge ? { bridge: () => bridge } : {});
-  await harness.frame.setSecurity(change);
+  await harness.frame.gate.setSecurity(change);
   return harness;
 }
 
@@ -35,9 +36,9 @@ describe('idle lock', () => {
     harness.clock.advance(500);
     press(harness);
     harness.clock.advance(59_999);
-    expect(harness.frame.locking).toBe(false);
+    expect(harness.frame.lock.locking).toBe(false);
     harness.clock.advance(1000);
-    expect(harness.frame.locking).toBe(true);
+    expect(harness.frame.lock.locking).toBe(true);
     await settle();
     expect(harness.reloads).toBe(1);
   });
@@ -48,9 +49,9 @@ describe('idle lock', () => {
     harness.clock.advance(59_000);
     press(harness);
     harness.clock.advance(59_500);
-    expect(harness.frame.locking).toBe(false);
+    expect(harness.frame.lock.locking).toBe(false);
     harness.clock.advance(1_000);
-    expect(harness.frame.locking).toBe(true);
+    expect(harness.frame.lock.locking).toBe(true);
   });
 
   test('pointer movement and scrolling are not activity', async () => {
@@ -60,36 +61,36 @@ describe('idle lock', () => {
     harness.win.dispatchEvent(new Event('pointermove'));
     harness.win.dispatchEvent(new Event('wheel'));
     harness.clock.advance(31_000);
-    expect(harness.frame.locking).toBe(true);
+    expect(harness.frame.lock.locking).toBe(true);
   });
 
   test('focus after ten minutes away locks at once, though no timer ran', async () => {
     const harness = await unlockedFrame(record);
-    expect(harness.frame.security.idleSeconds).toBe(300);
+    expect(harness.frame.gate.security.idleSeconds).toBe(300);
     harness.clock.current += 600_000;
     harness.win.dispatchEvent(new Event('focus'));
-    expect(harness.frame.locking).toBe(true);
+    expect(harness.frame.lock.locking).toBe(true);
   });
 
   test('0 switches it off', async () => {
     const harness = await withSecurity({ idleSeconds: 0 });
     harness.clock.advance(7_200_000);
     press(harness);
-    expect(harness.frame.locking).toBe(false);
+    expect(harness.frame.lock.locking).toBe(false);
   });
 
   test('a locked vault is never idle-locked', async () => {
     const harness = await startFrame(record);
     harness.clock.advance(3_600_000);
     press(harness);
-    expect([harness.frame.locking, harness.reloads]).toEqual([false, 0]);
+    expect([harness.frame.lock.locking, harness.reloads]).toEqual([false, 0]);
   });
 });
 
 describe('hiding and focus loss', () => {
   const bridge = new FakeBridge();
   const hide = (h: Harness) => h.doc.hide();
-  const focusLost = (h: Harness) => h.win.dispatchEvent(new Event('kelvo-focus-lost'));
+  const focusLost = (h: Harness) => h.win.dispatchEvent(new Event(pageEvents.focusLost));
   const blur = (h: Harness) => h.win.dispatchEvent(new Event('blur'));
   test.each([
     ['hidden, lockOnHide on', { lockOnHide: true }, hide, undefined, true, true],
@@ -98,13 +99,13 @@ describe('hiding and focus loss', () => {
     ['shell focus lost, lockOnBlur off', { lockOnBlur: false }, focusLost, bridge, false, true],
     ['window blur in a browser, lockOnBlur on', { lockOnBlur: true }, blur, undefined, true, true],
     ['window blur in a browser, lockOnBlur off', { lockOnBlur: false }, blur, undefined, false, true],
-    // Inside the shell only its own focus-lost event counts.
-    ['window blur inside the shell, lockOnBlur on', { lockOnBlur: true }, blur, bridge, false, false],
+    // Inside the shell only its own focus-lost event locks; a blur still conceals.
+    ['window blur inside the shell, lockOnBlur on', { lockOnBlur: true }, blur, bridge, false, true],
   ])('%s', async (_, security, trigger, shell, locks, conceals) => {
     const harness = await withSecurity(security, shell);
-    harness.frame.revealed = true;
+    harness.frame.editor.revealed = true;
     trigger(harness);
-    expect([harness.frame.locking, harness.frame.revealed]).toEqual([locks, !conceals]);
+    expect([harness.frame.lock.locking, harness.frame.editor.revealed]).toEqual([locks, !conceals]);
   });
 });
 
@@ -112,13 +113,20 @@ describe('lockVault', () => {
   test('covers, empties the feedback and the dialogs, then forgets everything and reloads', async () => {
     const harness = await unlockedFrame(record);
     const { frame } = harness;
-    frame.openQuickSearch();
-    frame.errorText = 'old failure';
-    frame.statusText = 'old notice';
-    frame.openRestoreDialog();
-    frame.backupPassphrase = 'backup secret';
-    const locking = frame.lockVault();
-    expect([frame.locking, frame.quickSearchOpen, frame.errorText, frame.statusText, frame.restoreOpen, frame.backupPassphrase]).toEqual([
+    frame.navigation.openQuickSearch();
+    frame.feedback.errorText = 'old failure';
+    frame.feedback.statusText = 'old notice';
+    frame.backup.openRestoreDialog();
+    frame.backup.backupPassphrase = 'backup secret';
+    const locking = frame.lock.lockVault();
+    expect([
+      frame.lock.locking,
+      frame.navigation.quickSearchOpen,
+      frame.feedback.errorText,
+      frame.feedback.statusText,
+      frame.backup.restoreOpen,
+      frame.backup.backupPassphrase,
+    ]).toEqual([
       true,
       false,
       '',
@@ -127,7 +135,7 @@ describe('lockVault', () => {
       '',
     ]);
     await locking;
-    expect([frame.view, frame.unlocked, frame.draft, harness.reloads]).toEqual([null, false, null, 1]);
+    expect([frame.gate.view, frame.gate.unlocked, frame.editor.draft, harness.reloads]).toEqual([null, false, null, 1]);
   });
 
   test.each([
@@ -136,16 +144,16 @@ describe('lockVault', () => {
   ])('waits for the running action, which %s, before it goes on; the cover never asks for attention', async (_, fails) => {
     const harness = await unlockedFrame(record);
     let release!: () => void;
-    void harness.frame.runVaultAction(async () => {
+    void harness.frame.gate.runVaultAction(async () => {
       await new Promise<void>((resolve) => (release = resolve));
       if (fails) throw new Error('Save failed. Check free space and export a backup.');
     });
-    const locking = harness.frame.lockVault();
+    const locking = harness.frame.lock.lockVault();
     await settle();
-    expect([harness.reloads, harness.frame.unlocked]).toEqual([0, true]);
+    expect([harness.reloads, harness.frame.gate.unlocked]).toEqual([0, true]);
     release();
     await locking;
-    expect([harness.reloads, harness.frame.errorText]).toEqual([1, '']);
+    expect([harness.reloads, harness.frame.feedback.errorText]).toEqual([1, '']);
   });
 
   test.each([
@@ -154,9 +162,9 @@ describe('lockVault', () => {
     ['never touches text another program placed', true, 'their text', 'their text'],
   ])('clipboard at lock: %s', async (_, clearClipboardOnLock, onClipboard, after) => {
     const harness = await withSecurity({ clearClipboardOnLock });
-    await harness.frame.copyValue('copied secret');
+    await harness.frame.copying.copyValue('copied secret');
     harness.clipboard.text = onClipboard;
-    await harness.frame.lockVault();
+    await harness.frame.lock.lockVault();
     expect([harness.clipboard.text, harness.reloads]).toEqual([after, 1]);
   });
 
@@ -175,47 +183,52 @@ describe('lockVault', () => {
     const event = key({ key: 'l', ctrlKey: true, shiftKey: true });
     harness.win.dispatchEvent(event);
     await settle();
-    expect([event.defaultPrevented, harness.frame.locking]).toEqual([true, false]);
+    expect([event.defaultPrevented, harness.frame.lock.locking]).toEqual([true, false]);
   });
 
   test('a draft that breaks the rules stops the lock; Return to edit brings it back', async () => {
     const harness = await unlockedFrame(record);
     const { frame } = harness;
-    frame.newEntry();
-    frame.draft!.username = 'kept';
-    await frame.lockVault();
-    expect([frame.locking, frame.errorText, frame.unlocked, harness.reloads]).toEqual([
+    frame.editor.newEntry();
+    frame.editor.draft!.username = 'kept';
+    await frame.lock.lockVault();
+    expect([frame.lock.locking, frame.feedback.errorText, frame.gate.unlocked, harness.reloads]).toEqual([
       true,
       frameMessages.validation,
       true,
       0,
     ]);
-    await frame.lockVault();
+    await frame.lock.lockVault();
     expect(harness.reloads).toBe(0);
-    frame.closeEntry();
-    frame.returnToEdit();
-    expect([frame.locking, frame.errorText, frame.paneOpen, frame.draft?.username]).toEqual([false, '', true, 'kept']);
-    expect(frame.focusRequest?.target).toBe('draft-name');
-    frame.draft!.title = 'Now named';
-    await frame.lockVault();
+    frame.navigation.closeEntry();
+    frame.lock.returnToEdit();
+    expect([
+      frame.lock.locking,
+      frame.feedback.errorText,
+      frame.navigation.paneOpen,
+      frame.editor.draft?.username,
+    ]).toEqual([false, '', true, 'kept']);
+    expect(frame.focus.current?.target).toBe('draft-name');
+    frame.editor.draft!.title = 'Now named';
+    await frame.lock.lockVault();
     expect(harness.reloads).toBe(1);
   });
 
   test('after an idle lock stopped, Return to edit gives a full idle period again', async () => {
     const harness = await withSecurity({ idleSeconds: 60 });
     const { frame } = harness;
-    frame.newEntry();
+    frame.editor.newEntry();
     harness.clock.advance(61_000);
     await settle();
-    expect([frame.locking, frame.errorText]).toEqual([true, frameMessages.validation]);
+    expect([frame.lock.locking, frame.feedback.errorText]).toEqual([true, frameMessages.validation]);
     // The press on the button comes while the vault is still idle-due.
     press(harness);
-    frame.returnToEdit();
+    frame.lock.returnToEdit();
     harness.clock.advance(59_000);
     await settle();
-    expect([frame.locking, frame.draft !== null]).toEqual([false, true]);
+    expect([frame.lock.locking, frame.editor.draft !== null]).toEqual([false, true]);
     harness.clock.advance(2000);
-    expect(frame.locking).toBe(true);
+    expect(frame.lock.locking).toBe(true);
   });
 });
 
@@ -232,13 +245,13 @@ describe('close requests', () => {
     };
     const invoke = bridge.invoke.bind(bridge);
     bridge.invoke = async (command, args) => {
-      if (command === 'kelvo_window') order.push(`close with ${frame.view?.entries.length} saved`);
+      if (command === shellCommands.window) order.push(`close with ${frame.gate.view?.entries.length} saved`);
       return invoke(command, args);
     };
-    await frame.copyValue('secret');
-    frame.newEntry();
-    frame.draft!.title = 'Draft at close';
-    harness.win.dispatchEvent(new Event('kelvo-close-request'));
+    await frame.copying.copyValue('secret');
+    frame.editor.newEntry();
+    frame.editor.draft!.title = 'Draft at close';
+    harness.win.dispatchEvent(new Event(pageEvents.closeRequest));
     await settle(60);
     expect(order).toEqual(['clipboard cleared', 'close with 1 saved']);
     expect(bridge.windowActions()).toEqual(['close']);
@@ -248,14 +261,14 @@ describe('close requests', () => {
   test('locked: closes at once', async () => {
     const bridge = new FakeBridge();
     const harness = await startFrame(record, { bridge: () => bridge });
-    harness.win.dispatchEvent(new Event('kelvo-close-request'));
+    harness.win.dispatchEvent(new Event(pageEvents.closeRequest));
     await settle();
-    expect([bridge.windowActions(), harness.frame.locking]).toEqual([['close'], false]);
+    expect([bridge.windowActions(), harness.frame.lock.locking]).toEqual([['close'], false]);
   });
 
   test('without the shell an unlocked vault locks and reloads', async () => {
     const harness = await unlockedFrame(record);
-    harness.win.dispatchEvent(new Event('kelvo-close-request'));
+    harness.win.dispatchEvent(new Event(pageEvents.closeRequest));
     await settle(60);
     expect(harness.reloads).toBe(1);
   });
@@ -264,8 +277,8 @@ describe('close requests', () => {
     const bridge = new FakeBridge();
     bridge.refuseWindow = true;
     const harness = await unlockedFrame(record, { bridge: () => bridge });
-    await harness.frame.lockVault(true);
-    expect([harness.frame.locking, harness.frame.errorText, harness.frame.unlocked, harness.reloads]).toEqual([
+    await harness.frame.lock.lockVault(true);
+    expect([harness.frame.lock.locking, harness.frame.feedback.errorText, harness.frame.gate.unlocked, harness.reloads]).toEqual([
       true,
       'window operation failed',
       true,
@@ -277,71 +290,71 @@ describe('close requests', () => {
 describe('copying', () => {
   test('the notice names the label and the interval, and leaves after 8 s', async () => {
     const harness = await withSecurity({ clipboardSeconds: 10 });
-    await harness.frame.copyValue('alice', 'Username');
+    await harness.frame.copying.copyValue('alice', 'Username');
     expect(harness.clipboard.text).toBe('alice');
-    expect(harness.frame.statusText).toBe(
+    expect(harness.frame.feedback.statusText).toBe(
       'Username copied. Clears after 10 seconds if still owned by Ruvo. Your system clipboard may keep a history.',
     );
     harness.clock.advance(5000);
-    await harness.frame.copyValue('bob');
+    await harness.frame.copying.copyValue('bob');
     harness.clock.advance(5000);
-    expect(harness.frame.statusText).toMatch(/^Copied\. /);
+    expect(harness.frame.feedback.statusText).toMatch(/^Copied\. /);
     harness.clock.advance(3000);
-    expect(harness.frame.statusText).toBe('');
+    expect(harness.frame.feedback.statusText).toBe('');
   });
 
   test('a copy that fails after locking began leaves the cover in its plain state', async () => {
     const harness = await unlockedFrame(record);
     harness.clipboard.refuseWrite = true;
-    const copying = harness.frame.tryCopyValue('secret', 'Password');
-    await harness.frame.lockVault();
+    const copying = harness.frame.copying.tryCopyValue('secret', 'Password');
+    await harness.frame.lock.lockVault();
     await copying;
     await settle();
-    expect([harness.reloads, harness.frame.errorText]).toEqual([1, '']);
+    expect([harness.reloads, harness.frame.feedback.errorText]).toEqual([1, '']);
   });
 
   test('a copy with clearing off says so', async () => {
     const harness = await withSecurity({ clipboardSeconds: 0 });
-    await harness.frame.copyValue('x');
-    expect(harness.frame.statusText).toContain('Automatic clearing is off.');
+    await harness.frame.copying.copyValue('x');
+    expect(harness.frame.feedback.statusText).toContain('Automatic clearing is off.');
   });
 
   test.each([
     ['locked', async (h: Harness) => h],
     ['busy', async (h: Harness) => {
-      void h.frame.runVaultAction(() => new Promise(() => {}));
+      void h.frame.gate.runVaultAction(() => new Promise(() => {}));
       return h;
     }],
     ['locking', async (h: Harness) => {
-      h.frame.newEntry();
-      await h.frame.lockVault();
+      h.frame.editor.newEntry();
+      await h.frame.lock.lockVault();
       return h;
     }],
   ])('refused while %s; tryCopyValue shows the clipboard failure outside the cover', async (state, prepare) => {
     const harness = await prepare(state === 'locked' ? await startFrame(record) : await unlockedFrame(record));
-    await expect(harness.frame.copyValue('secret')).rejects.toThrow(clipboardMessages.copyRefused);
-    await harness.frame.tryCopyValue('secret');
+    await expect(harness.frame.copying.copyValue('secret')).rejects.toThrow(clipboardMessages.copyRefused);
+    await harness.frame.copying.tryCopyValue('secret');
     // Under the cover the reason the lock stopped stays in place.
     const shown = state === 'locking' ? frameMessages.validation : clipboardMessages.copyFailed;
-    expect([harness.frame.errorText, harness.clipboard.text]).toEqual([shown, '']);
+    expect([harness.frame.feedback.errorText, harness.clipboard.text]).toEqual([shown, '']);
   });
 
   test('a refused clipboard write shows the clipboard failure', async () => {
     const harness = await unlockedFrame(record);
     harness.clipboard.refuseWrite = true;
-    await harness.frame.tryCopyValue('secret', 'Password');
-    expect([harness.frame.errorText, harness.frame.statusText]).toEqual([clipboardMessages.copyFailed, '']);
+    await harness.frame.copying.tryCopyValue('secret', 'Password');
+    expect([harness.frame.feedback.errorText, harness.frame.feedback.statusText]).toEqual([clipboardMessages.copyFailed, '']);
   });
 });
 
 test('dispose removes the listeners and the idle tick and clears the keeper', async () => {
   const harness = await withSecurity({ idleSeconds: 60 });
   harness.frame.dispose();
-  expect(harness.frame.unlocked).toBe(false);
+  expect(harness.frame.gate.unlocked).toBe(false);
   const event = key({ key: 'k', ctrlKey: true });
   harness.win.dispatchEvent(event);
   harness.clock.current += 120_000;
   harness.clock.advance(2_000);
-  harness.win.dispatchEvent(new Event('kelvo-frame-error'));
-  expect([event.defaultPrevented, harness.frame.locking, harness.frame.errorText]).toEqual([false, false, '']);
+  harness.win.dispatchEvent(new Event(pageEvents.frameError));
+  expect([event.defaultPrevented, harness.frame.lock.locking, harness.frame.feedback.errorText]).toEqual([false, false, '']);
 });

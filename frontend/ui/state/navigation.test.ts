@@ -1,4 +1,5 @@
 import { beforeAll, describe, expect, test, vi } from 'vitest';
+import { pageEvents } from '../../shell-contract/index.ts';
 import { draftMessages, newEntryDraft, saveDraftAction, type VaultEntry } from '../../vault/index.ts';
 import { frameMessages, type FrameState } from './index.ts';
 import { key, prepareRecord, settle, unlockedFrame, type Harness } from './test-support.ts';
@@ -30,19 +31,25 @@ async function open(): Promise<Harness> {
 
 describe('guards while a draft has unsaved changes', () => {
   test.each([
-    ['selectCategory', (f: FrameState) => f.selectCategory('favorites'), draftMessages.editFirst],
-    ['selectEntry', (f: FrameState) => f.selectEntry(ids.active), draftMessages.editBeforeOpening],
-    ['newEntry', (f: FrameState) => f.newEntry('card'), draftMessages.editFirst],
-    ['editSelected', (f: FrameState) => f.editSelected(), draftMessages.editFirst],
-    ['openRestoreDialog', (f: FrameState) => f.openRestoreDialog(), frameMessages.editBeforeRestoring],
+    ['selectCategory', (f: FrameState) => f.navigation.selectCategory('favorites'), draftMessages.editFirst],
+    ['selectEntry', (f: FrameState) => f.navigation.selectEntry(ids.active), draftMessages.editBeforeOpening],
+    ['newEntry', (f: FrameState) => f.editor.newEntry('card'), draftMessages.editFirst],
+    ['editSelected', (f: FrameState) => f.editor.editSelected(), draftMessages.editFirst],
+    ['openRestoreDialog', (f: FrameState) => f.backup.openRestoreDialog(), frameMessages.editBeforeRestoring],
   ])('%s is refused even for an untouched new draft, and the pane is shown', async (_, attempt, message) => {
     const { frame } = await open();
-    frame.selectEntry(ids.card);
-    frame.newEntry();
-    const draft = frame.draft;
-    frame.closeEntry();
+    frame.navigation.selectEntry(ids.card);
+    frame.editor.newEntry();
+    const draft = frame.editor.draft;
+    frame.navigation.closeEntry();
     attempt(frame);
-    expect([frame.errorText, frame.paneOpen, frame.draft, frame.currentView, frame.restoreOpen]).toEqual([
+    expect([
+      frame.feedback.errorText,
+      frame.navigation.paneOpen,
+      frame.editor.draft,
+      frame.navigation.currentView,
+      frame.backup.restoreOpen,
+    ]).toEqual([
       message,
       true,
       draft,
@@ -53,41 +60,46 @@ describe('guards while a draft has unsaved changes', () => {
 
   test('openFromSearch returns its refusal and changes nothing', async () => {
     const { frame } = await open();
-    frame.newEntry();
-    expect(frame.openFromSearch(ids.archived)).toBe(draftMessages.editBeforeOpening);
-    expect([frame.currentView, frame.editing, frame.errorText]).toEqual(['all', true, '']);
+    frame.editor.newEntry();
+    expect(frame.navigation.openFromSearch(ids.archived)).toBe(draftMessages.editBeforeOpening);
+    expect([frame.navigation.currentView, frame.editor.editing, frame.feedback.errorText]).toEqual(['all', true, '']);
   });
 
   test('duplicating is ignored', async () => {
     const { frame } = await open();
-    frame.selectEntry(ids.active);
-    frame.newEntry();
-    const draft = frame.draft;
-    frame.duplicateSelected();
-    expect([frame.draft, frame.statusText]).toEqual([draft, '']);
+    frame.navigation.selectEntry(ids.active);
+    frame.editor.newEntry();
+    const draft = frame.editor.draft;
+    frame.editor.duplicateSelected();
+    expect([frame.editor.draft, frame.feedback.statusText]).toEqual([draft, '']);
   });
 });
 
 describe('navigation', () => {
   test('an unchanged edit closes silently when another row or category is chosen', async () => {
     const { frame } = await open();
-    frame.selectEntry(ids.active);
-    frame.editSelected();
-    expect([frame.editing, frame.draftDirty]).toEqual([true, false]);
-    frame.selectEntry(ids.card);
-    expect([frame.editing, frame.draft, frame.selectedEntry?.title, frame.errorText]).toEqual([false, null, 'card', '']);
-    frame.editSelected();
-    frame.selectCategory('login');
-    expect([frame.editing, frame.selectedId, frame.currentView]).toEqual([false, '', 'login']);
+    frame.navigation.selectEntry(ids.active);
+    frame.editor.editSelected();
+    expect([frame.editor.editing, frame.editor.draftDirty]).toEqual([true, false]);
+    frame.navigation.selectEntry(ids.card);
+    expect([
+      frame.editor.editing,
+      frame.editor.draft,
+      frame.navigation.selectedEntry?.title,
+      frame.feedback.errorText,
+    ]).toEqual([false, null, 'card', '']);
+    frame.editor.editSelected();
+    frame.navigation.selectCategory('login');
+    expect([frame.editor.editing, frame.navigation.selectedId, frame.navigation.currentView]).toEqual([false, '', 'login']);
   });
 
   test('choosing the current category again empties the search and closes the entry', async () => {
     const { frame } = await open();
-    frame.searchText = 'CAR';
-    expect(frame.visibleEntries.map((entry) => entry.title)).toEqual(['card']);
-    frame.selectEntry(ids.active);
-    frame.selectCategory('all');
-    expect([frame.searchText, frame.selectedId, frame.paneAvailable]).toEqual(['', '', false]);
+    frame.navigation.searchText = 'CAR';
+    expect(frame.navigation.visibleEntries.map((entry) => entry.title)).toEqual(['card']);
+    frame.navigation.selectEntry(ids.active);
+    frame.navigation.selectCategory('all');
+    expect([frame.navigation.searchText, frame.navigation.selectedId, frame.navigation.paneAvailable]).toEqual(['', '', false]);
   });
 
   test.each([
@@ -96,62 +108,72 @@ describe('navigation', () => {
     ['an active entry opens under All items', 'active', 'all'],
   ] as const)('openFromSearch: %s', async (_, name, view) => {
     const { frame } = await open();
-    frame.selectCategory('card');
-    frame.searchText = 'x';
-    expect(frame.openFromSearch(ids[name])).toBe('');
-    expect([frame.currentView, frame.searchText, frame.selectedId, frame.paneOpen]).toEqual([view, '', ids[name], true]);
-    expect(frame.visibleEntries.map((entry) => entry.id)).toContain(ids[name]);
-    expect(frame.focusRequest?.target).toBe('entry-name');
+    frame.navigation.selectCategory('card');
+    frame.navigation.searchText = 'x';
+    expect(frame.navigation.openFromSearch(ids[name])).toBe('');
+    expect([
+      frame.navigation.currentView,
+      frame.navigation.searchText,
+      frame.navigation.selectedId,
+      frame.navigation.paneOpen,
+    ]).toEqual([view, '', ids[name], true]);
+    expect(frame.navigation.visibleEntries.map((entry) => entry.id)).toContain(ids[name]);
+    expect(frame.focus.current?.target).toBe('entry-name');
   });
 
   test('openFromSearch refuses while busy and for a vanished entry', async () => {
     const { frame } = await open();
-    expect(frame.openFromSearch('00000000-0000-4000-8000-000000000000')).toBe(frameMessages.entryGone);
-    void frame.runVaultAction(() => new Promise(() => {}));
-    expect(frame.openFromSearch(ids.active)).toBe(frameMessages.waitForAction);
+    expect(frame.navigation.openFromSearch('00000000-0000-4000-8000-000000000000')).toBe(frameMessages.entryGone);
+    void frame.gate.runVaultAction(() => new Promise(() => {}));
+    expect(frame.navigation.openFromSearch(ids.active)).toBe(frameMessages.waitForAction);
   });
 
   test('closing the entry keeps the selection; the pane button brings it back', async () => {
     const { frame } = await open();
-    frame.selectEntry(ids.active);
-    frame.revealed = true;
-    frame.closeEntry();
-    expect([frame.selectedId, frame.paneAvailable, frame.paneOpen, frame.revealed]).toEqual([ids.active, true, false, false]);
-    frame.togglePane();
-    expect(frame.paneOpen).toBe(true);
+    frame.navigation.selectEntry(ids.active);
+    frame.editor.revealed = true;
+    frame.navigation.closeEntry();
+    expect([
+      frame.navigation.selectedId,
+      frame.navigation.paneAvailable,
+      frame.navigation.paneOpen,
+      frame.editor.revealed,
+    ]).toEqual([ids.active, true, false, false]);
+    frame.navigation.togglePane();
+    expect(frame.navigation.paneOpen).toBe(true);
   });
 
   test('the quick search opens neither while busy nor while locking', async () => {
     const { frame } = await open();
-    void frame.runVaultAction(() => new Promise(() => {}));
-    frame.openQuickSearch();
-    expect(frame.quickSearchOpen).toBe(false);
+    void frame.gate.runVaultAction(() => new Promise(() => {}));
+    frame.navigation.openQuickSearch();
+    expect(frame.navigation.quickSearchOpen).toBe(false);
   });
 
   test('the revealed password hides itself after remaskSeconds', async () => {
     const { frame, clock } = await open();
-    await frame.setSecurity({ remaskSeconds: 5 });
-    frame.revealed = true;
+    await frame.gate.setSecurity({ remaskSeconds: 5 });
+    frame.editor.revealed = true;
     clock.advance(4_999);
-    expect(frame.revealed).toBe(true);
+    expect(frame.editor.revealed).toBe(true);
     clock.advance(1);
-    expect(frame.revealed).toBe(false);
+    expect(frame.editor.revealed).toBe(false);
   });
 
   test('the phone flag follows the viewport width', async () => {
     const harness = await open();
     harness.win.innerWidth = 760;
     harness.win.dispatchEvent(new Event('resize'));
-    expect(harness.frame.phone).toBe(true);
+    expect(harness.frame.navigation.phone).toBe(true);
     harness.win.innerWidth = 761;
     harness.win.dispatchEvent(new Event('resize'));
-    expect(harness.frame.phone).toBe(false);
+    expect(harness.frame.navigation.phone).toBe(false);
   });
 
   test('a failed window command is shown', async () => {
     const harness = await open();
-    harness.win.dispatchEvent(new Event('kelvo-frame-error'));
-    expect(harness.frame.errorText).toBe(frameMessages.windowControl);
+    harness.win.dispatchEvent(new Event(pageEvents.frameError));
+    expect(harness.frame.feedback.errorText).toBe(frameMessages.windowControl);
   });
 });
 
@@ -163,9 +185,9 @@ describe('entry commands', () => {
     ['a login for a kind outside the table', 'note', 'archive', 'login'],
   ] as const)('newEntry takes %s', async (_, kind, view, expected) => {
     const { frame } = await open();
-    frame.selectCategory(view);
-    frame.newEntry(kind);
-    expect([frame.draft?.kind, frame.editing, frame.draftBaseline, frame.focusRequest?.target]).toEqual([
+    frame.navigation.selectCategory(view);
+    frame.editor.newEntry(kind);
+    expect([frame.editor.draft?.kind, frame.editor.editing, frame.editor.draftBaseline, frame.focus.current?.target]).toEqual([
       expected,
       true,
       null,
@@ -175,29 +197,63 @@ describe('entry commands', () => {
 
   test('a saved new draft becomes the selected entry', async () => {
     const { frame } = await open();
-    frame.newEntry();
-    frame.draft!.title = 'Bank';
-    await frame.submitDraft();
-    expect([frame.errorText, frame.editing, frame.draft, frame.selectedEntry?.title]).toEqual(['', false, null, 'Bank']);
+    frame.editor.newEntry();
+    frame.editor.draft!.title = 'Bank';
+    await frame.editor.submitDraft();
+    expect([
+      frame.feedback.errorText,
+      frame.editor.editing,
+      frame.editor.draft,
+      frame.navigation.selectedEntry?.title,
+    ]).toEqual(['', false, null, 'Bank']);
+  });
+
+  test('a new draft changes kind, keeping what was typed, and saves as a secure note', async () => {
+    const { frame } = await open();
+    const { editor, feedback, navigation } = frame;
+    editor.newEntry();
+    Object.assign(editor.draft!, { title: 'Wifi', notes: 'on the router', username: 'admin' });
+    editor.changeDraftKind('note');
+    expect([editor.draft?.kind, editor.draft?.title, editor.draft?.notes, editor.draft?.username, editor.editing]).toEqual([
+      'note',
+      'Wifi',
+      'on the router',
+      '',
+      true,
+    ]);
+    await editor.submitDraft();
+    expect([feedback.errorText, navigation.selectedEntry?.kind, navigation.selectedEntry?.notes]).toEqual([
+      '',
+      'note',
+      'on the router',
+    ]);
+  });
+
+  test('the kind of an edited entry stays', async () => {
+    const { frame } = await open();
+    frame.navigation.selectEntry(ids.card);
+    frame.editor.editSelected();
+    frame.editor.changeDraftKind('note');
+    expect([frame.editor.draft?.kind, frame.editor.draftDirty]).toEqual(['card', false]);
   });
 
   test('saving an unchanged edit writes nothing', async () => {
     const { frame } = await open();
-    const before = frame.envelope;
-    frame.selectEntry(ids.active);
-    frame.editSelected();
-    await frame.submitDraft();
-    expect([frame.editing, frame.envelope]).toEqual([false, before]);
+    const before = frame.gate.envelope;
+    frame.navigation.selectEntry(ids.active);
+    frame.editor.editSelected();
+    await frame.editor.submitDraft();
+    expect([frame.editor.editing, frame.gate.envelope]).toEqual([false, before]);
   });
 
   test('a failed save keeps the draft with its values and shows the pane', async () => {
     const { frame } = await open();
-    frame.newEntry();
-    frame.draft!.website = 'ftp://example.com';
-    frame.draft!.title = 'Files';
-    frame.closeEntry();
-    await frame.submitDraft();
-    expect([frame.errorText, frame.draft?.title, frame.editing, frame.paneOpen]).toEqual([
+    frame.editor.newEntry();
+    frame.editor.draft!.website = 'ftp://example.com';
+    frame.editor.draft!.title = 'Files';
+    frame.navigation.closeEntry();
+    await frame.editor.submitDraft();
+    expect([frame.feedback.errorText, frame.editor.draft?.title, frame.editor.editing, frame.navigation.paneOpen]).toEqual([
       frameMessages.validation,
       'Files',
       true,
@@ -207,12 +263,17 @@ describe('entry commands', () => {
 
   test('an edit whose entry changed meanwhile is refused and stays open', async () => {
     const { frame } = await open();
-    frame.selectEntry(ids.active);
-    frame.editSelected();
-    frame.draft!.username = 'bob';
-    await frame.patchSelected({ favorite: true });
-    await frame.submitDraft();
-    expect([frame.errorText, frame.editing, frame.draft?.username, frame.selectedEntry?.username]).toEqual([
+    frame.navigation.selectEntry(ids.active);
+    frame.editor.editSelected();
+    frame.editor.draft!.username = 'bob';
+    await frame.editor.patchSelected({ favorite: true });
+    await frame.editor.submitDraft();
+    expect([
+      frame.feedback.errorText,
+      frame.editor.editing,
+      frame.editor.draft?.username,
+      frame.navigation.selectedEntry?.username,
+    ]).toEqual([
       'This entry changed. Reopen it before editing.',
       true,
       'bob',
@@ -222,65 +283,84 @@ describe('entry commands', () => {
 
   test('moving the open entry to Trash keeps it open; the history stays', async () => {
     const { frame } = await open();
-    frame.selectEntry(ids.active);
-    frame.editSelected();
-    frame.draft!.password = 'second';
-    await frame.submitDraft();
-    await frame.patchSelected({ deleted: true });
-    expect([frame.errorText, frame.selectedId, frame.selectedEntry?.deleted, frame.paneOpen]).toEqual([
+    frame.navigation.selectEntry(ids.active);
+    frame.editor.editSelected();
+    frame.editor.draft!.password = 'second';
+    await frame.editor.submitDraft();
+    await frame.editor.patchSelected({ deleted: true });
+    expect([
+      frame.feedback.errorText,
+      frame.navigation.selectedId,
+      frame.navigation.selectedEntry?.deleted,
+      frame.navigation.paneOpen,
+    ]).toEqual([
       '',
       ids.active,
       true,
       true,
     ]);
-    expect(frame.selectedEntry?.passwordHistory?.map((item) => item.password)).toEqual(['first']);
+    expect(frame.navigation.selectedEntry?.passwordHistory?.map((item) => item.password)).toEqual(['first']);
   });
 
   test('deleting permanently clears the selection and closes the dialog', async () => {
     const { frame } = await open();
-    frame.selectEntry(ids.trashed);
-    frame.openDeleteDialog();
-    await frame.deletePermanently();
-    expect([frame.errorText, frame.selectedId, frame.deleteOpen]).toEqual(['', '', false]);
-    expect(frame.view?.entries.some((entry) => entry.id === ids.trashed)).toBe(false);
+    frame.navigation.selectEntry(ids.trashed);
+    frame.editor.openDeleteDialog();
+    await frame.editor.deletePermanently();
+    expect([frame.feedback.errorText, frame.navigation.selectedId, frame.editor.deleteOpen]).toEqual(['', '', false]);
+    expect(frame.gate.view?.entries.some((entry) => entry.id === ids.trashed)).toBe(false);
+  });
+
+  test('the delete confirmation opens without an older error and with the password hidden', async () => {
+    const { frame } = await open();
+    const { editor, feedback } = frame;
+    frame.navigation.selectEntry(ids.trashed);
+    editor.revealed = true;
+    feedback.errorText = 'an older failure';
+    editor.openDeleteDialog();
+    expect([editor.deleteOpen, feedback.errorText, editor.revealed]).toEqual([true, '', false]);
   });
 
   test('deleting an entry outside Trash is refused and removes nothing', async () => {
     const { frame } = await open();
-    frame.selectEntry(ids.active);
-    frame.openDeleteDialog();
-    await frame.deletePermanently();
-    expect(frame.errorText).toBe('Only an unchanged entry in Trash can be permanently deleted.');
-    expect([frame.selectedId, frame.deleteOpen]).toEqual([ids.active, true]);
+    frame.navigation.selectEntry(ids.active);
+    frame.editor.openDeleteDialog();
+    await frame.editor.deletePermanently();
+    expect(frame.feedback.errorText).toBe('Only an unchanged entry in Trash can be permanently deleted.');
+    expect([frame.navigation.selectedId, frame.editor.deleteOpen]).toEqual([ids.active, true]);
   });
 
   test('duplicating opens a new draft with the review notice', async () => {
     const { frame } = await open();
-    frame.selectEntry(ids.active);
-    frame.duplicateSelected();
-    expect([frame.draft?.title, frame.draftBaseline, frame.draftDirty, frame.statusText]).toEqual([
+    frame.navigation.selectEntry(ids.active);
+    frame.editor.duplicateSelected();
+    expect([frame.editor.draft?.title, frame.editor.draftBaseline, frame.editor.draftDirty, frame.feedback.statusText]).toEqual([
       'active (copy)',
       null,
       true,
       draftMessages.duplicateReview,
     ]);
-    expect(frame.draft?.id).not.toBe(ids.active);
+    expect(frame.editor.draft?.id).not.toBe(ids.active);
   });
 
   test('opening Settings saves a changed draft first; a failing one keeps Settings closed', async () => {
     const { frame } = await open();
-    frame.newEntry();
-    await frame.openSettings();
-    expect([frame.settingsOpen, frame.errorText, frame.paneOpen]).toEqual([false, frameMessages.validation, true]);
-    frame.draft!.title = 'Named';
-    await frame.openSettings();
-    expect([frame.settingsOpen, frame.editing, frame.selectedEntry?.title]).toEqual([true, false, 'Named']);
+    frame.editor.newEntry();
+    await frame.navigation.openSettings();
+    expect([
+      frame.navigation.settingsOpen,
+      frame.feedback.errorText,
+      frame.navigation.paneOpen,
+    ]).toEqual([false, frameMessages.validation, true]);
+    frame.editor.draft!.title = 'Named';
+    await frame.navigation.openSettings();
+    expect([frame.navigation.settingsOpen, frame.editor.editing, frame.navigation.selectedEntry?.title]).toEqual([true, false, 'Named']);
   });
 
   test('a refused security change rejects with its message', async () => {
     const { frame } = await open();
-    await expect(frame.setSecurity({ idleSeconds: 7 })).rejects.toThrow(frameMessages.validation);
-    expect(frame.security.idleSeconds).toBe(300);
+    await expect(frame.gate.setSecurity({ idleSeconds: 7 })).rejects.toThrow(frameMessages.validation);
+    expect(frame.gate.security.idleSeconds).toBe(300);
   });
 });
 
@@ -288,41 +368,47 @@ describe('keyboard shortcuts', () => {
   const ctrl = (k: string, extra: KeyboardEventInit = {}) => key({ key: k, ctrlKey: true, ...extra });
 
   test.each([
-    ['Ctrl+N starts a new entry', (f: FrameState) => f, ctrl('n'), true, (f: FrameState) => f.editing],
-    ['⌘+N counts alike', (f: FrameState) => f, key({ key: 'N', metaKey: true }), true, (f: FrameState) => f.editing],
-    ['Ctrl+Shift+N is not a shortcut', (f: FrameState) => f, ctrl('N', { shiftKey: true }), false, (f: FrameState) => !f.editing],
+    ['Ctrl+N starts a new entry', (f: FrameState) => f, ctrl('n'), true, (f: FrameState) => f.editor.editing],
+    ['⌘+N counts alike', (f: FrameState) => f, key({ key: 'N', metaKey: true }), true, (f: FrameState) => f.editor.editing],
+    ['Ctrl+Shift+N is not a shortcut', (f: FrameState) => f, ctrl('N', { shiftKey: true }), false, (f: FrameState) => !f.editor.editing],
     [
       'Ctrl+N with the quick search open does nothing',
-      (f: FrameState) => f.openQuickSearch(),
+      (f: FrameState) => f.navigation.openQuickSearch(),
       ctrl('n'),
       true,
-      (f: FrameState) => !f.editing && f.quickSearchOpen,
+      (f: FrameState) => !f.editor.editing && f.navigation.quickSearchOpen,
     ],
     [
       'Ctrl+N with the delete dialog open is left alone',
       (f: FrameState) => {
-        f.selectEntry(ids.trashed);
-        f.openDeleteDialog();
+        f.navigation.selectEntry(ids.trashed);
+        f.editor.openDeleteDialog();
       },
       ctrl('n'),
       false,
-      (f: FrameState) => !f.editing,
+      (f: FrameState) => !f.editor.editing,
     ],
-    ['Ctrl+K opens the quick search', (f: FrameState) => f, ctrl('k'), true, (f: FrameState) => f.quickSearchOpen],
-    ['Ctrl+K closes it again', (f: FrameState) => f.openQuickSearch(), ctrl('K'), true, (f: FrameState) => !f.quickSearchOpen],
+    ['Ctrl+K opens the quick search', (f: FrameState) => f, ctrl('k'), true, (f: FrameState) => f.navigation.quickSearchOpen],
+    [
+      'Ctrl+K closes it again',
+      (f: FrameState) => f.navigation.openQuickSearch(),
+      ctrl('K'),
+      true,
+      (f: FrameState) => !f.navigation.quickSearchOpen,
+    ],
     [
       'Ctrl+K while busy does not open it',
-      (f: FrameState) => void f.runVaultAction(() => new Promise(() => {})),
+      (f: FrameState) => void f.gate.runVaultAction(() => new Promise(() => {})),
       ctrl('k'),
       true,
-      (f: FrameState) => !f.quickSearchOpen,
+      (f: FrameState) => !f.navigation.quickSearchOpen,
     ],
     [
       'Ctrl+Alt+Shift+F toggles focus mode',
       (f: FrameState) => f,
       ctrl('F', { altKey: true, shiftKey: true }),
       true,
-      (f: FrameState) => !f.navigationVisible,
+      (f: FrameState) => !f.navigation.navigationVisible,
     ],
     ['Ctrl+S without an edit is left alone', (f: FrameState) => f, ctrl('s'), false, () => true],
   ])('%s', async (_, prepare, event, prevented, holds) => {
@@ -336,14 +422,14 @@ describe('keyboard shortcuts', () => {
 
   test('Ctrl+, opens Settings; Ctrl+S saves the edit', async () => {
     const harness = await open();
-    harness.frame.newEntry();
-    harness.frame.draft!.title = 'Saved by key';
+    harness.frame.editor.newEntry();
+    harness.frame.editor.draft!.title = 'Saved by key';
     harness.win.dispatchEvent(ctrl('s'));
     await settle(40);
-    expect([harness.frame.editing, harness.frame.selectedEntry?.title]).toEqual([false, 'Saved by key']);
+    expect([harness.frame.editor.editing, harness.frame.navigation.selectedEntry?.title]).toEqual([false, 'Saved by key']);
     harness.win.dispatchEvent(ctrl(','));
     await settle(40);
-    expect(harness.frame.settingsOpen).toBe(true);
+    expect(harness.frame.navigation.settingsOpen).toBe(true);
   });
 
   test('leaving the page asks first while a draft is unsaved or an action runs', async () => {
@@ -354,10 +440,10 @@ describe('keyboard shortcuts', () => {
       return event.defaultPrevented;
     };
     expect(leave()).toBe(false);
-    harness.frame.newEntry();
+    harness.frame.editor.newEntry();
     expect(leave()).toBe(true);
-    harness.frame.cancelEdit();
-    void harness.frame.runVaultAction(() => new Promise(() => {}));
+    harness.frame.editor.cancelEdit();
+    void harness.frame.gate.runVaultAction(() => new Promise(() => {}));
     expect(leave()).toBe(true);
   });
 });

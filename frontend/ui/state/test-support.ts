@@ -1,8 +1,8 @@
 // Fakes for driving a FrameState in tests: time, clipboard, page, shell and a
 // store seeded with a prepared record (key derivation is the slow part).
 import { IDBFactory } from 'fake-indexeddb';
-import type { CommandBridge } from '../../clipboard/index.ts';
 import { FakeClipboard, FakeClock } from '../../clipboard/testing/fakes.ts';
+import { shellCommands, type CommandBridge } from '../../shell-contract/index.ts';
 import { appName, openLocalStore, replaceCurrent, VaultKeeper } from '../../vault/index.ts';
 import { FrameState, type FrameOptions } from './frame.svelte.ts';
 
@@ -24,20 +24,20 @@ export class FakeDocument extends EventTarget {
   }
 }
 
-/** The shell's bridge: records every command; `kelvo_window` fails while `refuseWindow` is set. */
+/** The shell's bridge: records every command; the window command fails while `refuseWindow` is set. */
 export class FakeBridge implements CommandBridge {
   calls: { command: string; args: Record<string, unknown> }[] = [];
   refuseWindow = false;
 
   async invoke(command: string, args: Record<string, unknown>): Promise<unknown> {
     this.calls.push({ command, args });
-    if (command === 'kelvo_clipboard') return { native: false, cleared: false };
+    if (command === shellCommands.clipboard) return { native: false, cleared: false };
     if (this.refuseWindow) throw new Error('window operation failed');
     return { maximized: false };
   }
 
   windowActions(): unknown[] {
-    return this.calls.filter((call) => call.command === 'kelvo_window').map((call) => call.args.action);
+    return this.calls.filter((call) => call.command === shellCommands.window).map((call) => call.args.action);
   }
 }
 
@@ -97,9 +97,9 @@ export async function startFrame(record: string | null, options: FrameOptions = 
 /** `startFrame`, then unlocks with the test passphrase. */
 export async function unlockedFrame(record: string, options: FrameOptions = {}): Promise<Harness> {
   const harness = await startFrame(record, options);
-  harness.frame.passphrase = passphrase;
-  await harness.frame.openVault();
-  if (harness.frame.view === null) throw new Error(`unlock failed: ${harness.frame.errorText}`);
+  harness.frame.gate.passphrase = passphrase;
+  await harness.frame.gate.openVault();
+  if (harness.frame.gate.view === null) throw new Error(`unlock failed: ${harness.frame.feedback.errorText}`);
   return harness;
 }
 

@@ -1,0 +1,238 @@
+// The product page under load: a 10,000-entry vault of every kind in the
+// production build, timed from the input event to the next paint. Each timing
+// is taken in the page (event time stamp → the task after the next frame), so
+// the round trip to the driver never counts.
+import type { Page } from '../frontend/e2e/tool-types.ts';
+import { appName, newVaultKey, sealRecord } from '../frontend/vault/index.ts';
+import type { Figure } from './measure.ts';
+import { benchMixedVault } from './vault-documents.ts';
+
+const passphrase = 'correct horse battery staple';
+
+declare global {
+  interface Window {
+    appBench?: {
+      /** Arms a timing from the next `type` event on the window to the paint after it. */
+      arm(type: string): void;
+      /** The armed timing, once painted. */
+      result(): Promise<number>;
+    };
+    unlockBench?: Promise<Record<string, number>>;
+  }
+}
+
+/** The sealed record of a vault of `count` mixed entries. */
+export async function mixedRecord(count: number): Promise<string> {
+  const { key, salt } = await newVaultKey(passphrase);
+  return sealRecord(benchMixedVault(count), key, salt, appName);
+}
+
+// Page side: a frame's paint has happened once a task queued from its
+// animation-frame callback runs.
+function installTimer(): void {
+  const painted = () =>
+    new Promise<number>((resolve) =>
+      requestAnimationFrame(() => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => resolve(performance.now());
+        channel.port2.postMessage(0);
+      }),
+    );
+  let pending: Promise<number> = Promise.resolve(0);
+  window.appBench = {
+    arm(type) {
+      pending = new Promise((resolve) => {
+        window.addEventListener(type, (event) => void painted().then((end) => resolve(end - event.timeStamp)), {
+          capture: true,
+          once: true,
+        });
+      });
+    },
+    result: () => pending,
+  };
+}
+
+/** Stores the record as the current vault, replacing whatever is there. */
+export async function storeRecord(page: Page, name: string, record: string): Promise<void> {
+  await page.evaluate(
+    ({ name, record }) =>
+      new Promise<void>((resolve, reject) => {
+        const request = indexedDB.open(name, 1);
+        request.onupgradeneeded = () => request.result.createObjectStore('vault');
+        request.onerror = () => reject(request.error);
+        request.onsuccess = () => {
+          const transaction = request.result.transaction('vault', 'readwrite');
+          transaction.objectStore('vault').put(record, 'current');
+          transaction.oncomplete = () => {
+            request.result.close();
+            resolve();
+          };
+          transaction.onerror = () => reject(transaction.error);
+        };
+      }),
+    { name, record },
+  );
+}
+
+async function timed(page: Page, type: string, act: () => Promise<void>): Promise<number> {
+  await page.evaluate((type) => window.appBench!.arm(type), type);
+  await act();
+  return page.evaluate(() => window.appBench!.result());
+}
+
+function medianOf(name: string, values: number[]): Figure {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = Math.floor(sorted.length / 2);
+  return { name, medianMs: sorted.length % 2 ? sorted[mid]! : (sorted[mid - 1]! + sorted[mid]!) / 2, runs: sorted.length };
+}
+
+// Page side, before the unlock: wraps the platform calls the unlock goes
+// through, to split its time into derive, decrypt, parse, validate, copy and
+// the first rows painted.
+function installUnlockProbe(): void {
+  const marks: Record<string, number> = {};
+  const subtle = crypto.subtle;
+  const wrap = <K extends 'deriveKey' | 'decrypt'>(name: K) => {
+    const original = subtle[name].bind(subtle) as (...args: unknown[]) => Promise<unknown>;
+    (subtle as unknown as Record<string, unknown>)[name] = async (...args: unknown[]) => {
+      marks[`${name}Start`] = performance.now();
+      const result = await original(...args);
+      marks[`${name}End`] = performance.now();
+      return result;
+    };
+  };
+  wrap('deriveKey');
+  wrap('decrypt');
+  const parse = JSON.parse;
+  JSON.parse = ((text: string, reviver?: never) => {
+    const value = parse(text, reviver);
+    if (text.length > 100_000) marks.parseEnd = performance.now();
+    return value;
+  }) as typeof JSON.parse;
+  const clone = globalThis.structuredClone;
+  globalThis.structuredClone = ((value: unknown, options?: StructuredSerializeOptions) => {
+    marks.cloneStart = performance.now();
+    const copy = clone(value, options);
+    marks.cloneEnd = performance.now();
+    return copy;
+  }) as typeof structuredClone;
+  window.unlockBench = new Promise((resolve) => {
+    window.addEventListener(
+      'submit',
+      (event) => {
+        marks.submit = event.timeStamp;
+        const done = () =>
+          requestAnimationFrame(() => {
+            const channel = new MessageChannel();
+            channel.port1.onmessage = () => resolve({ ...marks, painted: performance.now() });
+            channel.port2.postMessage(0);
+          });
+        const observer = new MutationObserver(() => {
+          if (document.querySelector('.item-row') === null) return;
+          observer.disconnect();
+          done();
+        });
+        observer.observe(document.body, { childList: true, subtree: true });
+      },
+      { capture: true, once: true },
+    );
+  });
+}
+
+async function pbkdf2(page: Page): Promise<number> {
+  return page.evaluate(async () => {
+    const material = await crypto.subtle.importKey('raw', new TextEncoder().encode('correct horse battery staple'), 'PBKDF2', false, [
+      'deriveBits',
+    ]);
+    const start = performance.now();
+    await crypto.subtle.deriveBits(
+      { name: 'PBKDF2', hash: 'SHA-256', salt: crypto.getRandomValues(new Uint8Array(16)), iterations: 600_000 },
+      material,
+      256,
+    );
+    return performance.now() - start;
+  });
+}
+
+async function unlock(page: Page, url: string, keystrokes?: number[]): Promise<Record<string, number>> {
+  await page.goto(url);
+  const field = page.getByLabel('Master passphrase');
+  await field.waitFor();
+  if (keystrokes) {
+    // The floor of a keystroke: a field whose input moves nothing but its own text.
+    await page.evaluate(installTimer);
+    await field.focus();
+    for (const key of 'horse') keystrokes.push(await timed(page, 'keydown', () => page.keyboard.press(key)));
+  }
+  await page.evaluate(installUnlockProbe);
+  await field.fill(passphrase);
+  await page.getByRole('button', { name: 'Unlock vault' }).click();
+  return page.evaluate(() => window.unlockBench!);
+}
+
+/** Unlock, search, category switch and row selection on a vault of `count` mixed entries. */
+export async function appFigures(page: Page, url: string, databaseName: string, count: number, runs: number): Promise<{
+  kdf: Figure;
+  keystrokeFloor: Figure;
+  unlock: Figure;
+  parts: Figure[];
+  keystroke: Figure;
+  category: Figure;
+  select: Figure;
+}> {
+  await page.goto(url);
+  await page.getByLabel('Master passphrase').or(page.getByLabel('Confirm passphrase')).first().waitFor();
+  await storeRecord(page, databaseName, await mixedRecord(count));
+
+  const kdf: number[] = [];
+  const unlocks: Record<string, number>[] = [];
+  const floorKeystrokes: number[] = [];
+  // Turn about, so that a change in the machine's load weighs on both alike; the first unlock warms up.
+  await unlock(page, url);
+  for (let i = 0; i < runs; i++) {
+    kdf.push(await pbkdf2(page));
+    unlocks.push(await unlock(page, url, floorKeystrokes));
+  }
+  await page.evaluate(installTimer);
+  const span = (from: string, to: string) => unlocks.map((m) => m[to]! - m[from]!);
+  const label = `${count} mixed entries`;
+  const parts = [
+    medianOf(`unlock part: derive (PBKDF2 600,000), ${label}`, span('deriveKeyStart', 'deriveKeyEnd')),
+    medianOf(`unlock part: decrypt, ${label}`, span('decryptStart', 'decryptEnd')),
+    medianOf(`unlock part: decode and parse, ${label}`, span('decryptEnd', 'parseEnd')),
+    medianOf(`unlock part: validate, ${label}`, span('parseEnd', 'cloneStart')),
+    medianOf(`unlock part: copy for the view, ${label}`, span('cloneStart', 'cloneEnd')),
+    medianOf(`unlock part: sort, filter, first rows painted, ${label}`, span('cloneEnd', 'painted')),
+  ];
+
+  // Each round types a word into the list's search field, one measured keystroke at a time.
+  const search = page.getByRole('searchbox', { name: 'Search vault' });
+  const keystrokes: number[] = [];
+  for (const text of ['account', 'github', 'alice', 'example', 'key']) {
+    await search.focus();
+    for (const key of text) keystrokes.push(await timed(page, 'keydown', () => page.keyboard.press(key)));
+    await search.fill('');
+  }
+
+  const rail = (name: string) => page.locator('.rail-tools').getByRole('button', { name, exact: true });
+  const switches: number[] = [];
+  for (let round = 0; round < 2; round++) {
+    for (const name of ['Logins', 'Cards', 'Identities', 'SSH keys', 'Bookmarks', 'Archive', 'Trash', 'All items']) {
+      switches.push(await timed(page, 'click', () => rail(name).click()));
+    }
+  }
+
+  const selects: number[] = [];
+  const opens = page.locator('.item-open');
+  for (let i = 0; i < 15; i++) selects.push(await timed(page, 'click', () => opens.nth(i % 8).click()));
+
+  return {
+    kdf: medianOf('floor: PBKDF2-SHA256 600,000 (product page)', kdf),
+    keystrokeFloor: medianOf('floor: keystroke in the passphrase field → next paint', floorKeystrokes),
+    unlock: medianOf(`unlock: submit → first rows painted, ${label}`, span('submit', 'painted')),
+    parts,
+    keystroke: medianOf(`list search: keystroke → next paint, ${label}`, keystrokes),
+    category: medianOf(`category switch → next paint, ${label}`, switches),
+    select: medianOf(`select a row → pane painted, ${label}`, selects),
+  };
+}

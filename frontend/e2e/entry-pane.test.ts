@@ -1,0 +1,237 @@
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { openApp, type AppSession } from './harness.ts';
+import { submitWelcome, texts, welcomeShown, workspaceShown } from './steps.ts';
+import { passphrase } from './vault-records.ts';
+
+const mask = '••••••••••••••••';
+const today = () => {
+  const date = new Date();
+  return `${date.getDate()}. ${date.getMonth() + 1}. ${date.getFullYear()}`;
+};
+
+describe('the entry pane', () => {
+  let app: AppSession;
+  let page: Page;
+
+  const pane = () => page.locator('#password-entry-pane');
+  const inPane = (role: 'button' | 'heading' | 'menuitem' | 'textbox', name: string) =>
+    pane().getByRole(role, { name, exact: true });
+  const field = (label: string) => pane().getByLabel(label, { exact: true });
+  const heading = () => pane().locator('h2').first().textContent();
+  const paneAlert = () => pane().getByRole('alert').textContent();
+  const hint = () => pane().locator('.hint').textContent();
+  const clipboard = () => page.evaluate(() => navigator.clipboard.readText());
+  const menuAction = async (name: string) => {
+    await inPane('button', 'Entry options').click();
+    await inPane('menuitem', name).click();
+  };
+  const newEntry = async (kind?: string) => {
+    await page.getByRole('button', { name: 'New entry', exact: true }).click();
+    if (kind) await field('Kind').selectOption(kind);
+  };
+  const save = async () => {
+    await inPane('button', 'Save item').click();
+    await pane().locator('.entry-details').waitFor();
+  };
+
+  beforeAll(async () => {
+    app = await openApp({
+      beforeLoad: async (context) => {
+        await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+      },
+    });
+    page = app.page;
+    await welcomeShown(page, texts.firstRun);
+    await submitWelcome(page, passphrase, passphrase);
+    await workspaceShown(page);
+  });
+
+  afterAll(async () => {
+    await app?.close();
+  });
+
+  it('creates a login, shows its details and copies its values', async () => {
+    await newEntry();
+    expect(await heading()).toBe('New item');
+    expect(await page.evaluate(() => document.activeElement?.hasAttribute('data-kelvo-draft-name'))).toBe(true);
+    await field('Name').fill('Mail');
+    await field('Username or email').fill('ann@example.com');
+    await field('Password').fill('s3cret pass');
+    await field('Website').fill('https://mail.example.com');
+    await app.screenshot('entry-pane-login-editor');
+    await save();
+
+    expect([await heading(), await hint()]).toEqual(['Mail', `Login · Updated ${today()}`]);
+    expect(await pane().locator('.value').allTextContents()).toEqual([
+      expect.stringContaining('ann@example.com'),
+      expect.stringContaining(mask),
+      expect.stringContaining('https://mail.example.com'),
+    ]);
+    await inPane('button', 'Reveal password').click();
+    expect(await pane().locator('.value-text.secret').textContent()).toBe('s3cret pass');
+    await app.screenshot('entry-pane-login-details');
+
+    for (const [button, value] of [
+      ['Copy username', 'ann@example.com'],
+      ['Copy password', 's3cret pass'],
+      ['Copy website', 'https://mail.example.com'],
+    ]) {
+      await inPane('button', button!).click();
+      await expect.poll(clipboard).toBe(value);
+    }
+    expect(await page.getByRole('status').textContent()).toMatch(/^Copied\. Clears after 30 seconds/);
+    await menuAction('Copy username');
+    await expect.poll(() => page.getByRole('status').textContent()).toMatch(/^Username copied\./);
+  });
+
+  it('re-masks the password when the shell reports focus loss', async () => {
+    // Revealed by the test before, less than the 15 seconds of re-masking ago.
+    expect(await inPane('button', 'Hide password').count()).toBe(1);
+    await app.dispatchShellEvent('kelvo-focus-lost');
+    await expect.poll(() => inPane('button', 'Reveal password').count()).toBe(1);
+    expect(await pane().locator('.value-text.secret').textContent()).toBe(mask);
+  });
+
+  it('keeps copy buttons of empty values disabled', async () => {
+    await newEntry();
+    await field('Name').fill('Empty');
+    await save();
+    expect(await pane().locator('.value').first().textContent()).toContain('—');
+    await page.evaluate(() => navigator.clipboard.writeText('kept'));
+    for (const name of ['Copy username', 'Copy password']) expect(await inPane('button', name).isDisabled()).toBe(true);
+    expect(await clipboard()).toBe('kept');
+  });
+
+  it('edits and saves, and Cancel discards', async () => {
+    await inPane('button', 'Edit item').click();
+    expect(await heading()).toBe('Edit item');
+    await field('Username or email').fill('bob');
+    await page.keyboard.press('Control+s');
+    await pane().locator('.entry-details').waitFor();
+    expect(await pane().locator('.value').first().textContent()).toContain('bob');
+
+    await inPane('button', 'Edit item').click();
+    await field('Name').fill('Changed');
+    await inPane('button', 'Cancel').click();
+    expect(await heading()).toBe('Empty');
+  });
+
+  it('creates a card, an identity, an SSH key and a secure note through the kind choice', async () => {
+    await newEntry('card');
+    expect(await heading()).toBe('New card');
+    await field('Name').fill('Visa');
+    await field('Card number').fill('4111 1111');
+    expect(await field('Card number').getAttribute('type')).toBe('password');
+    await save();
+    expect(await pane().locator('.value .value-label').allTextContents()).toEqual(['Card number']);
+    await inPane('button', 'Copy Card number').click();
+    await expect.poll(clipboard).toBe('4111 1111');
+    expect(await page.getByRole('status').textContent()).toMatch(/^Card number copied\./);
+
+    await newEntry('identity');
+    await field('Name').fill('Me');
+    await field('Address').fill('Street 1\nTown');
+    await save();
+    expect(await hint()).toMatch(/^Identity · Updated /);
+
+    await newEntry();
+    await field('Name').fill('Server');
+    await field('Notes').fill('rack 4');
+    await field('Kind').selectOption('ssh');
+    expect([await heading(), await field('Name').inputValue(), await field('Notes').inputValue()]).toEqual([
+      'New ssh key',
+      'Server',
+      'rack 4',
+    ]);
+    const masked = inPane('textbox', 'Private key');
+    expect(await masked.textContent()).toContain('Reveal to enter or edit');
+    await field('Public key').fill('ssh-ed25519 AAAA');
+    await inPane('button', 'Reveal Private key').click();
+    await field('Private key').fill('-----BEGIN-----\nkey\n-----END-----');
+    await inPane('button', 'Hide Private key').click();
+    expect(await inPane('textbox', 'Private key').textContent()).toContain(mask);
+    await app.screenshot('entry-pane-ssh-editor');
+    await save();
+    expect(await pane().locator('.value .value-label').allTextContents()).toEqual(['Public key', 'Private key', 'Notes']);
+    await app.screenshot('entry-pane-ssh-details');
+
+    await newEntry('note');
+    expect(await heading()).toBe('New secure note');
+    await field('Name').fill('Wifi');
+    await field('Notes').fill('line one\nline two');
+    await save();
+    expect([await hint(), await pane().locator('.notes').innerText()]).toEqual([`Secure note · Updated ${today()}`, 'line one\nline two']);
+  });
+
+  it('duplicates, bookmarks, archives, trashes, restores and deletes through the menu', async () => {
+    await menuAction('Duplicate item');
+    expect([await heading(), await field('Name').inputValue()]).toEqual(['New secure note', 'Wifi (copy)']);
+    expect(await page.getByRole('status').textContent()).toBe('Review the duplicate, then save it as a new entry.');
+    await save();
+    expect(await heading()).toBe('Wifi (copy)');
+
+    await menuAction('Add bookmark');
+    await inPane('button', 'Remove bookmark').waitFor();
+    await menuAction('Archive item');
+    await expect.poll(hint).toMatch(/^Secure note · Archived · Updated /);
+    await inPane('button', 'Move to Trash').click();
+    await inPane('button', 'Restore item').waitFor();
+    expect(await hint()).toMatch(/^Secure note · Updated /);
+    await menuAction('Restore item');
+    await inPane('button', 'Move to Trash').waitFor();
+    await menuAction('Move to Trash');
+
+    await inPane('button', 'Entry options').click();
+    await app.screenshot('entry-pane-menu-trash');
+    await inPane('menuitem', 'Delete permanently').click();
+    const dialog = page.getByRole('dialog', { name: 'Delete permanently?' });
+    await dialog.getByRole('button', { name: 'Cancel' }).click();
+    await dialog.waitFor({ state: 'detached' });
+    await inPane('button', 'Delete permanently').click();
+    await app.screenshot('entry-pane-delete-dialog');
+    expect(await dialog.textContent()).toContain('This removes this item from the current vault. Existing backups may still contain it.');
+    await dialog.getByRole('button', { name: 'Delete permanently' }).click();
+    await pane().waitFor({ state: 'detached' });
+  });
+
+  it('refuses to leave an unsaved draft, in the pane', async () => {
+    await newEntry();
+    await field('Name').fill('Draft');
+    await page.getByRole('button', { name: 'Cards', exact: true }).click();
+    expect(await paneAlert()).toBe('Save or cancel your edit first.');
+    await page.getByRole('button', { name: 'New entry', exact: true }).click();
+    expect(await paneAlert()).toBe('Save or cancel your edit first.');
+    await inPane('button', 'Cancel editing').click();
+  });
+
+  it('refuses changes after another window changed the vault, in the pane, also where the list is hidden', async () => {
+    await newEntry();
+    await field('Name').fill('Shared');
+    await save();
+
+    const other = await app.context.newPage();
+    await other.goto(app.url);
+    await welcomeShown(other, texts.unlock);
+    await submitWelcome(other, passphrase);
+    await workspaceShown(other);
+    await other.getByRole('button', { name: 'New entry', exact: true }).click();
+    await other.getByLabel('Name', { exact: true }).fill('From the other window');
+    await other.getByRole('button', { name: 'Save item' }).click();
+    await other.locator('.entry-details').waitFor();
+    await page.bringToFront();
+
+    const conflict = 'Another window changed this vault. Lock and unlock to reload it.';
+    await page.setViewportSize({ width: 600, height: 800 });
+    await inPane('button', 'Add bookmark').click();
+    await expect.poll(paneAlert).toBe(conflict);
+    await app.screenshot('entry-pane-phone-error');
+    await page.setViewportSize({ width: 1200, height: 800 });
+
+    await inPane('button', 'Edit item').click();
+    await field('Name').fill('Shared, edited');
+    await inPane('button', 'Save item').click();
+    await expect.poll(paneAlert).toBe(conflict);
+    expect(await field('Name').inputValue()).toBe('Shared, edited');
+  });
+});

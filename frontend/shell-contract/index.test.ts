@@ -1,0 +1,40 @@
+import { readFileSync } from 'node:fs';
+import { afterEach, describe, expect, it } from 'vitest';
+import { bridgeGlobal, findCommandBridge, pageEvents, shellCommands, windowActions } from './index.ts';
+
+const shellSource = (path: string) => readFileSync(new URL(`../../shell/src/${path}`, import.meta.url), 'utf8');
+
+// The shell keeps its own copies of the contract; a rename on either side must fail here.
+describe('the shell speaks the same contract', () => {
+  it.each([
+    ['lib/permissions.h', `windowCommandName = "${shellCommands.window}"`],
+    ['lib/permissions.h', `clipboardCommandName = "${shellCommands.clipboard}"`],
+    ['host/gtk/frame.cpp', `window.dispatchEvent(new Event('${pageEvents.focusLost}'))`],
+    ['host/gtk/frame.cpp', `window.dispatchEvent(new Event('${pageEvents.closeRequest}'))`],
+    ['host/gtk/bridge_script.cpp', `Object.defineProperty(window, '${bridgeGlobal}'`],
+    ['window/titlebar.js', `window.dispatchEvent(new Event('${pageEvents.closeRequest}'))`],
+    ['window/titlebar.js', `window.${bridgeGlobal}.invoke('${shellCommands.window}', { action })`],
+  ])('%s: %s', (path, text) => {
+    expect(shellSource(path)).toContain(text);
+  });
+
+  it('the window command accepts exactly the page window actions', () => {
+    const table = shellSource('window/window_command.cpp').match(/actionNames\{\{([\s\S]*?)\}\};/)?.[1] ?? '';
+    const names = [...table.matchAll(/\{"([a-z-]+)", WindowAction::/g)].map((match) => match[1]);
+    expect(names).toEqual([...windowActions]);
+  });
+});
+
+describe('findCommandBridge', () => {
+  const global = globalThis as { [bridgeGlobal]?: unknown };
+  afterEach(() => delete global[bridgeGlobal]);
+
+  it('finds the shell bridge only when it can invoke', () => {
+    expect(findCommandBridge()).toBeUndefined();
+    global[bridgeGlobal] = {};
+    expect(findCommandBridge()).toBeUndefined();
+    const bridge = { invoke: async () => null };
+    global[bridgeGlobal] = bridge;
+    expect(findCommandBridge()).toBe(bridge);
+  });
+});

@@ -1,0 +1,67 @@
+// The page's side of its contract with the desktop shell: the two native
+// commands, the page events, the window actions and the bridge through which
+// the page calls the shell. The shell's native code and its title-bar script
+// keep their own copies (another language, another script world); the test
+// beside this file holds them equal.
+
+/** The shell's native commands. */
+export const shellCommands = Object.freeze({
+  window: 'kelvo_window',
+  clipboard: 'kelvo_clipboard',
+} as const);
+
+/** Plain events dispatched on the page's window. */
+export const pageEvents = Object.freeze({
+  /** From the shell: the main window stopped being the active window. */
+  focusLost: 'kelvo-focus-lost',
+  /** From the shell or the title bar's close button: the close itself is held back for the page. */
+  closeRequest: 'kelvo-close-request',
+  /** From the page's own drag area: a window command failed. */
+  frameError: 'kelvo-frame-error',
+} as const);
+
+/** The events the shell itself dispatches on the page. */
+export type ShellEvent = typeof pageEvents.focusLost | typeof pageEvents.closeRequest;
+
+/** Every action the window command accepts; the shell refuses any other string. */
+export const windowActions = Object.freeze([
+  'state',
+  'minimize',
+  'toggle-maximize',
+  'close',
+  'drag',
+  'resize-north',
+  'resize-south',
+  'resize-east',
+  'resize-west',
+  'resize-north-east',
+  'resize-north-west',
+  'resize-south-east',
+  'resize-south-west',
+] as const);
+
+export type WindowAction = (typeof windowActions)[number];
+
+/** The global under which the shell injects its command bridge before the page's scripts run. */
+export const bridgeGlobal = '__KELVO_BRIDGE__';
+
+/** The desktop shell's page-side command bridge. */
+export interface CommandBridge {
+  invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
+}
+
+/** The shell's bridge when the page runs inside the desktop shell; absent in an ordinary browser. */
+export function findCommandBridge(): CommandBridge | undefined {
+  const bridge = (globalThis as { [bridgeGlobal]?: Partial<CommandBridge> })[bridgeGlobal];
+  return typeof bridge?.invoke === 'function' ? (bridge as CommandBridge) : undefined;
+}
+
+/** Sends a window action; resolves with the shell's reply, rejects with its refusal. */
+export function invokeWindow(bridge: CommandBridge, action: WindowAction): Promise<unknown> {
+  return bridge.invoke(shellCommands.window, { action });
+}
+
+/** Sends a clipboard request; resolves with the shell's reply, rejects with its refusal. */
+export function invokeClipboard(bridge: CommandBridge, request: object): Promise<unknown> {
+  return bridge.invoke(shellCommands.clipboard, { request });
+}

@@ -1,0 +1,37 @@
+// Which rows of a long list are in the document: those on screen plus a
+// margin, and the focused row with its neighbours, so that Tab and the arrow
+// keys never fall out of the list while the focus sits in a row scrolled away.
+
+/** A row's height in CSS pixels until one is measured; rows are all alike. */
+export const rowHeight = 48;
+/** Rows kept above and below the visible ones. */
+export const rowMargin = 8;
+/** The viewport assumed before the list has been measured. */
+const unmeasuredViewport = 1200;
+
+export interface ListWindow {
+  /** First row in the window. */
+  readonly start: number;
+  /** One past the last row in the window. */
+  readonly end: number;
+}
+
+/** The rows on screen and the margin, for a scroll offset, a viewport height and a row height in pixels. */
+export function listWindow(count: number, scrollTop: number, viewport: number, row = rowHeight): ListWindow {
+  const height = viewport > 0 ? viewport : unmeasuredViewport;
+  // A list that just became shorter is drawn before the browser clamps its offset.
+  const top = Math.max(0, Math.min(scrollTop, count * row - height));
+  const start = Math.max(0, Math.floor(top / row) - rowMargin);
+  const end = Math.min(count, Math.ceil((top + height) / row) + rowMargin);
+  return { start, end: Math.max(start, end) };
+}
+
+/** The indices to render, ascending: the window, and the focused row (-1: none) with its neighbours. */
+export function renderedRows(count: number, window: ListWindow, focused: number): number[] {
+  const rows: number[] = [];
+  const pinned = focused >= 0 && focused < count ? [focused - 1, focused, focused + 1].filter((i) => i >= 0 && i < count) : [];
+  for (const i of pinned) if (i < window.start) rows.push(i);
+  for (let i = window.start; i < window.end; i++) rows.push(i);
+  for (const i of pinned) if (i >= window.end) rows.push(i);
+  return rows;
+}

@@ -1,0 +1,96 @@
+// The backup flows of the Settings page: exporting the stored record as a
+// file, and the restore dialog that replaces the vault by such a file.
+import type { Clock } from '../../clipboard/index.ts';
+import { backupFileName, maxBackupBytes } from './backup-file.ts';
+import type { Feedback } from './feedback.svelte.ts';
+import type { ActionGate } from './gate.svelte.ts';
+import { frameMessages as m } from './messages.ts';
+import type { DraftGuard, Navigation } from './navigation.svelte.ts';
+
+export interface BackupLinks {
+  gate: Pick<ActionGate, 'envelope' | 'runVaultAction' | 'runOrThrow' | 'restore'>;
+  draft: Pick<DraftGuard, 'refuseWhileDirty' | 'saveDraft' | 'closeDraft'>;
+  navigation: Pick<Navigation, 'showAll'>;
+  feedback: Feedback;
+  /** The privacy cover is up. */
+  covered(): boolean;
+  clock: Clock;
+  /** Offers a text as a file download. */
+  download: (text: string, fileName: string) => void;
+}
+
+export class Backup {
+  #restoreOpen = $state(false);
+  /** The restore dialog's chosen file. */
+  backupFile = $state<File | null>(null);
+  /** The restore dialog's passphrase field. */
+  backupPassphrase = $state('');
+  /** The restore dialog's "I saved my current backup". */
+  backupSaved = $state(false);
+
+  readonly #links: BackupLinks;
+
+  constructor(links: BackupLinks) {
+    this.#links = links;
+  }
+
+  get restoreOpen(): boolean {
+    return this.#restoreOpen;
+  }
+
+  /** Saves an open edit, then offers the stored record as the backup file; rejects with the message. */
+  exportBackup(): Promise<void> {
+    const { gate, draft, feedback, clock } = this.#links;
+    return gate.runOrThrow(async () => {
+      await draft.saveDraft();
+      const envelope = gate.envelope;
+      if (envelope) this.#links.download(envelope, backupFileName(new Date(clock.now())));
+      feedback.statusText = m.exportStarted;
+    });
+  }
+
+  /** The restore dialog's "Replace vault": a failure stays in the open dialog. */
+  restoreBackup(): Promise<void> {
+    const file = this.backupFile;
+    const passphrase = this.backupPassphrase;
+    const saved = this.backupSaved;
+    this.backupPassphrase = '';
+    const { gate, draft, navigation, feedback } = this.#links;
+    return gate.runVaultAction(async () => {
+      if (file === null || file.size > maxBackupBytes) throw new Error(m.chooseBackup);
+      if (!saved) throw new Error(m.confirmBackupSaved);
+      await gate.restore(await file.text(), passphrase);
+      navigation.showAll();
+      draft.closeDraft();
+      this.closeRestoreDialog();
+      feedback.statusText = m.restored;
+    });
+  }
+
+  /** Opens the restore dialog with empty fields; refused while the draft has unsaved changes. */
+  openRestoreDialog(): void {
+    if (this.#links.covered()) return;
+    if (this.#links.draft.refuseWhileDirty(m.editBeforeRestoring)) return;
+    this.#links.feedback.errorText = '';
+    this.clearFields();
+    this.#restoreOpen = true;
+  }
+
+  /** Closes the restore dialog, however it is closed. */
+  closeRestoreDialog(): void {
+    this.#restoreOpen = false;
+    this.clearFields();
+  }
+
+  /** The lock's cover closes the dialog and drops its passphrase at once. */
+  cover(): void {
+    this.#restoreOpen = false;
+    this.backupPassphrase = '';
+  }
+
+  clearFields(): void {
+    this.backupFile = null;
+    this.backupPassphrase = '';
+    this.backupSaved = false;
+  }
+}

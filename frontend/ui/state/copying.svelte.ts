@@ -1,0 +1,95 @@
+// Copying values for timed clearing, through the clipboard owner, with the
+// copy notice in the status line.
+import {
+  ClipboardOwner,
+  clipboardMessages,
+  copyNotice,
+  copyNoticeDuration,
+  type ClipboardPort,
+  type Clock,
+} from '../../clipboard/index.ts';
+import type { CommandBridge } from '../../shell-contract/index.ts';
+import type { Feedback } from './feedback.svelte.ts';
+
+/** What copying asks of the rest of the frame. */
+export interface CopyingLinks {
+  /** A copy may start: the vault is unlocked and shown, and neither an action nor the lock runs. */
+  ready(): boolean;
+  /** The `clipboardSeconds` preference in force. */
+  seconds(): number;
+  /** The privacy cover is up: reports then stay off the feedback lines. */
+  covered(): boolean;
+}
+
+export interface CopyingOptions {
+  port?: ClipboardPort;
+  clock: Clock;
+  bridge: () => CommandBridge | undefined;
+}
+
+export class Copying {
+  #nativeClipboard = $state(false);
+  readonly #owner: ClipboardOwner;
+  readonly #feedback: Feedback;
+  readonly #links: CopyingLinks;
+
+  constructor(feedback: Feedback, links: CopyingLinks, options: CopyingOptions) {
+    this.#feedback = feedback;
+    this.#links = links;
+    this.#owner = new ClipboardOwner((message) => this.#report(message), {
+      ...(options.port ? { port: options.port } : {}),
+      time: options.clock,
+      bridge: options.bridge,
+    });
+  }
+
+  /** Whether the clipboard owner forwards to the shell's clipboard command. */
+  get nativeClipboard(): boolean {
+    return this.#nativeClipboard;
+  }
+
+  /** Asks the shell once whether it clears the clipboard itself. */
+  async initialize(): Promise<void> {
+    await this.#owner.initialize();
+    this.#nativeClipboard = this.#owner.native;
+  }
+
+  /** Hands the owner the clearing interval in force; a refusal is reported in the status line. */
+  configure(): void {
+    this.#owner.configure(this.#links.seconds()).catch(() => {
+      if (!this.#links.covered()) this.#feedback.statusText = clipboardMessages.timerNotUpdated;
+    });
+  }
+
+  /** Copies a value for timed clearing and shows the copy notice; fails while locked, locking or busy. */
+  async copyValue(value: string, label?: string): Promise<void> {
+    if (!this.#links.ready()) throw new Error(clipboardMessages.copyRefused);
+    const seconds = this.#links.seconds();
+    await this.#owner.copy(value, seconds);
+    if (this.#links.covered()) return;
+    this.#feedback.notice(copyNotice(seconds, label), copyNoticeDuration);
+  }
+
+  /** `copyValue` for buttons and menus: a failure becomes the error text. */
+  async tryCopyValue(value: string, label?: string): Promise<void> {
+    try {
+      await this.copyValue(value, label);
+    } catch {
+      // Under the cover an error text would read as a lock that needs attention.
+      if (!this.#links.covered()) this.#feedback.errorText = clipboardMessages.copyFailed;
+    }
+  }
+
+  /** Settings' "Clear clipboard" and the lock: whether a value the program copied was removed. */
+  clearClipboard(): Promise<boolean> {
+    return this.#owner.clear();
+  }
+
+  dispose(): void {
+    this.#owner.dispose();
+  }
+
+  #report(message: string): void {
+    if (!this.#links.covered()) this.#feedback.statusText = message;
+  }
+}

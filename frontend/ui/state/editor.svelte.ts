@@ -1,0 +1,266 @@
+// The draft editor and the entry commands: new, edit, duplicate, save and
+// cancel; bookmark, archive, Trash and deletion of the selected entry; the
+// history panel's and the import panel's changes; and the revealed login
+// password, which masks itself again after `remaskSeconds`.
+import type { Clock } from '../../clipboard/index.ts';
+import {
+  deletePermanentlyAction,
+  draftMessages,
+  duplicateDraft,
+  editDraft,
+  entrySnapshot,
+  hasUnsavedChanges,
+  importEntriesAction,
+  newEntryDraft,
+  now,
+  replaceMembersAction,
+  saveDraftAction,
+  type EntryKind,
+  type VaultEntry,
+} from '../../vault/index.ts';
+import type { Feedback } from './feedback.svelte.ts';
+import type { FocusRequests } from './focus.svelte.ts';
+import type { ActionGate } from './gate.svelte.ts';
+import type { DraftGuard, Navigation } from './navigation.svelte.ts';
+import { redraftAs } from './pane-drafts.ts';
+
+export interface EditorLinks {
+  gate: Pick<ActionGate, 'view' | 'busy' | 'security' | 'runVaultAction' | 'runOrThrow' | 'apply'>;
+  selection: Pick<Navigation, 'currentView' | 'selectedEntry' | 'markSelected' | 'showPane' | 'closeSettings'>;
+  feedback: Feedback;
+  focus: FocusRequests;
+  /** The privacy cover is up. */
+  covered(): boolean;
+  clock: Clock;
+}
+
+export class DraftEditor implements DraftGuard {
+  /** The working copy of a new, duplicated or edited entry; its members are bound by the edit form. */
+  draft = $state<VaultEntry | null>(null);
+  #draftBaseline = $state<string | null>(null);
+  #editing = $state(false);
+  #revealed = $state(false);
+  #deleteOpen = $state(false);
+  #draftDirty = $derived(
+    this.#editing && this.draft !== null && hasUnsavedChanges({ entry: this.draft, baseline: this.#draftBaseline }),
+  );
+
+  readonly #links: EditorLinks;
+  #remaskTimer: unknown = null;
+  #remaskArmedFor = 0;
+
+  constructor(links: EditorLinks) {
+    this.#links = links;
+  }
+
+  /** `entrySnapshot` of the entry when its edit began; null for a new or duplicated draft. */
+  get draftBaseline(): string | null {
+    return this.#draftBaseline;
+  }
+  /** The entry pane shows the edit form. */
+  get editing(): boolean {
+    return this.#editing;
+  }
+  /** The draft holds unsaved changes (a new or duplicated draft always does). */
+  get draftDirty(): boolean {
+    return this.#draftDirty;
+  }
+  /** The login password is shown in clear in the entry pane; cleared again after `remaskSeconds`. */
+  get revealed(): boolean {
+    return this.#revealed;
+  }
+  set revealed(value: boolean) {
+    this.#revealed = value;
+    this.armRemask();
+  }
+  get deleteOpen(): boolean {
+    return this.#deleteOpen;
+  }
+
+  /** An edit with its draft is open (a failure's message should stand beside it). */
+  get open(): boolean {
+    return this.#editing && this.draft !== null;
+  }
+
+  /** Starts a new draft of the given table kind, else of the current category's kind, else a login. */
+  newEntry(kind?: string | null): void {
+    if (this.#links.gate.view === null || this.#links.covered()) return;
+    if (this.refuseWhileDirty(draftMessages.editFirst)) return;
+    this.#openDraft(newEntryDraft(kind, this.#links.selection.currentView).entry, null);
+    this.#links.selection.closeSettings();
+  }
+
+  /** "Edit item": a draft copied from the selected entry, with its snapshot. */
+  editSelected(): void {
+    const entry = this.#links.selection.selectedEntry;
+    if (entry === null || this.#links.covered()) return;
+    // Replacing a changed draft would lose it silently.
+    if (this.refuseWhileDirty(draftMessages.editFirst)) return;
+    const draft = editDraft(entry);
+    this.#openDraft(draft.entry, draft.baseline);
+  }
+
+  /** "Duplicate item": a new draft copied from the selected entry. */
+  duplicateSelected(): void {
+    const entry = this.#links.selection.selectedEntry;
+    if (entry === null || this.#links.covered() || this.#links.gate.busy || this.#draftDirty) return;
+    this.#openDraft(duplicateDraft(entry).entry, null);
+    this.#links.feedback.errorText = '';
+    this.#links.feedback.statusText = draftMessages.duplicateReview;
+  }
+
+  /**
+   * Saves a changed draft (closes an unchanged one) and selects the saved entry.
+   * Not gated: callers run it through `runVaultAction`, except the lock procedure.
+   */
+  async saveDraft(): Promise<void> {
+    const draft = this.draft;
+    if (draft === null) return;
+    if (!this.#draftDirty) {
+      this.closeDraft();
+      return;
+    }
+    const action = saveDraftAction({ entry: draft, baseline: this.#draftBaseline });
+    await this.#links.gate.apply(action);
+    this.#links.selection.markSelected(action.entry.id);
+    const saved = this.#links.selection.selectedEntry;
+    this.#draftBaseline = saved ? entrySnapshot(saved) : null;
+    this.draft = null;
+    this.#editing = false;
+    this.revealed = false;
+  }
+
+  /** "Save item" and Ctrl/⌘+S. */
+  submitDraft(): Promise<void> {
+    if (this.#links.covered()) return Promise.resolve();
+    return this.#links.gate.runVaultAction(() => this.saveDraft());
+  }
+
+  /**
+   * The editor's kind choice for a new draft: starts it again as `kind`, keeping
+   * the name, notes and bookmark typed so far. The only way to a secure note.
+   */
+  changeDraftKind(kind: EntryKind): void {
+    const draft = this.draft;
+    if (draft === null || this.#draftBaseline !== null || draft.kind === kind) return;
+    if (this.#links.gate.busy || this.#links.covered()) return;
+    this.draft = redraftAs(draft, kind);
+    this.revealed = false;
+  }
+
+  /** "Cancel": drops the draft. */
+  cancelEdit(): void {
+    this.closeDraft();
+    this.#links.feedback.errorText = '';
+  }
+
+  /** Replaces members of the selected entry (bookmark, archive, Trash, restore). */
+  patchSelected(change: Partial<Omit<VaultEntry, 'id'>>): Promise<void> {
+    return this.#links.gate.runVaultAction(async () => {
+      const entry = this.#links.selection.selectedEntry;
+      if (entry === null) return;
+      await this.#links.gate.apply(replaceMembersAction(entry, change));
+      this.revealed = false;
+    });
+  }
+
+  /** "Delete permanently": opens the confirmation for the selected entry. */
+  openDeleteDialog(): void {
+    if (this.#links.selection.selectedEntry === null || this.#links.covered()) return;
+    // The dialog shows the error text; an older one does not concern it.
+    this.#links.feedback.errorText = '';
+    this.revealed = false;
+    this.#deleteOpen = true;
+  }
+
+  closeDeleteDialog(): void {
+    this.#deleteOpen = false;
+  }
+
+  /** The delete confirmation's button: removes the selected entry (in Trash) for good. */
+  deletePermanently(): Promise<void> {
+    return this.#links.gate.runVaultAction(async () => {
+      const entry = this.#links.selection.selectedEntry;
+      if (entry === null) return;
+      await this.#links.gate.apply(deletePermanentlyAction(entry));
+      this.#links.selection.markSelected('');
+      this.#deleteOpen = false;
+    });
+  }
+
+  /** The history panel's restore: makes an earlier password current; rejects with the message. */
+  restoreHistory(entryId: string, index: number, snapshot: string): Promise<void> {
+    return this.#links.gate.runOrThrow(() =>
+      this.#links.gate.apply({ type: 'history.restore', id: entryId, index, expected: snapshot, at: now() }),
+    );
+  }
+
+  /** The history panel's clear; rejects with the message. */
+  clearHistory(entryId: string, snapshot: string): Promise<void> {
+    return this.#links.gate.runOrThrow(() => this.#links.gate.apply({ type: 'history.clear', id: entryId, expected: snapshot }));
+  }
+
+  /** The import panel's import: saves an open edit, then appends the reviewed logins; rejects with the message. */
+  importEntries(entries: VaultEntry[], token: string): Promise<void> {
+    return this.#links.gate.runOrThrow(async () => {
+      await this.saveDraft();
+      await this.#links.gate.apply(importEntriesAction(entries, token));
+    });
+  }
+
+  /** Shows the draft with the refusal when it has unsaved changes; true when refused. */
+  refuseWhileDirty(message: string): boolean {
+    if (!this.#draftDirty) return false;
+    this.#links.selection.showPane();
+    this.#links.feedback.errorText = message;
+    return true;
+  }
+
+  /** Drops the draft and leaves the edit form. */
+  closeDraft(): void {
+    this.draft = null;
+    this.#draftBaseline = null;
+    this.#editing = false;
+    this.revealed = false;
+  }
+
+  /** Hides the revealed password. */
+  conceal(): void {
+    this.revealed = false;
+  }
+
+  /**
+   * Arms the timer that hides the revealed password after `remaskSeconds`; it
+   * restarts when the flag is set again or the interval changes (after a refresh).
+   */
+  armRemask(): void {
+    const clock = this.#links.clock;
+    const seconds = this.#links.gate.security.remaskSeconds;
+    if (this.#revealed && this.#remaskTimer !== null && this.#remaskArmedFor === seconds) return;
+    this.#cancelRemask();
+    if (!this.#revealed || seconds === 0) return;
+    this.#remaskArmedFor = seconds;
+    this.#remaskTimer = clock.set(() => {
+      this.#remaskTimer = null;
+      this.#revealed = false;
+    }, seconds * 1000);
+  }
+
+  dispose(): void {
+    this.#cancelRemask();
+  }
+
+  #openDraft(entry: VaultEntry, baseline: string | null): void {
+    this.draft = entry;
+    this.#draftBaseline = baseline;
+    this.#links.selection.showPane();
+    this.revealed = false;
+    this.#editing = true;
+    this.#links.focus.request('draft-name');
+  }
+
+  #cancelRemask(): void {
+    if (this.#remaskTimer !== null) this.#links.clock.cancel(this.#remaskTimer);
+    this.#remaskTimer = null;
+  }
+}

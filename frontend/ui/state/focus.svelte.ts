@@ -1,0 +1,30 @@
+// Focus moves that must wait until the next render has drawn their target.
+
+/** Where the keyboard focus should go once the next render has drawn it. */
+export type FocusTarget = 'draft-name' | 'entry-name';
+
+export interface FocusRequest {
+  readonly target: FocusTarget;
+  /** Distinguishes two requests for the same target. */
+  readonly serial: number;
+}
+
+export class FocusRequests {
+  #current = $state<FocusRequest | null>(null);
+  #serial = 0;
+
+  /** The move the next render should carry out; see `done`. */
+  get current(): FocusRequest | null {
+    return this.#current;
+  }
+
+  request(target: FocusTarget): void {
+    this.#serial += 1;
+    this.#current = { target, serial: this.#serial };
+  }
+
+  /** Called by the component that carried the request out. */
+  done(request: FocusRequest): void {
+    if (this.#current === request) this.#current = null;
+  }
+}

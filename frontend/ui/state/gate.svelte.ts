@@ -1,0 +1,253 @@
+// Start-up and the one-action gate between the interface and the vault
+// keeper: the view document and what derives from it, unlocking, and the
+// preference changes of the whole vault.
+import type { Clock } from '../../clipboard/index.ts';
+import {
+  appName,
+  openLocalStore,
+  securityOf,
+  switchThemeAction,
+  VaultKeeper,
+  type LocalStore,
+  type SecurityPreferences,
+  type Theme,
+  type VaultAction,
+  type VaultDocument,
+} from '../../vault/index.ts';
+import type { Feedback } from './feedback.svelte.ts';
+import { describeFailure } from './failure.ts';
+import { frameMessages as m } from './messages.ts';
+
+/** The page's document as far as the frame reads and writes it. */
+export type FrameDocument = EventTarget & Pick<Document, 'visibilityState' | 'documentElement'>;
+
+/** What the gate tells the rest of the frame, and asks of it. */
+export interface GateLinks {
+  /** The privacy cover is up: a failure then stays off the error line, where it would read as the lock's own. */
+  covered(): boolean;
+  /** Runs first at start-up (the clipboard owner asks the shell about itself). */
+  prepare(): Promise<void>;
+  /** After every refresh of the view document: the preferences in force may have changed. */
+  refreshed(): void;
+  /** After an action failed, so its message can stand beside an open edit. */
+  failed(): void;
+  /** After a successful unlock or first run. */
+  opened(): void;
+}
+
+export interface GateOptions {
+  indexedDB: IDBFactory | undefined;
+  clock: Clock;
+  document: FrameDocument | undefined;
+  /** The Storage standard's persist request. */
+  persist: () => Promise<unknown>;
+}
+
+export class ActionGate {
+  #storageReady = $state(false);
+  #vaultExists = $state(false);
+  #view = $state.raw<VaultDocument | null>(null);
+  #busy = $state(false);
+  /** The welcome form's passphrase field (bound by the form). */
+  passphrase = $state('');
+  /** The first-run form's confirmation field (bound by the form). */
+  confirmation = $state('');
+  #security = $derived(securityOf(this.#view));
+
+  readonly #feedback: Feedback;
+  readonly #links: GateLinks;
+  readonly #options: GateOptions;
+  #db: LocalStore | null = null;
+  #keeper: VaultKeeper | null = null;
+  // Settles, never rejects, when the running (or last) action has finished.
+  #pending: Promise<void> = Promise.resolve();
+  #started = false;
+  #disposed = false;
+
+  constructor(feedback: Feedback, links: GateLinks, options: GateOptions) {
+    this.#feedback = feedback;
+    this.#links = links;
+    this.#options = options;
+  }
+
+  /** The store is open and it is known whether a record exists. */
+  get storageReady(): boolean {
+    return this.#storageReady;
+  }
+  /** A record is stored: the welcome screen offers unlock rather than first run. */
+  get vaultExists(): boolean {
+    return this.#vaultExists;
+  }
+  /** The interface's deep copy of the unlocked vault; null while locked. */
+  get view(): VaultDocument | null {
+    return this.#view;
+  }
+  /** A vault action is running; controls that would start another are disabled. */
+  get busy(): boolean {
+    return this.#busy;
+  }
+  /** The security preferences in force; the defaults while locked. */
+  get security(): SecurityPreferences {
+    return this.#security;
+  }
+  /** The vault's colour theme; light while locked. */
+  get theme(): Theme {
+    return this.#view?.preferences.theme ?? 'light';
+  }
+  /** The keeper holds an unlocked vault. */
+  get unlocked(): boolean {
+    return this.#keeper?.unlocked === true;
+  }
+  /** The keeper's record text (the backup file); null while locked. */
+  get envelope(): string | null {
+    return this.#keeper?.envelope ?? null;
+  }
+
+  /** Settles once the running (or last) action has finished, whether it failed or not. */
+  settled(): Promise<void> {
+    return this.#pending;
+  }
+
+  /** Opens the store and a locked keeper; a failure is shown and final. */
+  async start(): Promise<void> {
+    if (this.#started) return;
+    this.#started = true;
+    try {
+      await this.#links.prepare();
+      const db = await openLocalStore(appName, this.#options.indexedDB);
+      if (this.#disposed) {
+        db.close();
+        return;
+      }
+      this.#db = db;
+      const keeper = new VaultKeeper(db);
+      const stored = await keeper.hasRecord();
+      this.#keeper = keeper;
+      this.#vaultExists = stored;
+      this.#storageReady = true;
+    } catch (error) {
+      this.#feedback.errorText = describeFailure(error);
+    }
+  }
+
+  /**
+   * Runs one vault action: dropped without a word while another runs; a failure
+   * becomes the error text, which callers read afterwards to learn of it.
+   */
+  async runVaultAction(task: () => Promise<void> | void): Promise<void> {
+    await this.#run(task);
+  }
+
+  /** For panels that show a failure themselves: the gate, rejecting with its message. */
+  async runOrThrow(task: () => Promise<void> | void): Promise<void> {
+    const failure = await this.#run(task);
+    if (failure) throw new Error(failure);
+  }
+
+  /** Submits the welcome form: creates the vault on first run, else unlocks it. */
+  openVault(): Promise<void> {
+    const passphrase = this.passphrase;
+    const confirmation = this.confirmation;
+    this.passphrase = '';
+    this.confirmation = '';
+    const keeper = this.#keeper;
+    if (keeper === null) return Promise.resolve();
+    const firstRun = !this.#vaultExists;
+    return this.runVaultAction(async () => {
+      if (firstRun) {
+        if (passphrase !== confirmation) throw new Error(m.mismatch);
+        await keeper.create(passphrase);
+      } else {
+        try {
+          await keeper.unlock(passphrase);
+        } catch {
+          // Wrong passphrase, damaged or foreign record: one answer for all.
+          throw new Error(m.unlockFailed);
+        }
+      }
+      this.refreshView();
+      this.#links.opened();
+      // Best effort: a refusal leaves the storage as it was.
+      Promise.resolve().then(this.#options.persist).catch(() => {});
+    });
+  }
+
+  /** Takes a fresh copy of the keeper's vault and applies its theme. */
+  refreshView(): void {
+    const keeper = this.#keeper;
+    this.#view = keeper?.copyVault() ?? null;
+    this.#vaultExists = keeper?.envelope != null;
+    this.#options.document?.documentElement.setAttribute('data-theme', this.theme);
+    this.#links.refreshed();
+  }
+
+  /** Inside a gated task: has the keeper apply one change, then refreshes the view. */
+  async apply(action: VaultAction): Promise<void> {
+    await this.#requireKeeper().dispatch(action);
+    this.refreshView();
+  }
+
+  /** Inside a gated task: replaces the vault by a backup's record text, then refreshes the view. */
+  async restore(text: string, passphrase: string): Promise<void> {
+    await this.#requireKeeper().restore(text, passphrase);
+    this.refreshView();
+  }
+
+  /** Switches the vault between the light and the dark theme. */
+  toggleTheme(): Promise<void> {
+    return this.runVaultAction(async () => {
+      const view = this.#view;
+      if (view === null) throw new Error(m.actionFailed);
+      await this.apply(switchThemeAction(view));
+    });
+  }
+
+  /** Saves changed security preferences; rejects with the message when it fails. */
+  setSecurity(change: Partial<SecurityPreferences>): Promise<void> {
+    return this.runOrThrow(() => this.apply({ type: 'security.set', security: { ...this.#security, ...change } }));
+  }
+
+  /** Clears the keeper and drops the view and the welcome fields. */
+  forget(): void {
+    this.#keeper?.clear();
+    this.#view = null;
+    this.passphrase = '';
+    this.confirmation = '';
+  }
+
+  /** Clears the keeper and closes the store connection. */
+  dispose(): void {
+    if (this.#disposed) return;
+    this.#disposed = true;
+    this.#keeper?.clear();
+    this.#db?.close();
+  }
+
+  /** The gate itself: null when dropped, else the failure message, empty on success. */
+  #run(task: () => Promise<void> | void): Promise<string | null> {
+    if (this.#busy) return Promise.resolve(null);
+    this.#busy = true;
+    this.#feedback.errorText = '';
+    const run = (async () => {
+      try {
+        await task();
+        return '';
+      } catch (error) {
+        const message = describeFailure(error);
+        // The lock goes on under the cover and reports its own failures.
+        if (!this.#links.covered()) this.#feedback.errorText = message;
+        this.#links.failed();
+        return message;
+      } finally {
+        this.#busy = false;
+      }
+    })();
+    this.#pending = run.then(() => {});
+    return run;
+  }
+
+  #requireKeeper(): VaultKeeper {
+    if (this.#keeper === null) throw new Error(m.actionFailed);
+    return this.#keeper;
+  }
+}
