@@ -9,7 +9,8 @@ cache homes, so it needs no display from the machine. The probe build of the
 shell prints page events and evaluation results as JSON lines; the release
 build is only watched from outside. The accessibility scenario also starts
 the accessibility bus and reads the program's tree with Debian's pyatspi,
-which is why this runs under /usr/bin/python3.
+which is why this runs under /usr/bin/python3. With KELVO_E2E_SHOT set to a
+file name, a failing check saves a screenshot of the display there.
 """
 
 import json
@@ -41,6 +42,8 @@ class Failure(Exception):
 
 def check(condition, message):
     if not condition:
+        if os.environ.get("KELVO_E2E_SHOT"):
+            subprocess.run(["import", "-window", "root", os.environ["KELVO_E2E_SHOT"]])
         raise Failure(message)
 
 
@@ -413,16 +416,8 @@ def window(ctx):
     check(not probe.named("kelvo-focus-lost"), "double clicks were reported as focus loss")
 
     # Switching to another application is one focus loss; coming back is none.
-    other = subprocess.Popen(["xmessage", "-name", "other-app", "-geometry", "+0+0", "other application"])
+    other = show_other_window("other-app")
     try:
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline:
-            found = run("xdotool", "search", "--onlyvisible", "--classname", "other-app").stdout.split()
-            if found:
-                break
-            time.sleep(0.1)
-        check(found, "the other application did not appear")
-        run("xdotool", "windowactivate", "--sync", found[0])
         probe.wait_event("kelvo-focus-lost", timeout=5)
         run("xdotool", "windowactivate", "--sync", window)
         probe.settle(1.0)
@@ -611,9 +606,6 @@ def clipboard(ctx):
         window.__owner = new KelvoClipboard.BrowserClipboardOwner(KelvoClipboard.platformClipboard, () => {});
         return true;""", timeout=20)
 
-    def system_clipboard():
-        return run("xclip", "-o", "-selection", "clipboard").stdout
-
     # Each value as a script expression.
     cases = [
         ("no-break spaces", r"'4111\u00a01111\u00a01111\u00a01111'"),
@@ -651,6 +643,81 @@ def dead_end(ctx):
     run("xdotool", "key", "--clearmodifiers", "alt+F4")
     check(probe.wait_exit(timeout=10) == 0, "the window did not close from the error page")
     check(not window_exists(window), "the window stayed")
+
+
+def processes_of(binary):
+    """Process ids running `binary`."""
+    found = []
+    for entry in os.listdir("/proc"):
+        try:
+            if os.path.realpath(f"/proc/{entry}/exe") == os.path.realpath(binary):
+                found.append(int(entry))
+        except (OSError, ValueError):
+            pass
+    return found
+
+
+def show_other_window(name):
+    """Starts a small window of another program and makes it the active one."""
+    other = subprocess.Popen(["xmessage", "-name", name, "-geometry", "+0+0", "other application"])
+    deadline = time.monotonic() + 10
+    while not (found := run("xdotool", "search", "--onlyvisible", "--classname", name).stdout.split()):
+        if time.monotonic() > deadline:
+            other.kill()
+            other.wait()
+            raise Failure("the other application did not appear")
+        time.sleep(0.1)
+    run("xdotool", "windowactivate", "--sync", found[0])
+    return other
+
+
+@scenario
+def single_instance(ctx):
+    """A second start presents the running window, prints nothing and exits 0; one process tree remains."""
+    first = subprocess.Popen([ctx["release"]], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=ctx["env"],
+                             text=True)
+    other = None
+    try:
+        window = find_window()
+        # Docks and menus match the window to the installed desktop file by its class.
+        wm_class = run("xprop", "-id", window, "WM_CLASS").stdout
+        check('"com.kelvo.passwords"' in wm_class, f"the window's class is {wm_class!r}")
+        other = show_other_window("other-app")
+
+        def behind_another():
+            run("xdotool", "windowactivate", "--sync", run("xdotool", "search", "--classname", "other-app").stdout.split()[0])
+
+        def minimised():
+            run("xdotool", "windowminimize", "--sync", window)
+
+        for name, hide in (("behind another window", behind_another), ("minimised", minimised)):
+            hide()
+            time.sleep(0.3)
+            check(run("xdotool", "getactivewindow").stdout.strip() != window, f"{name}: still the active window")
+            second = subprocess.run([ctx["release"]], capture_output=True, text=True, env=ctx["env"], timeout=30)
+            check(second.returncode == 0, f"{name}: the second start exited with {second.returncode}")
+            check(second.stdout == "" and second.stderr == "",
+                  f"{name}: the second start printed {second.stdout!r} {second.stderr!r}")
+            deadline = time.monotonic() + 5
+            while run("xdotool", "getactivewindow").stdout.strip() != window:
+                check(time.monotonic() < deadline, f"{name}: the running window was not presented")
+                time.sleep(0.1)
+            check(run("xdotool", "search", "--onlyvisible", "--name", f"^{TITLE}$").stdout.split() == [window],
+                  f"{name}: a second window appeared")
+            check(processes_of(ctx["release"]) == [first.pid], f"{name}: shells running: {processes_of(ctx['release'])}")
+            web = [command_line(pid) for pid in descendants(first.pid)]
+            web = [command for command in web if command and command[0].endswith("WebKitWebProcess")]
+            check(len(web) == 1, f"{name}: web processes {web}")
+
+        run("xdotool", "key", "--clearmodifiers", "alt+F4")
+        check(first.wait(timeout=10) == 0, "the first start did not close cleanly")
+    finally:
+        if other:
+            other.kill()
+            other.wait()
+        if first.poll() is None:
+            first.kill()
+            first.wait()
 
 
 PASSPHRASE = "correct horse battery staple"
@@ -704,6 +771,217 @@ def vault(ctx):
     second = start_probe(ctx, data_home)
     until(second, FIELDS, 1, "unlock form after a restart")
     second.stop()
+
+
+def control_point(probe, window, name):
+    """Screen point at the centre of the enabled button whose accessible name is `name`."""
+    rect = probe.eval(f"""
+        const name = {json.dumps(name)};
+        const button = [...document.querySelectorAll('button')].find((b) =>
+          !b.disabled && (b.getAttribute('aria-label') ?? b.textContent.trim()) === name);
+        if (!button) return null;
+        button.scrollIntoView({{ block: 'nearest' }});
+        const r = button.getBoundingClientRect();
+        return [r.x + r.width / 2, r.y + r.height / 2];""")
+    check(rect, f"no enabled button named {name!r}")
+    origin = geometry(window)
+    return int(origin["X"] + rect[0]), int(origin["Y"] + rect[1])
+
+
+def press(probe, window, name):
+    """Clicks the button named `name` with the real pointer."""
+    until(probe, f"""return [...document.querySelectorAll('button')].some((b) =>
+        !b.disabled && (b.getAttribute('aria-label') ?? b.textContent.trim()) === {json.dumps(name)});""",
+          True, f"button {name!r}")
+    x, y = control_point(probe, window, name)
+    run("xdotool", "mousemove", str(x), str(y), "click", "1")
+
+
+def type_into(probe, window, selector, text):
+    """Clicks the field matching `selector`, replaces its text with real keys."""
+    until(probe, f"return document.querySelector({json.dumps(selector)}) !== null;", True, f"field {selector}")
+    x, y = page_point(probe, window, selector)
+    run("xdotool", "mousemove", str(x), str(y), "click", "1")
+    run("xdotool", "key", "--clearmodifiers", "ctrl+a", "BackSpace")
+    run("xdotool", "type", "--clearmodifiers", "--delay", "10", text, timeout=30)
+    # The page may still be taking keys in when xdotool returns; a click elsewhere would overtake them.
+    until(probe, f"return document.querySelector({json.dumps(selector)}).value;", text, f"text in {selector}")
+
+
+def system_clipboard():
+    """What the X clipboard holds now, as another program reads it."""
+    result = run("xclip", "-o", "-selection", "clipboard")
+    return result.stdout if result.returncode == 0 else ""
+
+
+def wait_clipboard(expected, what, timeout=20):
+    deadline = time.monotonic() + timeout
+    while (held := system_clipboard()) != expected:
+        check(time.monotonic() < deadline, f"{what}: the clipboard holds {held!r}, expected {expected!r}")
+        time.sleep(0.2)
+
+
+def create_vault(probe, window):
+    until(probe, FIELDS, 2, "first-run form")
+    type_passphrase(window, 2)
+    until(probe, WORKSPACE, True, "workspace after create")
+
+
+def unlock(probe, window):
+    until(probe, FIELDS, 1, "unlock form")
+    type_passphrase(window, 1)
+    until(probe, WORKSPACE, True, "workspace after unlock")
+
+
+def lock(probe, window):
+    loads = len(probe.named("load"))
+    run("xdotool", "windowactivate", "--sync", window)
+    run("xdotool", "key", "--clearmodifiers", "ctrl+shift+l")
+    probe.wait_event("load", count=loads + 1)
+    until(probe, FIELDS, 1, "unlock form after the lock")
+
+
+# The security preferences a version-1 vault gets when a scenario changes one of them.
+SECURITY = {"idleSeconds": 300, "lockOnHide": True, "lockOnBlur": False, "clipboardSeconds": 30,
+            "clearClipboardOnLock": True, "remaskSeconds": 15, "hideUsernames": False}
+
+# No settings page sets the security preferences yet: while the vault is
+# locked, the test opens the stored record with the passphrase, changes the
+# preferences and seals it again in the vault's own format.
+RESEAL = """
+    const passphrase = PASSPHRASE, changes = CHANGES;
+    const db = await new Promise((resolve, reject) => {
+      const open = indexedDB.open('kelvo-passwords-v1');
+      open.onsuccess = () => resolve(open.result);
+      open.onerror = () => reject(open.error);
+    });
+    const request = (mode, work) => new Promise((resolve, reject) => {
+      const tx = db.transaction('vault', mode);
+      const result = work(tx.objectStore('vault'));
+      tx.oncomplete = () => resolve(result.result);
+      tx.onerror = () => reject(tx.error);
+    });
+    const record = JSON.parse(await request('readonly', (store) => store.get('current')));
+    const bytes = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+    const base64 = (data) => btoa(String.fromCharCode(...new Uint8Array(data)));
+    const utf8 = new TextEncoder();
+    const material = await crypto.subtle.importKey('raw', utf8.encode(passphrase), 'PBKDF2', false, ['deriveKey']);
+    const key = await crypto.subtle.deriveKey(
+      { name: 'PBKDF2', hash: 'SHA-256', salt: bytes(record.salt), iterations: record.iterations },
+      material, { name: 'AES-GCM', length: 256 }, false, ['encrypt', 'decrypt']);
+    const additionalData = utf8.encode(`kelvo:v1:${record.app}:${record.kdf}:${record.iterations}:${record.salt}`);
+    const document = JSON.parse(new TextDecoder().decode(await crypto.subtle.decrypt(
+      { name: 'AES-GCM', iv: bytes(record.iv), additionalData }, key, bytes(record.ciphertext))));
+    // A new vault is version 1, without security preferences; version 2 brought them.
+    if (!document.preferences.security) {
+      document.version = Math.max(document.version, 2);
+      document.preferences.security = BASE;
+    }
+    Object.assign(document.preferences.security, changes);
+    const iv = crypto.getRandomValues(new Uint8Array(12));
+    const sealed = await crypto.subtle.encrypt({ name: 'AES-GCM', iv, additionalData }, key,
+                                               utf8.encode(JSON.stringify(document)));
+    const text = JSON.stringify({ ...record, iv: base64(iv), ciphertext: base64(sealed) });
+    await request('readwrite', (store) => store.put(text, 'current'));
+    db.close();
+    return document.preferences.security;"""
+
+
+def set_security(probe, window, changes):
+    """Locks, changes the vault's security preferences in its record, and unlocks."""
+    lock(probe, window)
+    body = (RESEAL.replace("PASSPHRASE", json.dumps(PASSPHRASE)).replace("CHANGES", json.dumps(changes))
+            .replace("BASE", json.dumps(SECURITY)))
+    security = probe.eval(body, timeout=30)
+    check(all(security[key] == value for key, value in changes.items()), f"preferences now {security}")
+    unlock(probe, window)
+
+
+def add_login(probe, window, title, password):
+    press(probe, window, "New entry")
+    type_into(probe, window, "[data-kelvo-draft-name]", title)
+    type_into(probe, window, "#draft-password", password)
+    press(probe, window, "Save item")
+    until(probe, f"""return [...document.querySelectorAll('button')].some((b) =>
+        b.getAttribute('aria-label') === {json.dumps(f'Copy password for {title}')});""", True, f"row of {title}")
+
+
+@scenario
+def close_saves_draft(ctx):
+    """Alt+F4 while a login's password is being edited saves the draft, closes with status 0,
+    and the change is there after a restart."""
+    data_home = ctx["env"]["XDG_DATA_HOME"]
+    first = start_probe(ctx, data_home)
+    window = find_window()
+    create_vault(first, window)
+    add_login(first, window, "Example mail", "kelvo-old-secret")
+    press(first, window, "Open Example mail")
+    press(first, window, "Edit item")
+    type_into(first, window, "#draft-password", "kelvo-new-secret")
+    run("xdotool", "key", "--clearmodifiers", "alt+F4")
+    check(first.wait_exit(timeout=20) == 0, "closing with an open edit did not end the process cleanly")
+
+    second = start_probe(ctx, data_home)
+    window = find_window()
+    unlock(second, window)
+    press(second, window, "Copy password for Example mail")
+    wait_clipboard("kelvo-new-secret", "the saved password after a restart")
+
+
+@scenario
+def lock_on_blur(ctx):
+    """With lock on focus loss set, switching to another window locks the vault."""
+    probe = start_probe(ctx)
+    window = find_window()
+    create_vault(probe, window)
+    set_security(probe, window, {"lockOnBlur": True})
+    loads = len(probe.named("load"))
+    other = show_other_window("other-app")
+    try:
+        probe.wait_event("load", count=loads + 1)
+        until(probe, FIELDS, 1, "unlock form after switching away")
+        check(run("xdotool", "getactivewindow").stdout.strip() != window, "the vault's window took the focus back")
+    finally:
+        other.kill()
+        other.wait()
+
+
+@scenario
+def clipboard_flows(ctx):
+    """Copy a login's password from its row to the real clipboard; the timed clear spares foreign text
+    and clears the program's own."""
+    probe = start_probe(ctx)
+    window = find_window()
+    create_vault(probe, window)
+    set_security(probe, window, {"clipboardSeconds": 10})
+    add_login(probe, window, "Example mail", "kelvo-first-secret")
+
+    press(probe, window, "Copy password for Example mail")
+    wait_clipboard("kelvo-first-secret", "copy from the row")
+
+    # Another program copies before the interval ends: its text stays past the interval.
+    foreign = subprocess.Popen(["xclip", "-quiet", "-i", "-selection", "clipboard"], stdin=subprocess.PIPE,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, text=True)
+    try:
+        foreign.stdin.write("text from another program")
+        foreign.stdin.close()
+        wait_clipboard("text from another program", "the other program's copy")
+        time.sleep(12)
+        check(system_clipboard() == "text from another program", f"the foreign text was replaced by {system_clipboard()!r}")
+
+        # A new copy is owned again, and cleared once the interval has passed.
+        press(probe, window, "Copy password for Example mail")
+        wait_clipboard("kelvo-first-secret", "second copy")
+        loads = len(probe.named("load"))
+        wait_clipboard("", "the timed clear")
+        # Cleared by the page's timer, not emptied by a page that went away.
+        check(probe.process.poll() is None and len(probe.named("load")) == loads, "the page reloaded or ended")
+    finally:
+        if foreign.poll() is None:
+            foreign.kill()
+        foreign.wait()
+
+
 
 
 def page_texts(table):

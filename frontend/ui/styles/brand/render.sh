@@ -8,15 +8,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 padlock="$(cat "$here/padlock.svg.part")"
 
-# The product image: the padlock on a light rounded tile, transparent corners.
-cat > "$work/app-icon.svg" <<SVG
-<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 256 256">
-  <rect x="8" y="8" width="240" height="240" rx="56" fill="#f4f4f0" stroke="#deded8" stroke-width="4"/>
-  <g transform="translate(128 132) scale(0.9) translate(-128 -138)">
-$padlock
-  </g>
-</svg>
-SVG
+"$here/app-icon.sh" "$work/app-icon.svg"
 
 # For masking: the tile colour to the edges, the padlock inside the central safe circle.
 cat > "$work/maskable.svg" <<SVG

@@ -28,7 +28,11 @@ int fatal(const std::string& message) {
 
 void onActivate(GtkApplication* gtkApplication, gpointer data) {
   auto* app = static_cast<Application*>(data);
-  if (app->window) return;
+  if (app->window) {
+    // Another start of the program while this one runs.
+    app->window->present();
+    return;
+  }
   try {
     app->window = std::make_unique<MainWindow>(gtkApplication, *app->context, *app->hooks,
                                                [app] { app->window.reset(); });
@@ -71,14 +75,18 @@ int runApplication(const char* argv0, const AssetTable& assets, const HostHooks&
   if (!context) return fatal(error);
 
   preferSoftwareRendering();
+  // The window's class then names the installed desktop file, so docks and menus match them.
+  g_set_prgname(std::string(config::identifier).c_str());
   if (!gtk_init_check(nullptr, nullptr)) return fatal("Could not start the local application: cannot open a display");
   useWindowIcon();
 
   Application app;
   app.context = &*context;
   app.hooks = &hooks;
-  // No single-instance guard: a second start opens a second window.
-  auto gtkApplication = adopt(gtk_application_new(std::string(config::identifier).c_str(), G_APPLICATION_NON_UNIQUE));
+  // One instance per session bus: a second start activates this one, which
+  // presents its window, and exits with status 0 without a window of its own.
+  const GApplicationFlags flags = hooks.singleInstance ? G_APPLICATION_DEFAULT_FLAGS : G_APPLICATION_NON_UNIQUE;
+  auto gtkApplication = adopt(gtk_application_new(std::string(config::identifier).c_str(), flags));
   if (!gtkApplication) return fatal("Could not start the local application: the application could not be created");
   int status = 0;
   {

@@ -95,6 +95,10 @@ void MainWindow::show() {
   gtk_window_present(window_);
 }
 
+void MainWindow::present() {
+  gtk_window_present(window_);
+}
+
 GdkWindow* MainWindow::surface() {
   return gtk_widget_get_window(GTK_WIDGET(window_));
 }

@@ -28,6 +28,8 @@ class MainWindow final : public WindowControl, public WindowCommandSink {
   MainWindow& operator=(const MainWindow&) = delete;
 
   void show();
+  // Brings the window to the front, restored, on behalf of a second start.
+  void present();
 
   Result<bool> isMaximized() override;
   Status minimize() override;
