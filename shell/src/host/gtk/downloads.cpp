@@ -68,6 +68,9 @@ class Downloads::Transfer {
       return;
     }
     gchar* uri = g_file_get_uri(file);
+    gchar* shown = g_file_get_parse_name(file);
+    self->destination_ = shown;
+    g_free(shown);
     g_object_unref(file);
     webkit_download_set_allow_overwrite(self->download_.get(), TRUE);
     webkit_download_set_destination(self->download_.get(), uri);
@@ -77,7 +80,14 @@ class Downloads::Transfer {
   static void onFailed(WebKitDownload*, GError* error, gpointer data) {
     auto* self = static_cast<Transfer*>(data);
     if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) return;
-    self->owner_.showFailure(error ? error->message : nullptr);
+    // The engine reports a file it cannot create as a cancelled load, so its
+    // text would mislead; the chosen place is what the user can act on.
+    const std::string reason =
+        self->destination_.empty()
+            ? std::string("The download stopped before a file was written. Export the backup again.")
+            : "It could not be written to “" + self->destination_ +
+                  "”. Choose a folder you can write to and export the backup again.";
+    self->owner_.showFailure(reason.c_str());
   }
 
   static void onFinished(WebKitDownload*, gpointer data) {
@@ -90,6 +100,7 @@ class Downloads::Transfer {
   Downloads& owner_;
   Ref<WebKitDownload> download_;
   Ref<GtkFileChooserNative> dialog_;
+  std::string destination_;
   bool decided_ = false;
   std::vector<std::unique_ptr<SignalConnection>> connections_;
 };
@@ -117,8 +128,7 @@ void Downloads::forget(Transfer* transfer) {
 void Downloads::showFailure(const char* reason) {
   GtkWidget* dialog = gtk_message_dialog_new(parent_, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                                              GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "The backup could not be saved.");
-  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s",
-                                           reason && *reason ? reason : "The file could not be written.");
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", reason);
   gtk_window_set_title(GTK_WINDOW(dialog), "Backup not saved");
   // The dialog owns itself: it goes when answered, or with the window.
   g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
