@@ -169,14 +169,14 @@ class Probe:
             self.process.wait()
 
 
-def find_window(timeout=20):
+def find_window(title=TITLE, timeout=20):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        found = run("xdotool", "search", "--onlyvisible", "--name", f"^{TITLE}$").stdout.split()
+        found = run("xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$").stdout.split()
         if found:
             return found[0]
         time.sleep(0.1)
-    raise Failure(f"no visible window titled {TITLE!r}")
+    raise Failure(f"no visible window titled {title!r}")
 
 
 def window_exists(window):
@@ -323,13 +323,9 @@ def page(ctx):
         link.href = url; link.download = 'kelvo-passwords-probe.kelvo';
         document.body.append(link); link.click();
         return true;""")
-    home = ctx["env"]["HOME"]
-    saved = [os.path.join(home, "kelvo-passwords-probe.kelvo"), os.path.join(home, "Downloads", "kelvo-passwords-probe.kelvo")]
-    deadline = time.monotonic() + 10
-    while not any(os.path.exists(path) for path in saved):
-        check(time.monotonic() < deadline, "the blob download was not saved")
-        time.sleep(0.1)
+    dialog = find_window("Save backup")
     check(probe.eval("return location.href;") == START_URL, "the download navigated the page")
+    run("xdotool", "windowactivate", "--sync", dialog, "key", "Escape")
 
 
 @scenario
@@ -1122,6 +1118,163 @@ def writers(ctx):
         until(loser, FIELDS, 1, f"unlock form after round {attempt}")
         type_passphrase(windows[loser], 1)
         until(loser, WORKSPACE, True, f"workspace after round {attempt}")
+
+
+def visible_windows(pid):
+    return set(run("xdotool", "search", "--onlyvisible", "--pid", str(pid)).stdout.split())
+
+
+def wait_new_window(pid, before, what, timeout=10):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        new = visible_windows(pid) - before
+        if new:
+            return new.pop()
+        time.sleep(0.1)
+    raise Failure(f"no {what} appeared")
+
+
+def wait_gone(pid, window, what, timeout=10):
+    deadline = time.monotonic() + timeout
+    while window in visible_windows(pid):
+        check(time.monotonic() < deadline, f"the {what} stayed open")
+        time.sleep(0.1)
+
+
+def wait_content(path, content, timeout=10):
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            with open(path, "rb") as saved:
+                if saved.read() == content:
+                    return
+        except OSError:
+            pass
+        check(time.monotonic() < deadline, f"{path} never held {content!r}")
+        time.sleep(0.1)
+
+
+def files_under(*folders):
+    return sorted(os.path.join(folder, name) for folder in folders for name in os.listdir(folder))
+
+
+@scenario
+def backups(ctx):
+    """Exports go through the save dialog; file fields offer backups."""
+    home = ctx["env"]["HOME"]
+    downloads, chosen, picks = (os.path.join(home, name) for name in ("Downloads", "chosen", "picks"))
+    for folder in (downloads, chosen, picks, ctx["env"]["XDG_CONFIG_HOME"]):
+        os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(ctx["env"]["XDG_CONFIG_HOME"], "user-dirs.dirs"), "w") as dirs:
+        dirs.write('XDG_DOWNLOAD_DIR="$HOME/Downloads"\n')
+    probe = start_probe(ctx)
+    window = find_window()
+    name = "kelvo-passwords-2025-03-03.kelvo"
+    proposed = os.path.join(downloads, name)
+
+    def export(text):
+        """Starts a download of `text` as the page does; returns the save dialog and the bytes expected."""
+        probe.eval("""
+            const url = URL.createObjectURL(new Blob([TEXT], { type: 'application/json' }));
+            const link = document.createElement('a');
+            link.href = url; link.download = NAME;
+            document.body.append(link); link.click(); link.remove();
+            return true;""".replace("TEXT", json.dumps(text)).replace("NAME", json.dumps(name)))
+        dialog = find_window("Save backup")
+        run("xdotool", "windowactivate", "--sync", dialog)
+        return dialog, text.encode()
+
+    def keys(*names):
+        run("xdotool", "key", "--clearmodifiers", *names)
+
+    # The dialog proposes the suggested name in the downloads folder; saving keeps every byte.
+    dialog, first = export('{"format":"probe","n":1,"note":"Grüße\\n€"}\n')
+    keys("Return")
+    wait_gone(probe.process.pid, dialog, "save dialog")
+    wait_content(proposed, first)
+
+    # The same name again asks first; declining the replacement writes nothing.
+    dialog, second = export('{"format":"probe","n":2}')
+    before = visible_windows(probe.process.pid)
+    keys("Return")
+    confirm = wait_new_window(probe.process.pid, before, "replace confirmation")
+    keys("Escape")
+    wait_gone(probe.process.pid, confirm, "replace confirmation")
+    keys("Escape")
+    wait_gone(probe.process.pid, dialog, "save dialog")
+    probe.settle(1.0)
+    check(files_under(downloads) == [proposed], f"declining left {files_under(downloads)}")
+    wait_content(proposed, first)
+
+    # Confirming replaces it.
+    dialog, third = export('{"format":"probe","n":3}')
+    before = visible_windows(probe.process.pid)
+    keys("Return")
+    confirm = wait_new_window(probe.process.pid, before, "replace confirmation")
+    keys("alt+r")
+    wait_gone(probe.process.pid, dialog, "save dialog")
+    wait_content(proposed, third)
+
+    # Another folder typed into the dialog is where the file ends.
+    dialog, fourth = export('{"format":"probe","n":4}')
+    picked = os.path.join(chosen, "picked.kelvo")
+    keys("ctrl+a")
+    run("xdotool", "type", "--delay", "20", picked)
+    keys("Return")
+    wait_gone(probe.process.pid, dialog, "save dialog")
+    wait_content(picked, fourth)
+
+    # Cancelling leaves nothing behind, not even a partial file.
+    dialog, _ = export('{"format":"probe","n":5}')
+    keys("Escape")
+    wait_gone(probe.process.pid, dialog, "save dialog")
+    probe.settle(1.0)
+    check(files_under(downloads, chosen) == sorted([proposed, picked]),
+          f"cancelling left {files_under(downloads, chosen)}")
+    wait_content(proposed, third)
+
+    # A write that fails is reported over the main window.
+    dialog, _ = export('{"format":"probe","n":6}')
+    keys("ctrl+a")
+    run("xdotool", "type", "--delay", "20", "/proc/kelvo-probe.kelvo")
+    keys("Return")
+    failure = find_window("Backup not saved")
+    transient = run("xprop", "-id", failure, "WM_TRANSIENT_FOR").stdout
+    check(transient.strip().lower().endswith(hex(int(window))), f"the failure is not over the window: {transient}")
+    run("xdotool", "windowactivate", "--sync", failure, "key", "--clearmodifiers", "Return")
+    wait_gone(probe.process.pid, failure, "failure message")
+    check(probe.eval("return location.href;") == START_URL, "a download navigated the page")
+
+    # A file field that takes backups offers them in its chooser and hands one to the page.
+    backup = os.path.join(picks, "restore-me.kelvo")
+    with open(backup, "wb") as out:
+        out.write(first)
+    with open(os.path.join(picks, "notes.txt"), "w") as out:
+        out.write("not a backup")
+    probe.eval("""
+        const input = document.createElement('input');
+        input.type = 'file'; input.accept = '.kelvo,application/json'; input.id = 'probe-file';
+        Object.assign(input.style, { position: 'fixed', left: '300px', top: '300px', width: '200px',
+          height: '60px', zIndex: '10000' });
+        document.body.append(input);
+        // The choice reaches the page after the dialog has gone.
+        window.__probePicked = new Promise((resolve) => input.addEventListener('change', async () => {
+          const file = input.files[0];
+          resolve(file ? [file.name, await file.text()] : null);
+        }));
+        return true;""")
+    x, y = page_point(probe, window, "#probe-file")
+    run("xdotool", "mousemove", str(x), str(y), "click", "1")
+    chooser = find_window("Choose a file")
+    run("xdotool", "windowactivate", "--sync", chooser)
+    keys("ctrl+l")
+    # The location completes to the one file the filter shows; a hidden backup would leave the folder name.
+    run("xdotool", "type", "--delay", "20", picks + "/")
+    probe.settle(2.0)
+    keys("Return")
+    wait_gone(probe.process.pid, chooser, "file chooser")
+    chosen_file = probe.eval("return await window.__probePicked;")
+    check(chosen_file == ["restore-me.kelvo", first.decode()], f"the field received {chosen_file}")
 
 
 def no_display(release):

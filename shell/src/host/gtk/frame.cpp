@@ -81,8 +81,9 @@ MainWindow::MainWindow(GtkApplication* application, const AppContext& context, c
   connect(web_.view, "create", G_CALLBACK(refuseNewWindow));
   connect(web_.view, "permission-request", G_CALLBACK(decidePermission));
   connect(web_.view, "context-menu", G_CALLBACK(pruneContextMenu));
-  connect(web_.webContext.get(), "download-started", G_CALLBACK(filterDownload));
 
+  downloads_ = std::make_unique<Downloads>(web_.webContext.get(), window_);
+  fileChooser_ = std::make_unique<FileChooser>(web_.view, window_);
   bridge_ = std::make_unique<CommandBridge>(web_.view, web_.content.get(), std::string(frame.label), *this);
   if (hooks.webViewCreated) hooks.webViewCreated(web_.view, web_.content.get());
 }

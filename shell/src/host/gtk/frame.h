@@ -9,6 +9,8 @@
 
 #include "host/gtk/application.h"
 #include "host/gtk/bridge.h"
+#include "host/gtk/downloads.h"
+#include "host/gtk/file_chooser.h"
 #include "host/gtk/gobject.h"
 #include "host/gtk/web_view.h"
 #include "lib/context.h"
@@ -77,6 +79,8 @@ class MainWindow final : public WindowControl, public WindowCommandSink {
   GtkWindow* window_ = nullptr;
   WebViewParts web_;
   std::unique_ptr<CommandBridge> bridge_;
+  std::unique_ptr<Downloads> downloads_;
+  std::unique_ptr<FileChooser> fileChooser_;
   std::vector<std::unique_ptr<SignalConnection>> connections_;
 
   std::deque<WindowCall> calls_;

@@ -158,12 +158,6 @@ gboolean pruneContextMenu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTest
   return FALSE;
 }
 
-void filterDownload(WebKitWebContext*, WebKitDownload* download, gpointer) {
-  // Blob downloads of the page pass; anything else would fetch from outside.
-  const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
-  if (!uri || !allowNavigation(uri)) webkit_download_cancel(download);
-}
-
 gboolean decidePermission(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
   const char* uri = webkit_web_view_get_uri(view);
   if (WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request) && uri && isApplicationOrigin(uri)) {

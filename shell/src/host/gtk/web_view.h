@@ -27,9 +27,6 @@ gboolean decidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKi
 // Drops the menu items that would open windows, navigate or download.
 gboolean pruneContextMenu(WebKitWebView* view, WebKitContextMenu* menu, WebKitHitTestResult* hit, gpointer data);
 
-// Cancels every download whose address the navigation filter refuses.
-void filterDownload(WebKitWebContext* web_context, WebKitDownload* download, gpointer data);
-
 // Allows the clipboard to the application's own page only; denies the rest.
 gboolean decidePermission(WebKitWebView* view, WebKitPermissionRequest* request, gpointer data);
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "host/gtk/toolkit.h"
+
+#include <memory>
+
+#include "host/gtk/gobject.h"
+
+namespace kelvo::gtk {
+
+// Answers the page's file fields with a native open dialog over `parent`
+// whose filter knows the extensions the field accepts; the engine's own
+// dialog filters by media type only, which hides backups.
+class FileChooser {
+ public:
+  FileChooser(WebKitWebView* view, GtkWindow* parent);
+  ~FileChooser();
+  FileChooser(const FileChooser&) = delete;
+  FileChooser& operator=(const FileChooser&) = delete;
+
+ private:
+  struct Pending;
+
+  static gboolean onRun(WebKitWebView* view, WebKitFileChooserRequest* request, gpointer self);
+  static void onResponse(GtkNativeDialog* dialog, gint response, gpointer self);
+
+  GtkWindow* parent_;
+  std::unique_ptr<Pending> pending_;
+  SignalConnection run_;
+};
+
+}  // namespace kelvo::gtk
