@@ -74,13 +74,13 @@ export async function storeRecord(page: Page, name: string, record: string): Pro
   );
 }
 
-async function timed(page: Page, type: string, act: () => Promise<void>): Promise<number> {
+export async function timed(page: Page, type: string, act: () => Promise<void>): Promise<number> {
   await page.evaluate((type) => window.appBench!.arm(type), type);
   await act();
   return page.evaluate(() => window.appBench!.result());
 }
 
-function medianOf(name: string, values: number[]): Figure {
+export function medianOf(name: string, values: number[]): Figure {
   const sorted = [...values].sort((a, b) => a - b);
   const mid = Math.floor(sorted.length / 2);
   return { name, medianMs: sorted.length % 2 ? sorted[mid]! : (sorted[mid - 1]! + sorted[mid]!) / 2, runs: sorted.length };

@@ -9,6 +9,7 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import type { Playwright, Vite } from '../frontend/e2e/tool-types.ts';
 import { appFigures } from './app-figures.ts';
+import { generatorFigures } from './generator-figures.ts';
 import { report, type Figure } from './measure.ts';
 import { appName, databaseName } from '../frontend/vault/index.ts';
 
@@ -94,6 +95,7 @@ try {
   report(app.keystroke, { limitMs: 16 });
   report(app.category, { limitMs: 50 });
   report(app.select, { limitMs: 16 });
+  for (const figure of await generatorFigures(appPage, 15)) report(figure, { limitMs: 16 });
   if (failures.length > 0) throw new Error(`The product page failed:\n${failures.join('\n')}`);
 } finally {
   await context.close();

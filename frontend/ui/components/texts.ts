@@ -163,3 +163,82 @@ export const searchFieldTexts = Object.freeze({
 export const sortTexts = Object.freeze({
   name: 'Sort entries',
 });
+
+/** The generator panels of the login editor. */
+export const generatorTexts = Object.freeze({
+  toggle: (kind: string) => `Generate ${kind}`,
+  title: Object.freeze({ password: 'Password generator', username: 'Username generator' }),
+  onDevice: 'On this device',
+  style: 'Style',
+  passwordStyle: 'Password style',
+  randomPassword: 'Random password',
+  passphrase: 'Passphrase',
+  length: 'Length',
+  passwordLength: 'Password length',
+  passwordLengthSlider: 'Password length slider',
+  uppercase: 'Uppercase (A–Z)',
+  lowercase: 'Lowercase (a–z)',
+  numbers: 'Numbers (0–9)',
+  symbols: 'Symbols',
+  avoidAmbiguous: 'Avoid lookalikes (I, l, 1, O, 0, o, |)',
+  characterRules: 'Character rules',
+  allowedSymbols: 'Allowed symbols',
+  excludeCharacters: 'Exclude characters',
+  words: 'Words',
+  passphraseWords: 'Passphrase words',
+  separator: 'Separator',
+  passphraseSeparator: 'Passphrase separator',
+  passphraseSeparators: Object.freeze([
+    Object.freeze({ value: '-', label: 'Hyphen ( - )' }),
+    Object.freeze({ value: ' ', label: 'Space' }),
+    Object.freeze({ value: '_', label: 'Underscore ( _ )' }),
+    Object.freeze({ value: '.', label: 'Period ( . )' }),
+  ]),
+  capitalize: 'Capitalize words',
+  addNumber: 'Add a number',
+  wordListHint: 'Random words from EFF’s 7,776-word list.',
+  usernameStyle: 'Username style',
+  readable: 'Readable words',
+  randomCharacters: 'Random characters',
+  usernameSeparator: 'Username separator',
+  usernameSeparators: Object.freeze([
+    Object.freeze({ value: '.', label: 'Period ( . )' }),
+    Object.freeze({ value: '_', label: 'Underscore ( _ )' }),
+    Object.freeze({ value: '-', label: 'Hyphen ( - )' }),
+    Object.freeze({ value: '', label: 'None' }),
+  ]),
+  trailingDigits: 'Trailing digits',
+  usernameDigits: 'Username digits',
+  usernameLength: 'Username length',
+  usernameHint: 'No personal details used. Availability depends on the service.',
+  preview: 'Preview',
+  generated: (kind: string) => `Generated ${kind}`,
+  revealGenerated: 'Reveal generated password',
+  hideGenerated: 'Hide generated password',
+  regenerate: 'Regenerate',
+  copy: 'Copy',
+  copied: 'Copied',
+  use: (kind: string) => `Use ${kind}`,
+  copiedHint: 'Copied. Your system clipboard may keep a history.',
+});
+
+/** Concealed previous passwords in the history panel, whatever their length. */
+export const historyMaskText = '••••••••••••';
+
+/** The password history panel of a login. */
+export const historyTexts = Object.freeze({
+  summary: (count: number) => `Password history · ${count}`,
+  about:
+    'Up to 20 previous nonempty passwords are retained encrypted when a saved login password changes. Older backups and the original upgrade recovery copy can retain removed passwords.',
+  replaced: (at: string) => `Replaced ${new Date(at).toLocaleString()}`,
+  reveal: 'Reveal previous password',
+  hide: 'Hide previous password',
+  review: 'Review restore',
+  restoreNote:
+    'Restore copies the selected value into this saved login and retains the current password in history. It does not change anything at the service.',
+  clearNote: 'Clearing history removes previous values from this current entry; it cannot remove them from old backups or recovery copies.',
+  confirm: 'I understand this only changes the saved vault entry.',
+  restore: 'Restore reviewed password',
+  cancel: 'Cancel history restore',
+  clear: 'Clear saved password history',
+});

@@ -148,6 +148,14 @@ export class DraftEditor implements DraftGuard {
     this.revealed = false;
   }
 
+  /** A generator panel's "Use": writes the value into the draft; a used password is masked. */
+  useGenerated(member: 'username' | 'password', value: string): void {
+    const draft = this.draft;
+    if (draft === null || draft.kind !== 'login' || this.#links.gate.busy) return;
+    draft[member] = value;
+    if (member === 'password') this.revealed = false;
+  }
+
   /** "Cancel": drops the draft. */
   cancelEdit(): void {
     this.closeDraft();

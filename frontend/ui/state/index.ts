@@ -5,6 +5,14 @@ export { Backup } from './backup.svelte.ts';
 export { Copying } from './copying.svelte.ts';
 export { DraftEditor } from './editor.svelte.ts';
 export { Feedback } from './feedback.svelte.ts';
+export {
+  GeneratorPanelState,
+  generatorMessages,
+  type GeneratorKind,
+  type GeneratorLinks,
+  type PasswordMode,
+} from './generator-panel.svelte.ts';
+export { HistoryPanelState, type HistoryLinks } from './history-panel.svelte.ts';
 export { FocusRequests, type FocusRequest, type FocusTarget } from './focus.svelte.ts';
 export { Lock } from './lock.svelte.ts';
 export { Navigation, phoneWidth, type FrameWindow } from './navigation.svelte.ts';
