@@ -242,3 +242,131 @@ export const historyTexts = Object.freeze({
   cancel: 'Cancel history restore',
   clear: 'Clear saved password history',
 });
+
+/** The settings page: its heading, sections, rows and choices. */
+export const settingsTexts = Object.freeze({
+  region: 'Settings',
+  heading: 'Settings',
+  intro: 'Privacy, security and backups for this vault.',
+  appearance: 'Appearance',
+  theme: 'Colour theme',
+  themeText: 'Choose the appearance of your workspace.',
+  themes: Object.freeze([
+    Object.freeze({ value: 'light', label: 'Light' }),
+    Object.freeze({ value: 'dark', label: 'Dark' }),
+  ]),
+  security: 'Vault security',
+  idle: 'Lock after inactivity',
+  idleText: 'Require the master passphrase again after no keyboard or pointer activity.',
+  idleChoices: Object.freeze([
+    [60, '1 minute'],
+    [120, '2 minutes'],
+    [300, '5 minutes'],
+    [600, '10 minutes'],
+    [900, '15 minutes'],
+    [1800, '30 minutes'],
+    [3600, '1 hour'],
+    [0, 'Until app restart'],
+  ] as const),
+  hidden: 'Lock when hidden or minimized',
+  hiddenText: 'Lock when the app is hidden or its browser tab moves to the background.',
+  blur: 'Lock when switching away',
+  blurText: 'Also lock as soon as another window receives focus.',
+  passphraseRequired: 'Master passphrase required',
+  passphraseText:
+    'Every restart begins locked. Valid accepted drafts save before locking; incomplete drafts remain recoverable.',
+  lockNow: 'Lock now',
+  clipboard: 'Clipboard',
+  clipboardTime: 'Clear copied values after',
+  clipboardTimeText:
+    'Clear only the value most recently copied by Ruvo. New clipboard content from another app is left alone.',
+  clipboardChoices: Object.freeze([
+    [10, '10 seconds'],
+    [30, '30 seconds'],
+    [60, '1 minute'],
+    [120, '2 minutes'],
+    [300, '5 minutes'],
+    [0, 'Never'],
+  ] as const),
+  clearOnLock: 'Clear copied values when locking',
+  clearOnLockText: 'Also clear a value owned by Ruvo when locking or closing the app.',
+  clearNow: 'Clear copied value now',
+  clearNowText: 'Leave unrelated clipboard content untouched.',
+  clearButton: 'Clear clipboard',
+  clipboardNative: 'Desktop clearing continues while the vault is locked, as long as the app is running.',
+  clipboardPage: 'On this platform, clearing needs clipboard permission and an active page. Timers stop when the page closes or reloads.',
+  clipboardHistory: 'System clipboard history is outside Ruvo’s control.',
+  privacy: 'Screen privacy',
+  remask: 'Hide revealed passwords after',
+  remaskText: 'Mask entry passwords and generated password previews again automatically.',
+  remaskChoices: Object.freeze([
+    [5, '5 seconds'],
+    [15, '15 seconds'],
+    [30, '30 seconds'],
+    [60, '1 minute'],
+    [0, 'No timer'],
+  ] as const),
+  usernames: 'Hide usernames in lists and search',
+  usernamesText: 'Show websites instead. Usernames remain visible in the entry pane and can still be copied or searched.',
+  privacyNote: 'These preferences are encrypted inside this vault and included in encrypted backups.',
+  backups: 'Backup & restore',
+  exportHeading: 'Export backup',
+  exportText: (contents: string) =>
+    `Download your complete vault as an encrypted .kelvo file, including ${contents} and preferences.`,
+  exportLabel: 'Export encrypted backup',
+  exportButton: 'Export backup',
+  exporting: 'Exporting…',
+  restoreHeading: 'Restore backup',
+  restoreText: 'Restore an encrypted .kelvo backup. Download a backup of this vault first, then confirm replacement.',
+  restoreLabel: 'Restore encrypted backup',
+  restoreButton: 'Restore backup',
+  backupNote: 'You’ll need the backup’s passphrase to open it.',
+});
+
+/** The password reuse review below the settings. */
+export const reuseTexts = Object.freeze({
+  region: 'Password reuse review',
+  heading: 'Password reuse',
+  intro:
+    'Find saved logins using the same password. This comparison runs only inside your unlocked vault. Passwords are never displayed here or sent elsewhere.',
+  summary: 'Review repeated passwords',
+  includeArchived: 'Include archived logins',
+  status: (groups: number) =>
+    `${groups} ${groups === 1 ? 'group uses' : 'groups use'} a repeated password. Empty passwords and Trash are excluded. This is not a breach or password-strength check.`,
+  group: (index: number, count: number) => `Group ${index} · ${count} logins`,
+  archived: ' · Archived',
+  noWebsite: 'No website',
+  advice:
+    'Open each login to review it. Change passwords at their service, then update the saved entry; Ruvo cannot change them for you.',
+});
+
+/** The import panel below the reuse review. */
+export const importTexts = Object.freeze({
+  heading: 'Import logins',
+  intro:
+    'Choose an unencrypted Bitwarden JSON export. Review first; possible duplicates start unchecked. Unsupported entries stay in your source manager. Extra websites are retained in the entry’s encrypted notes.',
+  warning:
+    'The source export contains plaintext secrets outside Ruvo. Keep your source manager until you verify the imported records. This review stays in memory and is discarded when you leave Settings or lock.',
+  file: 'Bitwarden JSON export',
+  accept: '.json,application/json',
+  duplicate: ' · Possible duplicate; selecting keeps both',
+  detail: (website: string) => `${website || 'No website'} · Password hidden`,
+  refused: (title: string, error: string) => `${title}: ${error}`,
+  confirm: 'I reviewed the selected logins and the unsupported entries.',
+  importButton: (count: number) => `Import ${count} selected logins`,
+  discard: 'Discard import review',
+});
+
+/** The restore dialog. */
+export const restoreTexts = Object.freeze({
+  heading: 'Restore encrypted backup',
+  text: 'This replaces this vault. First download your current encrypted backup and confirm it is saved.',
+  download: 'Download current backup',
+  saved: 'I saved my current backup',
+  file: 'Encrypted backup',
+  accept: '.kelvo,application/json',
+  passphrase: 'Backup passphrase',
+  cancel: 'Cancel',
+  submit: 'Replace vault',
+  submitting: 'Restoring…',
+});

@@ -3,7 +3,7 @@
 import type { Clock } from '../../clipboard/index.ts';
 import { backupFileName, maxBackupBytes } from './backup-file.ts';
 import type { Feedback } from './feedback.svelte.ts';
-import type { ActionGate } from './gate.svelte.ts';
+import type { ActionGate, ActionOutcome } from './gate.svelte.ts';
 import { frameMessages as m } from './messages.ts';
 import type { DraftGuard, Navigation } from './navigation.svelte.ts';
 
@@ -39,7 +39,7 @@ export class Backup {
   }
 
   /** Saves an open edit, then offers the stored record as the backup file; rejects with the message. */
-  exportBackup(): Promise<void> {
+  exportBackup(): Promise<ActionOutcome> {
     const { gate, draft, feedback, clock } = this.#links;
     return gate.runOrThrow(async () => {
       await draft.saveDraft();
@@ -50,7 +50,7 @@ export class Backup {
   }
 
   /** The restore dialog's "Replace vault": a failure stays in the open dialog. */
-  restoreBackup(): Promise<void> {
+  restoreBackup(): Promise<ActionOutcome> {
     const file = this.backupFile;
     const passphrase = this.backupPassphrase;
     const saved = this.backupSaved;

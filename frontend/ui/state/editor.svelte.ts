@@ -20,7 +20,7 @@ import {
 } from '../../vault/index.ts';
 import type { Feedback } from './feedback.svelte.ts';
 import type { FocusRequests } from './focus.svelte.ts';
-import type { ActionGate } from './gate.svelte.ts';
+import type { ActionGate, ActionOutcome } from './gate.svelte.ts';
 import type { DraftGuard, Navigation } from './navigation.svelte.ts';
 import { redraftAs } from './pane-drafts.ts';
 
@@ -131,8 +131,8 @@ export class DraftEditor implements DraftGuard {
   }
 
   /** "Save item" and Ctrl/⌘+S. */
-  submitDraft(): Promise<void> {
-    if (this.#links.covered()) return Promise.resolve();
+  submitDraft(): Promise<ActionOutcome> {
+    if (this.#links.covered()) return Promise.resolve('dropped');
     return this.#links.gate.runVaultAction(() => this.saveDraft());
   }
 
@@ -163,7 +163,7 @@ export class DraftEditor implements DraftGuard {
   }
 
   /** Replaces members of the selected entry (bookmark, archive, Trash, restore). */
-  patchSelected(change: Partial<Omit<VaultEntry, 'id'>>): Promise<void> {
+  patchSelected(change: Partial<Omit<VaultEntry, 'id'>>): Promise<ActionOutcome> {
     return this.#links.gate.runVaultAction(async () => {
       const entry = this.#links.selection.selectedEntry;
       if (entry === null) return;
@@ -186,7 +186,7 @@ export class DraftEditor implements DraftGuard {
   }
 
   /** The delete confirmation's button: removes the selected entry (in Trash) for good. */
-  deletePermanently(): Promise<void> {
+  deletePermanently(): Promise<ActionOutcome> {
     return this.#links.gate.runVaultAction(async () => {
       const entry = this.#links.selection.selectedEntry;
       if (entry === null) return;
@@ -197,19 +197,19 @@ export class DraftEditor implements DraftGuard {
   }
 
   /** The history panel's restore: makes an earlier password current; rejects with the message. */
-  restoreHistory(entryId: string, index: number, snapshot: string): Promise<void> {
+  restoreHistory(entryId: string, index: number, snapshot: string): Promise<ActionOutcome> {
     return this.#links.gate.runOrThrow(() =>
       this.#links.gate.apply({ type: 'history.restore', id: entryId, index, expected: snapshot, at: now() }),
     );
   }
 
   /** The history panel's clear; rejects with the message. */
-  clearHistory(entryId: string, snapshot: string): Promise<void> {
+  clearHistory(entryId: string, snapshot: string): Promise<ActionOutcome> {
     return this.#links.gate.runOrThrow(() => this.#links.gate.apply({ type: 'history.clear', id: entryId, expected: snapshot }));
   }
 
   /** The import panel's import: saves an open edit, then appends the reviewed logins; rejects with the message. */
-  importEntries(entries: VaultEntry[], token: string): Promise<void> {
+  importEntries(entries: VaultEntry[], token: string): Promise<ActionOutcome> {
     return this.#links.gate.runOrThrow(async () => {
       await this.saveDraft();
       await this.#links.gate.apply(importEntriesAction(entries, token));

@@ -35,6 +35,12 @@ export interface GateLinks {
   opened(): void;
 }
 
+/**
+ * How a gated request ended. `dropped`: another action was running, so this one
+ * never ran; callers must not report it as done.
+ */
+export type ActionOutcome = 'done' | 'failed' | 'dropped';
+
 export interface GateOptions {
   indexedDB: IDBFactory | undefined;
   clock: Clock;
@@ -132,26 +138,28 @@ export class ActionGate {
 
   /**
    * Runs one vault action: dropped without a word while another runs; a failure
-   * becomes the error text, which callers read afterwards to learn of it.
+   * becomes the error text. Resolves to how it ended.
    */
-  async runVaultAction(task: () => Promise<void> | void): Promise<void> {
-    await this.#run(task);
+  async runVaultAction(task: () => Promise<void> | void): Promise<ActionOutcome> {
+    const failure = await this.#run(task);
+    return failure === null ? 'dropped' : failure === '' ? 'done' : 'failed';
   }
 
-  /** For panels that show a failure themselves: the gate, rejecting with its message. */
-  async runOrThrow(task: () => Promise<void> | void): Promise<void> {
+  /** For panels that show a failure themselves: the gate, rejecting with its message; a drop resolves `dropped`. */
+  async runOrThrow(task: () => Promise<void> | void): Promise<'done' | 'dropped'> {
     const failure = await this.#run(task);
     if (failure) throw new Error(failure);
+    return failure === null ? 'dropped' : 'done';
   }
 
   /** Submits the welcome form: creates the vault on first run, else unlocks it. */
-  openVault(): Promise<void> {
+  openVault(): Promise<ActionOutcome> {
     const passphrase = this.passphrase;
     const confirmation = this.confirmation;
     this.passphrase = '';
     this.confirmation = '';
     const keeper = this.#keeper;
-    if (keeper === null) return Promise.resolve();
+    if (keeper === null) return Promise.resolve('dropped');
     const firstRun = !this.#vaultExists;
     return this.runVaultAction(async () => {
       if (firstRun) {
@@ -194,7 +202,7 @@ export class ActionGate {
   }
 
   /** Switches the vault between the light and the dark theme. */
-  toggleTheme(): Promise<void> {
+  toggleTheme(): Promise<ActionOutcome> {
     return this.runVaultAction(async () => {
       const view = this.#view;
       if (view === null) throw new Error(m.actionFailed);
@@ -203,7 +211,7 @@ export class ActionGate {
   }
 
   /** Saves changed security preferences; rejects with the message when it fails. */
-  setSecurity(change: Partial<SecurityPreferences>): Promise<void> {
+  setSecurity(change: Partial<SecurityPreferences>): Promise<'done' | 'dropped'> {
     return this.runOrThrow(() => this.apply({ type: 'security.set', security: { ...this.#security, ...change } }));
   }
 

@@ -105,7 +105,7 @@ describe('start-up', () => {
 });
 
 describe('runVaultAction', () => {
-  test('a request while busy is dropped, not queued, and says nothing', async () => {
+  test('a request while busy is dropped, not queued, says nothing and reports the drop', async () => {
     const { frame } = await startFrame(null);
     let release!: () => void;
     const ran: string[] = [];
@@ -114,19 +114,21 @@ describe('runVaultAction', () => {
       await new Promise<void>((resolve) => (release = resolve));
     });
     expect(frame.gate.busy).toBe(true);
-    await frame.gate.runVaultAction(async () => void ran.push('second'));
+    const second = await frame.gate.runVaultAction(async () => void ran.push('second'));
+    // Panels that show their own outcome must not take a drop for a success.
+    const third = await frame.gate.runOrThrow(async () => void ran.push('third'));
     release();
-    await first;
+    expect(await first).toBe('done');
     await settle();
-    expect([ran, frame.gate.busy, frame.feedback.errorText]).toEqual([['first'], false, '']);
+    expect([ran, second, third, frame.gate.busy, frame.feedback.errorText]).toEqual([['first'], 'dropped', 'dropped', false, '']);
   });
 
   test('a failure becomes the error text; the next action empties it', async () => {
     const { frame } = await startFrame(null);
-    await frame.gate.runVaultAction(() => {
+    const outcome = await frame.gate.runVaultAction(() => {
       throw new Error('Nope');
     });
-    expect([frame.feedback.errorText, frame.gate.busy]).toEqual(['Nope', false]);
+    expect([outcome, frame.feedback.errorText, frame.gate.busy]).toEqual(['failed', 'Nope', false]);
     let seen = 'unset';
     await frame.gate.runVaultAction(() => void (seen = frame.feedback.errorText));
     expect([seen, frame.feedback.errorText]).toEqual(['', '']);

@@ -3,6 +3,7 @@
 // run through the action gate with the snapshot of the entry as shown.
 import { systemClock, type Clock } from '../../clipboard/index.ts';
 import { entrySnapshot, type VaultEntry } from '../../vault/index.ts';
+import type { ActionOutcome } from './gate.svelte.ts';
 
 export interface HistoryLinks {
   /** The login as the view document holds it now. */
@@ -10,9 +11,9 @@ export interface HistoryLinks {
   /** The `remaskSeconds` preference; 0 means no timer. */
   remaskSeconds(): number;
   /** Runs `history.restore`; rejects with the message. */
-  restore(index: number, snapshot: string): Promise<void>;
+  restore(index: number, snapshot: string): Promise<ActionOutcome>;
   /** Runs `history.clear`; rejects with the message. */
-  clear(snapshot: string): Promise<void>;
+  clear(snapshot: string): Promise<ActionOutcome>;
   clock?: Pick<Clock, 'set' | 'cancel'>;
 }
 
@@ -94,14 +95,15 @@ export class HistoryPanelState {
     this.hideItem();
   }
 
-  async #change(run: (snapshot: string) => Promise<void>): Promise<void> {
+  async #change(run: (snapshot: string) => Promise<ActionOutcome>): Promise<void> {
     if (this.#working || !this.confirmed) return;
     this.#working = true;
     this.#error = '';
     this.hideItem();
     try {
       // Taken from the entry as shown, so a change made meanwhile is refused, not overwritten.
-      await run(entrySnapshot(this.#links.entry()));
+      // A request dropped behind another action changed nothing: the review stays.
+      if ((await run(entrySnapshot(this.#links.entry()))) !== 'done') return;
       this.#chosen = -1;
       this.confirmed = false;
     } catch (failure) {

@@ -1,6 +1,9 @@
 // The interface's state: the frame, its parts, and the flows between them and the vault.
 export { FrameState, type FrameOptions } from './frame.svelte.ts';
-export { ActionGate, type FrameDocument } from './gate.svelte.ts';
+export { ActionGate, type ActionOutcome, type FrameDocument } from './gate.svelte.ts';
+export { ImportSession, type ImportSessionLinks } from './import-session.svelte.ts';
+export { SettingsSession, settingsMessages, type SettingsOperations } from './settings-page.svelte.ts';
+export { findReusedPasswords } from './reuse.ts';
 export { Backup } from './backup.svelte.ts';
 export { Copying } from './copying.svelte.ts';
 export { DraftEditor } from './editor.svelte.ts';

@@ -6,7 +6,7 @@ import type { ViewId } from './categories.ts';
 import { visibleEntries } from './entries.ts';
 import type { Feedback } from './feedback.svelte.ts';
 import type { FocusRequests } from './focus.svelte.ts';
-import type { ActionGate } from './gate.svelte.ts';
+import type { ActionGate, ActionOutcome } from './gate.svelte.ts';
 import { frameMessages as m } from './messages.ts';
 import type { SortKey } from './sort-keys.ts';
 
@@ -160,8 +160,8 @@ export class Navigation {
   }
 
   /** Saves or closes an open draft, then shows the settings page. */
-  openSettings(): Promise<void> {
-    if (this.#links.gate.view === null || this.#links.covered()) return Promise.resolve();
+  openSettings(): Promise<ActionOutcome> {
+    if (this.#links.gate.view === null || this.#links.covered()) return Promise.resolve('dropped');
     return this.#links.gate.runVaultAction(async () => {
       await this.#links.draft().saveDraft();
       this.#settingsOpen = true;

@@ -3,6 +3,7 @@ import { FakeClock } from '../../clipboard/testing/fakes.ts';
 import { entrySnapshot, type VaultEntry } from '../../vault/index.ts';
 import { GeneratorPanelState, generatorMessages } from './generator-panel.svelte.ts';
 import { HistoryPanelState } from './history-panel.svelte.ts';
+import type { ActionOutcome } from './gate.svelte.ts';
 
 function generator(kind: 'password' | 'username' = 'password', copy: (value: string) => Promise<void> = async () => {}) {
   const clock = new FakeClock();
@@ -119,21 +120,23 @@ const login = (history: string[]): VaultEntry => ({
 });
 
 describe('the password history panel', () => {
-  function history(restore: (index: number, snapshot: string) => Promise<void>) {
+  const done = (): Promise<ActionOutcome> => Promise.resolve('done');
+
+  function history(restore: (index: number, snapshot: string) => Promise<ActionOutcome>) {
     const clock = new FakeClock();
     let entry = login(['older', 'oldest']);
     const panel = new HistoryPanelState({
       entry: () => entry,
       remaskSeconds: () => 15,
       restore,
-      clear: () => Promise.resolve(),
+      clear: done,
       clock,
     });
     return { panel, clock, show: (next: VaultEntry) => (entry = next) };
   }
 
   test('reveals one item at a time and masks it again after remaskSeconds or on review', () => {
-    const { panel, clock } = history(() => Promise.resolve());
+    const { panel, clock } = history(done);
     panel.toggleItem(0);
     panel.toggleItem(1);
     expect(panel.revealed).toBe(1);
@@ -145,7 +148,7 @@ describe('the password history panel', () => {
   });
 
   test('restores only when confirmed, with the snapshot of the entry shown at that moment', async () => {
-    const restore = vi.fn(() => Promise.resolve());
+    const restore = vi.fn(done);
     const { panel, show } = history(restore);
     panel.review(1);
     await panel.restoreReviewed();
@@ -157,6 +160,14 @@ describe('the password history panel', () => {
     await panel.restoreReviewed();
     expect(restore).toHaveBeenCalledWith(1, entrySnapshot(bookmarked));
     expect([panel.chosen, panel.confirmed, panel.working]).toEqual([-1, false, false]);
+  });
+
+  test('a restore dropped behind another action keeps the review and its confirmation', async () => {
+    const { panel } = history(() => Promise.resolve('dropped'));
+    panel.review(0);
+    panel.confirmed = true;
+    await panel.restoreReviewed();
+    expect([panel.error, panel.chosen, panel.confirmed, panel.working]).toEqual(['', 0, true, false]);
   });
 
   test('a refusal is shown in the panel and keeps the review and its confirmation', async () => {

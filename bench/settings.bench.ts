@@ -1,0 +1,233 @@
+// Medians of the settings page on a large vault in headless Chromium, in the
+// production build: opening Settings, expanding the reuse review, starting an
+// export, and a 500-login import beside the save floor of the same page.
+// Each timing is taken in the page, from the input event to the next paint.
+import { mkdtemp, rm } from 'node:fs/promises';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import type { Page, Playwright, Vite } from '../frontend/e2e/tool-types.ts';
+import { appName, databaseName } from '../frontend/vault/index.ts';
+import { mixedRecord, storeRecord } from './app-figures.ts';
+import { benchMixedVault } from './vault-documents.ts';
+import { report, type Figure } from './measure.ts';
+
+const frontend = process.cwd();
+const require = createRequire(join(frontend, 'package.json'));
+const load = <T>(path: string) => import(pathToFileURL(path).href) as Promise<T>;
+const { chromium } = (await load<{ default: Playwright }>(require.resolve('playwright-core'))).default;
+const vite = await load<Vite>(require.resolve('vite'));
+const { serve } = await load<typeof import('../frontend/e2e/serve.mjs')>(join(frontend, 'e2e', 'serve.mjs'));
+
+const chromiumArgs = ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'];
+const passphrase = 'correct horse battery staple';
+const runs = 7;
+const importRuns = 5;
+
+declare global {
+  interface Window {
+    settingsBench?: {
+      /** Arms a timing from the next `type` event to the paint after `selector` matches. */
+      arm(type: string, selector: string): void;
+      /** Arms a timing from the next click to the download link's click. */
+      armDownload(): void;
+      result(): Promise<number>;
+      floor(json: string, record: string): Promise<number>;
+    };
+  }
+}
+
+// Page side.
+function install(): void {
+  const painted = () =>
+    new Promise<number>((resolve) =>
+      requestAnimationFrame(() => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => resolve(performance.now());
+        channel.port2.postMessage(0);
+      }),
+    );
+  const shown = (selector: string) =>
+    new Promise<void>((resolve) => {
+      if (document.querySelector(selector)) return resolve();
+      const observer = new MutationObserver(() => {
+        if (!document.querySelector(selector)) return;
+        observer.disconnect();
+        resolve();
+      });
+      observer.observe(document.body, { childList: true, subtree: true, characterData: true });
+    });
+  let pending: Promise<number> = Promise.resolve(0);
+  const linkClick = HTMLAnchorElement.prototype.click;
+  let downloadStarted: ((at: number) => void) | null = null;
+  HTMLAnchorElement.prototype.click = function (this: HTMLAnchorElement) {
+    if (this.download) downloadStarted?.(performance.now());
+    linkClick.call(this);
+  };
+  window.settingsBench = {
+    arm(type, selector) {
+      pending = new Promise((resolve) => {
+        window.addEventListener(
+          type,
+          (event) => void shown(selector).then(painted).then((end) => resolve(end - event.timeStamp)),
+          { capture: true, once: true },
+        );
+      });
+    },
+    armDownload() {
+      pending = new Promise((resolve) => {
+        window.addEventListener(
+          'click',
+          (event) => {
+            downloadStarted = (at) => {
+              downloadStarted = null;
+              resolve(at - event.timeStamp);
+            };
+          },
+          { capture: true, once: true },
+        );
+      });
+    },
+    result: () => pending,
+    // What any save of this document costs: stringify, encode, encrypt, one put of its record.
+    async floor(json, record) {
+      const document = JSON.parse(json) as unknown;
+      const key = await crypto.subtle.importKey('raw', crypto.getRandomValues(new Uint8Array(32)), 'AES-GCM', false, ['encrypt']);
+      const db = await new Promise<IDBDatabase>((resolve, reject) => {
+        const request = indexedDB.open('bench-floor', 1);
+        request.onupgradeneeded = () => request.result.createObjectStore('records');
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      });
+      const start = performance.now();
+      const text = JSON.stringify(document);
+      const plain = new Uint8Array(text.length * 3);
+      const { written } = new TextEncoder().encodeInto(text, plain);
+      await crypto.subtle.encrypt({ name: 'AES-GCM', iv: crypto.getRandomValues(new Uint8Array(12)) }, key, plain.subarray(0, written));
+      await new Promise<void>((resolve, reject) => {
+        const transaction = db.transaction('records', 'readwrite');
+        transaction.objectStore('records').put(record, 'record');
+        transaction.oncomplete = () => resolve();
+        transaction.onerror = () => reject(transaction.error);
+      });
+      db.close();
+      return performance.now() - start;
+    },
+  };
+}
+
+function medianOf(name: string, values: number[]): Figure {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = Math.floor(sorted.length / 2);
+  return { name, medianMs: sorted.length % 2 ? sorted[mid]! : (sorted[mid - 1]! + sorted[mid]!) / 2, runs: sorted.length };
+}
+
+async function timed(page: Page, arm: () => Promise<void>, act: () => Promise<void>): Promise<number> {
+  await arm();
+  await act();
+  return page.evaluate(() => window.settingsBench!.result());
+}
+
+async function unlock(page: Page, url: string): Promise<void> {
+  await page.goto(url);
+  await page.getByLabel('Master passphrase').fill(passphrase);
+  await page.getByRole('button', { name: 'Unlock vault' }).click();
+  await page.locator('.item-row').first().waitFor({ timeout: 60_000 });
+  await page.evaluate(install);
+}
+
+/** A Bitwarden export of `count` new logins, distinct from every other round's. */
+function exportOf(round: number, count: number): string {
+  const items = Array.from({ length: count }, (_, i) => ({
+    type: 1,
+    name: `Imported ${round}-${i}`,
+    notes: null,
+    favorite: false,
+    login: { username: `user${i}@mail.example`, password: `Import-${round}-${i}-password`, uris: [{ uri: `https://site${i}.example/login` }] },
+  }));
+  return JSON.stringify({ encrypted: false, items });
+}
+
+const appOut = await mkdtemp(join(tmpdir(), 'kelvo-bench-settings-app-'));
+const profile = await mkdtemp(join(tmpdir(), 'kelvo-bench-settings-profile-'));
+await vite.build({ root: frontend, configFile: join(frontend, 'vite.config.ts'), logLevel: 'warn', build: { outDir: appOut, emptyOutDir: true } });
+const server = await serve(appOut);
+const context = await chromium.launchPersistentContext(profile, { executablePath: '/usr/bin/chromium', args: chromiumArgs, acceptDownloads: true });
+try {
+  const page = context.pages()[0] ?? (await context.newPage());
+  const failures: string[] = [];
+  page.on('pageerror', (error) => failures.push(error.message));
+  page.on('console', (message) => {
+    if (message.text().includes('Content Security Policy')) failures.push(message.text());
+  });
+  const name = databaseName(appName);
+  const url = server.url;
+  await page.goto(url);
+  await page.getByLabel('Master passphrase').or(page.getByLabel('Confirm passphrase')).first().waitFor();
+  const full = await mixedRecord(10_000);
+  await storeRecord(page, name, full);
+  await unlock(page, url);
+
+  const label = '10000 mixed entries';
+  const rail = page.locator('.rail-tools').getByRole('button', { name: 'Settings', exact: true });
+  const opens: number[] = [];
+  const expands: number[] = [];
+  const exports: number[] = [];
+  for (let i = 0; i < runs; i++) {
+    opens.push(
+      await timed(page, () => page.evaluate(() => window.settingsBench!.arm('click', '.settings-page .reuse')), () => rail.click()),
+    );
+    const summary = page.getByText('Review repeated passwords');
+    expands.push(
+      await timed(page, () => page.evaluate(() => window.settingsBench!.arm('click', '.reuse details[open] [role="status"]')), () => summary.click()),
+    );
+    await summary.click();
+    const download = page.waitForEvent('download');
+    exports.push(
+      await timed(page, () => page.evaluate(() => window.settingsBench!.armDownload()), () => page.getByRole('button', { name: 'Export encrypted backup' }).click()),
+    );
+    await (await download).cancel();
+    await page.getByRole('button', { name: 'Back to vault' }).click();
+  }
+  report(medianOf(`open Settings → reuse review painted, ${label}`, opens), { limitMs: 50 });
+  report(medianOf(`expand the reuse review → groups painted, ${label}`, expands), { limitMs: 50 });
+  report(medianOf(`export click → download started, ${label}`, exports), { limitMs: 50 });
+
+  // The vault holds at most 10,000 entries: 9,500 plus the 500 imported.
+  const base = await mixedRecord(9_500);
+  const floorJson = JSON.stringify(benchMixedVault(10_000));
+  const floors: number[] = [];
+  const imports: number[] = [];
+  for (let round = 0; round < importRuns; round++) {
+    await storeRecord(page, name, base);
+    await unlock(page, url);
+    await rail.click();
+    await page.locator('.import-panel input[type="file"]').setInputFiles({
+      name: 'export.json',
+      mimeType: 'application/json',
+      buffer: Buffer.from(exportOf(round, 500)),
+    });
+    await page.getByLabel('I reviewed the selected logins and the unsupported entries.').check();
+    imports.push(
+      await timed(
+        page,
+        () => page.evaluate(() => window.settingsBench!.arm('click', '.import-panel [role="status"]')),
+        () => page.getByRole('button', { name: 'Import 500 selected logins' }).click(),
+      ),
+    );
+    const status = await page.locator('.import-panel [role="status"]').textContent();
+    if (status !== '500 logins saved in this encrypted vault.') throw new Error(`import failed: ${status}`);
+    // The floor in the same page: a document of the imported size saved without the app.
+    floors.push(await page.evaluate(([json, record]) => window.settingsBench!.floor(json, record), [floorJson, full] as const));
+  }
+  const floor = medianOf('floor: stringify + encrypt + put, 10000 mixed entries (product page)', floors);
+  report(floor);
+  report(medianOf('import 500 logins into 9500 → status painted', imports), { ratioTo: floor, limit: 2 });
+  if (failures.length > 0) throw new Error(`The product page failed:\n${failures.join('\n')}`);
+} finally {
+  await context.close();
+  await server.close();
+  await rm(appOut, { recursive: true, force: true });
+  await rm(profile, { recursive: true, force: true });
+}

@@ -1,0 +1,93 @@
+// The settings page's own flows: a preference change, clearing the clipboard
+// and the export, each with the page's messages and its busy flags.
+import type { SecurityPreferences } from '../../vault/index.ts';
+import type { ActionOutcome } from './gate.svelte.ts';
+import { frameMessages } from './messages.ts';
+
+export const settingsMessages = Object.freeze({
+  saved: 'Privacy and security settings saved.',
+  saveFailed: 'Could not save settings.',
+  clipboardCleared: 'Copied clipboard value cleared.',
+  nothingToClear: 'No clipboard value owned by Ruvo to clear.',
+  clearFailed: 'Could not clear the clipboard. Check clipboard access or clear it yourself.',
+  exportStarted: 'Backup download started. Check that the file was saved.',
+});
+
+export interface SettingsOperations {
+  /** Saves changed preferences; rejects with the message when the save failed. */
+  securityChange: (change: Partial<SecurityPreferences>) => Promise<ActionOutcome>;
+  /** True when a value the program copied was cleared. */
+  clearClipboard: () => Promise<boolean>;
+  /** Rejects with the message when the export failed. */
+  exportBackup: () => Promise<ActionOutcome>;
+}
+
+function messageOf(error: unknown): string {
+  return error instanceof Error ? error.message : '';
+}
+
+export class SettingsSession {
+  #saving = $state(false);
+  #exporting = $state(false);
+  #error = $state('');
+  #status = $state('');
+  readonly #operations: () => SettingsOperations;
+
+  /** Late-bound, so the page's current callbacks are the ones called. */
+  constructor(operations: () => SettingsOperations) {
+    this.#operations = operations;
+  }
+
+  get saving(): boolean {
+    return this.#saving;
+  }
+  get exporting(): boolean {
+    return this.#exporting;
+  }
+  get error(): string {
+    return this.#error;
+  }
+  get status(): string {
+    return this.#status;
+  }
+
+  /** Saves one changed preference; the control keeps the stored value until the refresh. */
+  async savePreference(change: Partial<SecurityPreferences>): Promise<void> {
+    this.#saving = true;
+    this.#error = '';
+    this.#status = '';
+    try {
+      if ((await this.#operations().securityChange(change)) === 'done') this.#status = settingsMessages.saved;
+    } catch (error) {
+      this.#error = messageOf(error) || settingsMessages.saveFailed;
+    } finally {
+      this.#saving = false;
+    }
+  }
+
+  /** "Clear clipboard": says whether a value of the program's was there to clear. */
+  async clearClipboardNow(): Promise<void> {
+    this.#error = '';
+    try {
+      const cleared = await this.#operations().clearClipboard();
+      this.#status = cleared ? settingsMessages.clipboardCleared : settingsMessages.nothingToClear;
+    } catch {
+      this.#error = settingsMessages.clearFailed;
+    }
+  }
+
+  /** "Export backup"; ignored while exporting or while another action runs. */
+  async startExport(busy: boolean): Promise<void> {
+    if (this.#exporting || busy) return;
+    this.#exporting = true;
+    this.#error = '';
+    this.#status = '';
+    try {
+      if ((await this.#operations().exportBackup()) === 'done') this.#status = settingsMessages.exportStarted;
+    } catch (error) {
+      this.#error = messageOf(error) || frameMessages.actionFailed;
+    } finally {
+      this.#exporting = false;
+    }
+  }
+}
