@@ -53,9 +53,17 @@ export class VaultKeeper {
   }
 
   /**
-   * A deep copy of the vault for the interface, never the keeper's own (which
-   * is frozen; the copy is not); null while locked. structuredClone keeps member
-   * order, which snapshots rely on.
+   * The vault itself, for the interface to show; null while locked. Shared, not
+   * copied: the validator froze it deeply, so no reader can change it, and a
+   * copy of a full vault costs a quarter of a second.
+   */
+  get vault(): VaultDocument | null {
+    return this.#state?.vault ?? null;
+  }
+
+  /**
+   * A deep copy of the vault, which unlike the vault may be changed; null while
+   * locked. structuredClone keeps member order, which snapshots rely on.
    */
   copyVault(): VaultDocument | null {
     return this.#state === null ? null : structuredClone(this.#state.vault);
