@@ -77,10 +77,12 @@ export class VaultKeeper {
 
   async unlock(passphrase: string): Promise<void> {
     const seen = this.#seen;
+    // Asked first: the store reads a large record on its own thread meanwhile.
+    const reading = readCurrent(this.#db);
     const early = seen === null ? null : openRecord(seen, appName, passphrase);
     // Handled here in case the store holds another text by now; awaited below otherwise.
     early?.catch(() => undefined);
-    const text = await readCurrent(this.#db);
+    const text = await reading;
     if (text === null) throw new Error(m.noVault);
     // The same text gives the same outcome, so the early work stands for it;
     // a record another window wrote meanwhile is opened afresh.
