@@ -109,6 +109,13 @@ function installUnlockProbe(): void {
     if (text.length > 100_000) marks.parseEnd = performance.now();
     return value;
   }) as typeof JSON.parse;
+  // The validator's last step freezes the document itself.
+  const freeze = Object.freeze;
+  Object.freeze = (<T>(value: T): T => {
+    const frozen = freeze(value);
+    if (typeof value === 'object' && value !== null && 'app' in value && 'entries' in value) marks.validated = performance.now();
+    return frozen;
+  }) as typeof Object.freeze;
   const clone = globalThis.structuredClone;
   globalThis.structuredClone = ((value: unknown, options?: StructuredSerializeOptions) => {
     marks.cloneStart = performance.now();
@@ -196,13 +203,20 @@ export async function appFigures(page: Page, url: string, databaseName: string, 
   await page.evaluate(installTimer);
   const span = (from: string, to: string) => unlocks.map((m) => m[to]! - m[from]!);
   const label = `${count} mixed entries`;
+  // A view that shares the keeper's document copies nothing.
+  const copy = unlocks.map((m) => (m.cloneEnd ?? 0) - (m.cloneStart ?? 0));
   const parts = [
+    medianOf(`unlock part: submit to derive, ${label}`, span('submit', 'deriveKeyStart')),
     medianOf(`unlock part: derive (PBKDF2 600,000), ${label}`, span('deriveKeyStart', 'deriveKeyEnd')),
+    medianOf(`unlock part: derive to decrypt, ${label}`, span('deriveKeyEnd', 'decryptStart')),
     medianOf(`unlock part: decrypt, ${label}`, span('decryptStart', 'decryptEnd')),
     medianOf(`unlock part: decode and parse, ${label}`, span('decryptEnd', 'parseEnd')),
-    medianOf(`unlock part: validate, ${label}`, span('parseEnd', 'cloneStart')),
-    medianOf(`unlock part: copy for the view, ${label}`, span('cloneStart', 'cloneEnd')),
-    medianOf(`unlock part: sort, filter, first rows painted, ${label}`, span('cloneEnd', 'painted')),
+    medianOf(`unlock part: validate, ${label}`, span('parseEnd', 'validated')),
+    medianOf(`unlock part: copy for the view, ${label}`, copy),
+    medianOf(
+      `unlock part: sort, filter, first rows painted, ${label}`,
+      span('validated', 'painted').map((ms, i) => ms - copy[i]!),
+    ),
   ];
 
   // Each round types a word into the list's search field, one measured keystroke at a time.

@@ -1,8 +1,9 @@
 import * as v from 'valibot';
 import { isPlainObject } from './formats.ts';
 import { documentMessages } from './messages.ts';
+import { plainDocument } from './plain-check.ts';
 import { appName, documentSchemas, securitySchema } from './schema.ts';
-import type { SecurityPreferences, VaultDocument } from './types.ts';
+import type { SecurityPreferences, VaultDocument, VaultVersion } from './types.ts';
 
 export interface ValidationIssue {
   /** Where the rule broke, as in `entries[3].fields`; empty for the document itself. */
@@ -45,11 +46,15 @@ const validated = new WeakSet<object>();
 export function validateDocument(value: unknown): VaultDocument {
   if (!isPlainObject(value)) throw new VaultValidationError([{ path: '', message: documentMessages.document }]);
   if (validated.has(value)) return value as unknown as VaultDocument;
-  const schema = typeof value.version === 'number' ? documentSchemas.get(value.version) : undefined;
+  const version = value.version;
+  const schema = typeof version === 'number' ? documentSchemas.get(version) : undefined;
   if (schema === undefined) throw new VaultValidationError([{ path: 'version', message: documentMessages.version }]);
-  const result = v.safeParse(schema, value);
-  if (!result.success) throw failure(result.issues);
-  const document = result.output as VaultDocument;
+  let document = plainDocument(value, version as VaultVersion);
+  if (document === null) {
+    const result = v.safeParse(schema, value);
+    if (!result.success) throw failure(result.issues);
+    document = result.output as VaultDocument;
+  }
   validated.add(document);
   return document;
 }

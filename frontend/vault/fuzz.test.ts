@@ -1,6 +1,7 @@
 // Random damage to valid records and documents: only the listed failures may
 // come out, never a crash, a non-Error value or a hang.
 import fc from 'fast-check';
+import * as v from 'valibot';
 import { beforeAll, expect, test } from 'vitest';
 import {
   deriveVaultKey,
@@ -11,7 +12,11 @@ import {
   validateDocument,
   VaultValidationError,
   type VaultDocument,
+  type VaultVersion,
 } from './index.ts';
+import { isPlainObject } from './formats.ts';
+import { plainDocument } from './plain-check.ts';
+import { documentSchemas } from './schema.ts';
 import { at, documentOf, entryOf } from './test-fixtures.ts';
 
 const salt = 'AAECAwQFBgcICQoLDA0ODw==';
@@ -94,20 +99,28 @@ const documentEdit = fc.record({
   }),
 });
 
+type DocumentEdit = typeof documentEdit extends fc.Arbitrary<infer T> ? T : never;
+
+/** A fresh copy of the document with the edits made to it. */
+function damage(original: VaultDocument, edits: readonly DocumentEdit[]): unknown {
+  const damaged: unknown = JSON.parse(JSON.stringify(original));
+  for (const { place, change, value, like } of edits) {
+    const all = places(damaged);
+    const [container, member] = all[place % all.length]!;
+    const current = typeof container[member];
+    if (change === 'same type') {
+      if (current === 'string' || current === 'boolean' || current === 'number') container[member] = like[current];
+    } else if (change === 'replace') container[member] = value;
+    else if (change === 'remove') delete container[member];
+    else if (!Array.isArray(container)) container[`x${place % 3}`] = value;
+  }
+  return damaged;
+}
+
 test('a damaged document is refused with one validation failure, or passes and round-trips', async () => {
   await fc.assert(
     fc.asyncProperty(fc.array(documentEdit, { minLength: 1, maxLength: 3 }), async (edits) => {
-      const damaged: unknown = JSON.parse(JSON.stringify(document));
-      for (const { place, change, value, like } of edits) {
-        const all = places(damaged);
-        const [container, member] = all[place % all.length]!;
-        const current = typeof container[member];
-        if (change === 'same type') {
-          if (current === 'string' || current === 'boolean' || current === 'number') container[member] = like[current];
-        } else if (change === 'replace') container[member] = value;
-        else if (change === 'remove') delete container[member];
-        else if (!Array.isArray(container)) container[`x${place % 3}`] = value;
-      }
+      const damaged = damage(document, edits);
       let validated: VaultDocument;
       try {
         validated = validateDocument(damaged);
@@ -123,4 +136,34 @@ test('a damaged document is refused with one validation failure, or passes and r
     }),
     { numRuns: 300 },
   );
+});
+
+// The plain check only ever accepts, and then must return what the schema
+// would: the same members in the same order.
+test('the plain check accepts only documents the schema accepts, with the same result', () => {
+  const versions = [1, 2, 3, 4, 5] as const;
+  const bases = versions.map((version) =>
+    documentOf(version, [
+      entryOf(version, 'login', version === 5 ? { passwordHistory: [{ password: 'old', at }] } : {}),
+      entryOf(version, version >= 4 ? 'identity' : 'note', { title: '  Padded  ' }),
+      entryOf(version, 'note', { deleted: true, ...(version >= 3 ? { archived: true } : {}) }),
+    ]),
+  );
+  let accepted = 0;
+  fc.assert(
+    fc.property(fc.constantFrom(...bases), fc.array(documentEdit, { maxLength: 2 }), (base, edits) => {
+      const damaged = damage(base, edits);
+      if (!isPlainObject(damaged) || !versions.includes(damaged.version as never)) return;
+      const version = damaged.version as VaultVersion;
+      const plain = plainDocument(damaged, version);
+      if (plain === null) return;
+      accepted++;
+      const result = v.safeParse(documentSchemas.get(version)!, damaged);
+      expect(result.success).toBe(true);
+      expect(JSON.stringify(plain)).toBe(JSON.stringify(result.output));
+    }),
+    { numRuns: 500 },
+  );
+  // Else the property says nothing.
+  expect(accepted).toBeGreaterThan(50);
 });

@@ -53,9 +53,17 @@ export class VaultKeeper {
   }
 
   /**
-   * A deep copy of the vault for the interface, never the keeper's own (which
-   * is frozen; the copy is not); null while locked. structuredClone keeps member
-   * order, which snapshots rely on.
+   * The vault itself, for the interface to show; null while locked. Shared, not
+   * copied: the validator froze it deeply, so no reader can change it, and a
+   * copy of a full vault costs a quarter of a second.
+   */
+  get vault(): VaultDocument | null {
+    return this.#state?.vault ?? null;
+  }
+
+  /**
+   * A deep copy of the vault, which unlike the vault may be changed; null while
+   * locked. structuredClone keeps member order, which snapshots rely on.
    */
   copyVault(): VaultDocument | null {
     return this.#state === null ? null : structuredClone(this.#state.vault);
@@ -69,10 +77,12 @@ export class VaultKeeper {
 
   async unlock(passphrase: string): Promise<void> {
     const seen = this.#seen;
+    // Asked first: the store reads a large record on its own thread meanwhile.
+    const reading = readCurrent(this.#db);
     const early = seen === null ? null : openRecord(seen, appName, passphrase);
     // Handled here in case the store holds another text by now; awaited below otherwise.
     early?.catch(() => undefined);
-    const text = await readCurrent(this.#db);
+    const text = await reading;
     if (text === null) throw new Error(m.noVault);
     // The same text gives the same outcome, so the early work stands for it;
     // a record another window wrote meanwhile is opened afresh.

@@ -46,7 +46,7 @@ const timestamp = v.custom<string>((value) => typeof value === 'string' && isTim
 
 const flag = v.boolean(m.flag);
 
-function isTitle(value: unknown): value is string {
+export function isTitle(value: unknown): value is string {
   if (typeof value !== 'string') return false;
   const length = value.trim().length;
   return length >= 1 && length <= entryLimits.title;
@@ -105,7 +105,7 @@ function entrySchema(version: VaultVersion) {
 // is frozen, so the record can never go stale.
 const passedEntries = new WeakMap<object, VaultVersion>();
 
-function hasPassed(entry: unknown, version: VaultVersion): boolean {
+export function hasPassed(entry: unknown, version: VaultVersion): boolean {
   return typeof entry === 'object' && entry !== null && passedEntries.get(entry) === version;
 }
 
@@ -137,7 +137,7 @@ function hasOwnMembers(value: Record<string, unknown>): boolean {
   return false;
 }
 
-function kindProblems(entry: Record<string, unknown>): readonly string[] {
+export function kindProblems(entry: Record<string, unknown>): readonly string[] {
   const kind = entry.kind;
   // The common case, a login or note without fields, allocates nothing.
   if ((kind === 'login' || kind === 'note') && isPlainObject(entry.fields) && !hasOwnMembers(entry.fields)) {
@@ -202,7 +202,7 @@ function documentRules(version: VaultVersion, document: unknown, report: Report)
 // Only for a document that passed: trims the titles of its new entries, copies
 // their `fields`, the one member the schema passes through by reference, and
 // freezes everything the schema built.
-function finish(document: VaultDocument): VaultDocument {
+export function finish(document: VaultDocument): VaultDocument {
   const version = document.version;
   for (const entry of document.entries) {
     if (passedEntries.has(entry)) continue;

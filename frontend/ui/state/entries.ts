@@ -3,15 +3,17 @@ import type { VaultEntry } from '../../vault/index.ts';
 import type { ViewId } from './categories.ts';
 import type { SortKey } from './sort-keys.ts';
 
+function inView(entry: VaultEntry, view: ViewId): boolean {
+  if (view === 'trash') return entry.deleted;
+  if (entry.deleted) return false;
+  if (view === 'archive') return entry.archived === true;
+  if (entry.archived === true) return false;
+  return view === 'all' || (view === 'favorites' ? entry.favorite : entry.kind === view);
+}
+
 /** The entries of a category, in document order. */
 export function entriesInView(entries: readonly VaultEntry[], view: ViewId): VaultEntry[] {
-  if (view === 'trash') return entries.filter((entry) => entry.deleted);
-  const kept = entries.filter((entry) => !entry.deleted);
-  if (view === 'archive') return kept.filter((entry) => entry.archived === true);
-  const active = kept.filter((entry) => entry.archived !== true);
-  if (view === 'all') return active;
-  if (view === 'favorites') return active.filter((entry) => entry.favorite);
-  return active.filter((entry) => entry.kind === view);
+  return entries.filter((entry) => inView(entry, view));
 }
 
 function haystack(entry: VaultEntry): string {
@@ -51,40 +53,44 @@ export function sortEntries(entries: readonly VaultEntry[], key: string): VaultE
   return [...entries].sort(order);
 }
 
-// A category's entries in one order, with their haystacks beside them.
-interface OrderedView {
-  readonly entries: readonly VaultEntry[];
-  readonly haystacks: readonly string[];
+// What the list has worked out for one entries list: each key's order and each
+// category's part of it as positions in the list, the haystacks by position
+// (made at the first search, not before the first paint), and the last search.
+// Held by the list itself, so that dropping the document at the lock drops it all.
+interface Worked {
+  readonly orders: Map<string, readonly number[]>;
+  haystacks: readonly string[] | null;
+  last: { readonly shown: readonly number[]; readonly needle: string; readonly matches: readonly number[] } | null;
 }
 
-// Kept while the document's entries list lives: a keystroke then only filters
-// the category's list, and a category switch only picks from the sorted one.
-const orderedViews = new WeakMap<readonly VaultEntry[], Map<string, OrderedView>>();
+const worked = new WeakMap<readonly VaultEntry[], Worked>();
 
-function orderedView(entries: readonly VaultEntry[], view: ViewId, key: string): OrderedView {
-  let cache = orderedViews.get(entries);
-  if (cache === undefined) {
-    cache = new Map();
-    orderedViews.set(entries, cache);
+function workedFor(entries: readonly VaultEntry[]): Worked {
+  let found = worked.get(entries);
+  if (found === undefined) {
+    found = { orders: new Map(), haystacks: null, last: null };
+    worked.set(entries, found);
   }
-  let sorted = cache.get(key);
+  return found;
+}
+
+// Positions rather than entries, so that the haystacks are made once per list
+// whatever the order and category.
+function shownPositions(entries: readonly VaultEntry[], work: Worked, view: ViewId, key: string): readonly number[] {
+  let sorted = work.orders.get(key);
   if (sorted === undefined) {
-    const list = sortEntries(entries, key);
-    sorted = { entries: list, haystacks: list.map(haystack) };
-    cache.set(key, sorted);
+    const order = Object.hasOwn(orders, key) ? orders[key as SortKey] : orders.title;
+    sorted = entries.map((_, i) => i).sort((a, b) => order(entries[a]!, entries[b]!));
+    work.orders.set(key, sorted);
   }
   const viewKey = `${key}\n${view}`;
-  let shown = cache.get(viewKey);
+  let shown = work.orders.get(viewKey);
   if (shown === undefined) {
-    const list = entriesInView(sorted.entries, view);
-    shown = { entries: list, haystacks: list.map(haystack) };
-    cache.set(viewKey, shown);
+    shown = sorted.filter((i) => inView(entries[i]!, view));
+    work.orders.set(viewKey, shown);
   }
   return shown;
 }
-
-// The last search, so that typing on narrows its matches instead of the whole list.
-let lastSearch: { view: OrderedView; needle: string; matches: readonly number[] } | null = null;
 
 /**
  * The list column's entries: the category, then the search text, in the sort
@@ -92,19 +98,15 @@ let lastSearch: { view: OrderedView; needle: string; matches: readonly number[] 
  * list must be replaced, not changed, when an entry changes.
  */
 export function visibleEntries(entries: readonly VaultEntry[], view: ViewId, text: string, key: string): VaultEntry[] {
-  const shown = orderedView(entries, view, key);
-  if (text === '') return [...shown.entries];
+  const work = workedFor(entries);
+  const shown = shownPositions(entries, work, view, key);
+  if (text === '') return shown.map((i) => entries[i]!);
+  const haystacks = (work.haystacks ??= entries.map(haystack));
   const needle = text.toLowerCase();
   // Whatever holds the new needle holds the old one it contains.
-  const narrowing = lastSearch !== null && lastSearch.view === shown && needle.includes(lastSearch.needle);
-  const candidates = narrowing ? lastSearch!.matches : null;
-  const matches: number[] = [];
-  const { haystacks } = shown;
-  if (candidates === null) {
-    for (let i = 0; i < haystacks.length; i++) if (haystacks[i]!.includes(needle)) matches.push(i);
-  } else {
-    for (const i of candidates) if (haystacks[i]!.includes(needle)) matches.push(i);
-  }
-  lastSearch = { view: shown, needle, matches };
-  return matches.map((i) => shown.entries[i]!);
+  const last = work.last;
+  const candidates = last !== null && last.shown === shown && needle.includes(last.needle) ? last.matches : shown;
+  const matches = candidates.filter((i) => haystacks[i]!.includes(needle));
+  work.last = { shown, needle, matches };
+  return matches.map((i) => entries[i]!);
 }

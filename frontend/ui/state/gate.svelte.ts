@@ -84,7 +84,7 @@ export class ActionGate {
   get vaultExists(): boolean {
     return this.#vaultExists;
   }
-  /** The interface's deep copy of the unlocked vault; null while locked. */
+  /** The keeper's unlocked vault, deeply frozen; null while locked. */
   get view(): VaultDocument | null {
     return this.#view;
   }
@@ -180,10 +180,10 @@ export class ActionGate {
     });
   }
 
-  /** Takes a fresh copy of the keeper's vault and applies its theme. */
+  /** Shows the keeper's current vault (frozen, so shared rather than copied) and applies its theme. */
   refreshView(): void {
     const keeper = this.#keeper;
-    this.#view = keeper?.copyVault() ?? null;
+    this.#view = keeper?.vault ?? null;
     this.#vaultExists = keeper?.envelope != null;
     this.#options.document?.documentElement.setAttribute('data-theme', this.theme);
     this.#links.refreshed();

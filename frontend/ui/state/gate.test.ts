@@ -237,7 +237,7 @@ describe('openVault', () => {
 
 describe('refreshView', () => {
   test(
-    'the view is a copy of the keeper vault, replaced after each change',
+    'the view is the keeper vault, frozen, replaced after each change and dropped by the lock',
     async () => {
       const { frame } = await unlockedFrame(record);
       const before = frame.gate.view;
@@ -246,10 +246,15 @@ describe('refreshView', () => {
       await frame.editor.submitDraft();
       expect(frame.gate.view).not.toBe(before);
       expect(frame.gate.view?.entries.map((entry) => entry.title)).toEqual(['Mail']);
-      // Changing the copy must not reach the keeper's document.
-      frame.gate.view!.entries[0]!.title = 'Tampered';
+      // The interface cannot change the keeper's document through its view.
+      const view = frame.gate.view!;
+      expect(() => ((view.entries[0] as { title: string }).title = 'Tampered')).toThrow(TypeError);
+      expect(() => (view.entries as unknown[]).push({})).toThrow(TypeError);
+      expect(() => ((view.preferences as { theme: string }).theme = 'dark')).toThrow(TypeError);
       await frame.gate.toggleTheme();
       expect(frame.gate.view?.entries[0]?.title).toBe('Mail');
+      frame.gate.forget();
+      expect([frame.gate.view, frame.gate.unlocked]).toEqual([null, false]);
     },
   );
 
