@@ -17,6 +17,8 @@ export interface BackupLinks {
   clock: Clock;
   /** Offers a text as a file download. */
   download: (text: string, fileName: string) => void;
+  /** Makes the download of a text ready ahead of `download`. */
+  prepareDownload?: (text: string) => void;
 }
 
 export class Backup {
@@ -47,6 +49,16 @@ export class Backup {
       if (envelope) this.#links.download(envelope, backupFileName(new Date(clock.now())));
       feedback.statusText = m.exportStarted;
     });
+  }
+
+  /** Readies the export of the stored record after the current task, so showing the page is not held up. */
+  prepareExport(): void {
+    const { gate, clock, prepareDownload } = this.#links;
+    if (!prepareDownload) return;
+    clock.set(() => {
+      const envelope = gate.envelope;
+      if (envelope) prepareDownload(envelope);
+    }, 0);
   }
 
   /** The restore dialog's "Replace vault": a failure stays in the open dialog. */

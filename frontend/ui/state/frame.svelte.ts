@@ -4,7 +4,7 @@
 // the page's listeners and carries the shortcuts that reach across parts.
 import { systemClock, type ClipboardPort, type Clock } from '../../clipboard/index.ts';
 import { findCommandBridge, invokeWindow, pageEvents, type CommandBridge, type WindowAction } from '../../shell-contract/index.ts';
-import { Backup } from './backup.svelte.ts';
+import { Backup, type BackupLinks } from './backup.svelte.ts';
 import { backupMediaType, downloadLinkLifetime } from './backup-file.ts';
 import { Copying } from './copying.svelte.ts';
 import { DraftEditor } from './editor.svelte.ts';
@@ -38,14 +38,24 @@ function defaultPersist(): Promise<unknown> {
   return globalThis.navigator?.storage?.persist?.() ?? Promise.resolve(false);
 }
 
-function linkDownload(clock: Clock): (text: string, fileName: string) => void {
-  return (text, fileName) => {
-    const url = URL.createObjectURL(new Blob([text], { type: backupMediaType }));
-    const link = document.createElement('a');
-    link.href = url;
-    link.download = fileName;
-    link.click();
-    clock.set(() => URL.revokeObjectURL(url), downloadLinkLifetime);
+function linkDownload(clock: Clock): Pick<BackupLinks, 'download' | 'prepareDownload'> {
+  // Making the file of a 10,000-entry record costs more than a click may take,
+  // so the page makes it ahead, when the export comes into view.
+  let prepared: { text: string; blob: Blob } | null = null;
+  const fileOf = (text: string): Blob => {
+    if (prepared?.text !== text) prepared = { text, blob: new Blob([text], { type: backupMediaType }) };
+    return prepared.blob;
+  };
+  return {
+    prepareDownload: (text) => void fileOf(text),
+    download: (text, fileName) => {
+      const url = URL.createObjectURL(fileOf(text));
+      const link = document.createElement('a');
+      link.href = url;
+      link.download = fileName;
+      link.click();
+      clock.set(() => URL.revokeObjectURL(url), downloadLinkLifetime);
+    },
   };
 }
 
@@ -128,7 +138,7 @@ export class FrameState {
       feedback,
       covered,
       clock,
-      download: options.download ?? linkDownload(clock),
+      ...(options.download ? { download: options.download } : linkDownload(clock)),
     }));
     this.lock = new Lock(
       {
