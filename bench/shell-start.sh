@@ -16,11 +16,14 @@
 #     wall time;
 #   - PSS and RSS of the whole process tree once idle (3 s after the form's
 #     paint, or the peer's map), from /proc/*/smaps_rollup; budget 150 MiB;
+#     with the private part (USS), which unlike PSS does not fall when other
+#     programs on the machine map the same libraries;
 #   - the size of the release executable.
 # The accessibility bus runs throughout, as in a desktop session with assistive
 # technology: the page's accessibility tree then lives in the web process, and
 # that memory is the figure those users get.
 # usage: bench/shell-start.sh [build dir]   (default: build; needs -DKELVO_PROBE=ON, the default)
+#   KELVO_BENCH_BASELINE=<another probe build> adds it as a third column, in the same interleaved runs.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
@@ -36,7 +39,7 @@ home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 mkdir -m 700 "$home/runtime"
 
-export KELVO_BENCH_HOME="$home" KELVO_BENCH_RELEASE="$release" KELVO_BENCH_PROBE="$probe"
+export KELVO_BENCH_BASELINE="${KELVO_BENCH_BASELINE:-}" KELVO_BENCH_HOME="$home" KELVO_BENCH_RELEASE="$release" KELVO_BENCH_PROBE="$probe"
 xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- /usr/bin/python3 - <<'PY' 2>/dev/null
 import json, os, shutil, statistics, subprocess, threading, time
 
@@ -104,7 +107,7 @@ def tree(pid):
     return found
 
 def memory(pid):
-    totals = {"Pss": 0, "Rss": 0}
+    totals = {"Pss": 0, "Rss": 0, "Private_Clean": 0, "Private_Dirty": 0}
     for member in tree(pid):
         try:
             with open(f"/proc/{member}/smaps_rollup") as rollup:
@@ -114,7 +117,7 @@ def memory(pid):
                         totals[key] += int(value.split()[0])
         except OSError:
             pass
-    return totals["Pss"] / 1024, totals["Rss"] / 1024
+    return totals["Pss"] / 1024, totals["Rss"] / 1024, (totals["Private_Clean"] + totals["Private_Dirty"]) / 1024
 
 TICK = os.sysconf("SC_CLK_TCK")
 
@@ -135,9 +138,9 @@ def finish(process):
     wait_listed(False)
     time.sleep(0.5)
 
-def ours():
+def ours(program=os.environ["KELVO_BENCH_PROBE"]):
     started = time.monotonic()
-    process = subprocess.Popen([os.environ["KELVO_BENCH_PROBE"]], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+    process = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                stderr=subprocess.DEVNULL, env=env, text=True)
     seen = {}
     for line in process.stdout:
@@ -148,9 +151,9 @@ def ours():
             break
     mapped = wait_listed(True) - started
     time.sleep(3)
-    pss, rss = memory(process.pid)
+    pss, rss, uss = memory(process.pid)
     finish(process)
-    return {"mapped": mapped, "welcome": seen.get("welcome-painted"), "form": seen["form-painted"],
+    return {"mapped": mapped, "uss": uss, "welcome": seen.get("welcome-painted"), "form": seen["form-painted"],
             "ready": seen.get("dom-content-loaded"), "cpu": cpu, "pss": pss, "rss": rss}
 
 def peer():
@@ -159,15 +162,20 @@ def peer():
     mapped = wait_listed(True) - started
     cpu = cpu_seconds(process.pid)
     time.sleep(3)
-    pss, rss = memory(process.pid)
+    pss, rss, uss = memory(process.pid)
     finish(process)
-    return {"mapped": mapped, "cpu": cpu, "pss": pss, "rss": rss}
+    return {"mapped": mapped, "cpu": cpu, "pss": pss, "rss": rss, "uss": uss}
 
-ours(), peer()
-runs = {"ours": [], "peer": []}
+baseline = os.environ.get("KELVO_BENCH_BASELINE")
+programs = {"ours": ours, "peer": peer}
+if baseline:
+    programs["baseline"] = lambda: ours(baseline)
+for measure in programs.values():
+    measure()
+runs = {who: [] for who in programs}
 for _ in range(5):
-    runs["ours"].append(ours())
-    runs["peer"].append(peer())
+    for who, measure in programs.items():
+        runs[who].append(measure())
 if os.environ.get("KELVO_BENCH_VERBOSE"): print(json.dumps(runs))
 load = os.getloadavg()[0]
 wm.terminate()
@@ -175,24 +183,30 @@ if a11y:
     a11y.terminate()
     a11y.wait()
 
-def median(who, key):
-    return statistics.median(run[key] for run in runs[who])
+def median(who, key, scale=1000):
+    values = [run[key] for run in runs.get(who, []) if run.get(key) is not None]
+    return statistics.median(values) * scale if values else None
+
+def row(label, key, unit, scale=1000, budget=""):
+    cells = []
+    for who in ("ours", "peer", "baseline"):
+        if who in runs:
+            value = median(who, key, scale)
+            cells.append(f"{value:9.1f} {unit:<3}" if value is not None else " " * 13)
+    print(f"{label:<36} {'  '.join(cells)}  {budget}")
 
 verdict = lambda ok: "within" if ok else "OVER"
-print(f"load average {load:.1f} on {os.cpu_count()} cores; medians of 5, interleaved with the peer (KeePassXC)")
-print(f"{'':<40} {'ours':>9}      {'peer':>9}")
-mapped, peer_mapped = median("ours", "mapped"), median("peer", "mapped")
-print(f"{'start to window mapped':<40} {mapped * 1000:9.0f} ms   {peer_mapped * 1000:9.0f} ms  "
-      f"budget ours <= peer: {verdict(mapped <= peer_mapped)}")
-print(f"{'start to DOMContentLoaded':<40} {median('ours', 'ready') * 1000:9.0f} ms")
-print(f"{'start to welcome screen painted':<40} {median('ours', 'welcome') * 1000:9.0f} ms")
-form = median("ours", "form")
-print(f"{'start to welcome form painted':<40} {form * 1000:9.0f} ms   {'':>9}     budget <= 600 ms: {verdict(form <= 0.6)}")
-print(f"{'  CPU time of the tree by then':<40} {median('ours', 'cpu') * 1000:9.0f} ms   "
-      f"{median('peer', 'cpu') * 1000:9.0f} ms  (peer: by its map)")
-pss = median("ours", "pss")
-print(f"{'PSS of the process tree once idle':<40} {pss:9.1f} MiB  {median('peer', 'pss'):9.1f} MiB "
-      f"budget <= 150 MiB: {verdict(pss <= 150)}")
-print(f"{'RSS of the process tree once idle':<40} {median('ours', 'rss'):9.1f} MiB  {median('peer', 'rss'):9.1f} MiB")
-print(f"{'release executable size':<40} {os.path.getsize(os.environ['KELVO_BENCH_RELEASE']) / 1024:9.0f} KiB")
+print(f"load average {load:.1f} on {os.cpu_count()} cores; medians of 5, interleaved in one run")
+print(f"{'':<36} {'ours':>13}  {'peer':>13}" + (f"  {'baseline':>13}" if baseline else ""))
+row("start to window mapped", "mapped", "ms",
+    budget=f"budget ours <= peer: {verdict(median('ours', 'mapped') <= median('peer', 'mapped'))}")
+row("start to DOMContentLoaded", "ready", "ms")
+row("start to welcome screen painted", "welcome", "ms")
+row("start to welcome form painted", "form", "ms", budget=f"budget <= 600 ms: {verdict(median('ours', 'form') <= 600)}")
+row("CPU time of the tree by then", "cpu", "ms", budget="(peer: by its map)")
+row("PSS of the process tree once idle", "pss", "MiB", scale=1,
+    budget=f"budget <= 150 MiB: {verdict(median('ours', 'pss', 1) <= 150)}")
+row("  private (USS) part of it", "uss", "MiB", scale=1, budget="(PSS falls as other programs share the libraries)")
+row("RSS of the process tree once idle", "rss", "MiB", scale=1)
+print(f"{'release executable size':<36} {os.path.getsize(os.environ['KELVO_BENCH_RELEASE']) / 1024:9.0f} KiB")
 PY
