@@ -9,6 +9,7 @@
 #include <string>
 
 #include "lib/assets.h"
+#include "lib/config.h"
 
 namespace kelvo {
 namespace {
@@ -132,6 +133,23 @@ TEST(EmbeddedAssets, MatchTheBuiltFrontEnd) {
     while (!policy.empty() && (policy.back() == '\n' || policy.back() == ' ')) policy.pop_back();
     return policy;
   }());
+}
+
+// The window shows this colour until the page's first frame; any other would
+// flash when the page takes over.
+TEST(EmbeddedAssets, CanvasColourIsThePagesLightCanvas) {
+  const AssetTable& table = embeddedAssets();
+  const auto sheet = std::find_if(table.assets.begin(), table.assets.end(), [](const EmbeddedAsset& asset) {
+    return asset.path.starts_with("/assets/") && asset.path.ends_with(".css");
+  });
+  ASSERT_NE(sheet, table.assets.end());
+  const std::string css = decompressAsset(*sheet).value_or("");
+  // The light theme's rule comes first; the dark theme's only overrides it.
+  const std::string token = "--kelvo-canvas:";
+  const std::size_t start = css.find(token);
+  ASSERT_NE(start, std::string::npos);
+  const std::size_t end = css.find_first_of(";}", start);
+  EXPECT_EQ(css.substr(start + token.size(), end - start - token.size()), config::canvasColour);
 }
 
 }  // namespace

@@ -20,6 +20,19 @@ constexpr const char* reporterScript = R"JS((() => {
   document.addEventListener('DOMContentLoaded', () =>
     report('dom-content-loaded', { bridge: typeof window.__KELVO_BRIDGE__ }));
   window.addEventListener('load', () => report('load'));
+  // First frames of the welcome screen and of its form: a timer queued from
+  // the frame callback runs once that frame has been drawn.
+  const awaited = [['welcome-painted', '.welcome'], ['form-painted', '.welcome form']];
+  new MutationObserver((_, observer) => {
+    for (const [kind, selector] of awaited.splice(0)) {
+      if (!document.querySelector(selector)) {
+        awaited.push([kind, selector]);
+        continue;
+      }
+      requestAnimationFrame(() => setTimeout(() => report(kind, { at: performance.now() })));
+    }
+    if (awaited.length === 0) observer.disconnect();
+  }).observe(document, { childList: true, subtree: true });
   for (const name of ['kelvo-close-request', 'kelvo-focus-lost', 'kelvo-titlebar-ready']) {
     window.addEventListener(name, (event) => {
       report(name);

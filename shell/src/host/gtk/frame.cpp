@@ -27,6 +27,9 @@ constexpr guint settleMilliseconds = 1000;
 constexpr gint64 frameOperationGraceMicroseconds = 1'500'000;
 constexpr guint focusRecheckMilliseconds = 150;
 
+// The page is loaded this long after the window was presented at the latest.
+constexpr guint pageLoadFallbackMilliseconds = 250;
+
 GdkWindowEdge windowEdge(FrameEdge edge) {
   switch (edge) {
     case FrameEdge::north: return GDK_WINDOW_EDGE_NORTH;
@@ -63,6 +66,14 @@ MainWindow::MainWindow(GtkApplication* application, const AppContext& context, c
   gtk_window_set_default_size(window_, frame.width, frame.height);
   // The window's minimum inner size is the web view's.
   gtk_widget_set_size_request(GTK_WIDGET(web_.view), frame.minWidth, frame.minHeight);
+  // The view draws nothing before the page's first frame; the window behind
+  // it shows the page's canvas colour rather than the desktop theme's.
+  auto canvas = adopt(gtk_css_provider_new());
+  const std::string canvasRule = "window { background-color: " + std::string(config::canvasColour) + "; }";
+  if (gtk_css_provider_load_from_data(canvas.get(), canvasRule.c_str(), -1, nullptr)) {
+    gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window_)), GTK_STYLE_PROVIDER(canvas.get()),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  }
   gtk_widget_show(GTK_WIDGET(web_.view));
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_.view));
 
@@ -91,13 +102,33 @@ MainWindow::MainWindow(GtkApplication* application, const AppContext& context, c
 MainWindow::~MainWindow() = default;
 
 void MainWindow::show() {
-  // Loading first lets the web process start while the window is realised.
-  webkit_web_view_load_uri(web_.view, std::string(config::startUrl).c_str());
+  // Starting the web process holds this thread for a few hundred
+  // milliseconds, so the window first draws itself in the page's canvas
+  // colour and the page is loaded after that frame; the timer covers a window
+  // that the window manager leaves unmapped.
+  firstDraw_ = std::make_unique<SignalConnection>(window_, "draw", G_CALLBACK(onFirstDraw), this, G_CONNECT_AFTER);
+  pageLoad_.set(g_timeout_add(pageLoadFallbackMilliseconds, loadPage, this));
   gtk_window_present(window_);
 }
 
 void MainWindow::present() {
   gtk_window_present(window_);
+}
+
+gboolean MainWindow::onFirstDraw(GtkWidget*, cairo_t*, gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  // An idle source runs after the frame has been handed to the display.
+  self->pageLoad_.set(g_idle_add(loadPage, self));
+  return FALSE;
+}
+
+gboolean MainWindow::loadPage(gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  self->pageLoad_.release();
+  self->firstDraw_.reset();
+  gdk_display_flush(gtk_widget_get_display(GTK_WIDGET(self->window_)));
+  webkit_web_view_load_uri(self->web_.view, std::string(config::startUrl).c_str());
+  return G_SOURCE_REMOVE;
 }
 
 GdkWindow* MainWindow::surface() {

@@ -65,6 +65,8 @@ class MainWindow final : public WindowControl, public WindowCommandSink {
   static void onActiveChanged(GObject* window, GParamSpec* property, gpointer self);
   static void onMaximizedChanged(GObject* window, GParamSpec* property, gpointer self);
   static void onDestroy(GtkWidget* widget, gpointer self);
+  static gboolean onFirstDraw(GtkWidget* window, cairo_t* cr, gpointer self);
+  static gboolean loadPage(gpointer self);
 
   void runQueuedCalls();
   void finishSettling();
@@ -82,6 +84,9 @@ class MainWindow final : public WindowControl, public WindowCommandSink {
   std::unique_ptr<Downloads> downloads_;
   std::unique_ptr<FileChooser> fileChooser_;
   std::vector<std::unique_ptr<SignalConnection>> connections_;
+  // Until the page is loaded.
+  std::unique_ptr<SignalConnection> firstDraw_;
+  SourceId pageLoad_;
 
   std::deque<WindowCall> calls_;
   std::unique_ptr<WindowCall> settling_;
