@@ -2,6 +2,7 @@ import { fireEvent, render, screen, within } from '@testing-library/svelte';
 import { tick } from 'svelte';
 import { afterAll, beforeAll, describe, expect, test, vi } from 'vitest';
 import { draftMessages, newEntryDraft, saveDraftAction, type VaultEntry } from '../../vault/index.ts';
+import { testEntry } from '../state/test-entries.ts';
 import { key, prepareRecord, settle, unlockedFrame, type Harness } from '../state/test-support.ts';
 import AppFrame from './AppFrame.svelte';
 import QuickSearch from './QuickSearch.svelte';
@@ -30,22 +31,7 @@ beforeAll(() => {
 afterAll(() => Object.assign(HTMLDialogElement.prototype, { showModal: platform.showModal, close: platform.close }));
 afterAll(() => Object.assign(Element.prototype, { scrollIntoView: platform.scrollIntoView }));
 
-function entry(title: string, change: Partial<VaultEntry> = {}): VaultEntry {
-  return {
-    id: `id-${title}`,
-    title,
-    kind: 'login',
-    username: '',
-    password: '',
-    website: '',
-    notes: '',
-    favorite: false,
-    deleted: false,
-    created: '2025-01-01T00:00:00.000Z',
-    updated: '2025-01-01T00:00:00.000Z',
-    ...change,
-  };
-}
+const entry = (title: string, change: Partial<VaultEntry> = {}) => testEntry(`id-${title}`, { title, ...change });
 
 const input = () => screen.getByRole('combobox', { name: 'Search passwords' });
 const activeId = () => input().getAttribute('aria-activedescendant');

@@ -1,23 +1,9 @@
 import { describe, expect, test } from 'vitest';
 import type { VaultEntry } from '../../vault/index.ts';
 import { entriesInView, matchingEntries, sortEntries, visibleEntries, type ViewId } from './index.ts';
+import { testEntry } from './test-entries.ts';
 
-function entry(id: string, change: Partial<VaultEntry> = {}): VaultEntry {
-  return {
-    id,
-    title: id,
-    kind: 'login',
-    username: '',
-    password: '',
-    website: '',
-    notes: '',
-    favorite: false,
-    deleted: false,
-    created: '2025-01-01T00:00:00.000Z',
-    updated: '2025-01-01T00:00:00.000Z',
-    ...change,
-  };
-}
+const entry = testEntry;
 
 const sample = [
   entry('plain'),

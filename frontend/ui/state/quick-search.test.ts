@@ -12,23 +12,9 @@ import {
   trappedFocus,
   type SearchScope,
 } from './quick-search.ts';
+import { testEntry } from './test-entries.ts';
 
-function entry(id: string, change: Partial<VaultEntry> = {}): VaultEntry {
-  return {
-    id,
-    title: id,
-    kind: 'login',
-    username: '',
-    password: '',
-    website: '',
-    notes: '',
-    favorite: false,
-    deleted: false,
-    created: '2025-01-01T00:00:00.000Z',
-    updated: '2025-01-01T00:00:00.000Z',
-    ...change,
-  };
-}
+const entry = testEntry;
 
 const titles = (entries: VaultEntry[]) => entries.map((e) => e.title);
 

@@ -1,25 +1,12 @@
 import { describe, expect, test } from 'vitest';
 import type { VaultEntry } from '../../vault/index.ts';
 import { findReusedPasswords } from './reuse.ts';
+import { testEntry } from './test-entries.ts';
 
 let next = 0;
 function login(title: string, password: string, change: Partial<VaultEntry> = {}): VaultEntry {
   next++;
-  return {
-    id: `00000000-0000-4000-8000-${String(next).padStart(12, '0')}`,
-    title,
-    kind: 'login',
-    username: '',
-    password,
-    website: '',
-    notes: '',
-    favorite: false,
-    deleted: false,
-    created: '2025-01-01T00:00:00.000Z',
-    updated: '2025-01-01T00:00:00.000Z',
-    archived: false,
-    ...change,
-  };
+  return testEntry(`00000000-0000-4000-8000-${String(next).padStart(12, '0')}`, { title, password, archived: false, ...change });
 }
 
 const titles = (groups: VaultEntry[][]) => groups.map((group) => group.map((entry) => entry.title));
