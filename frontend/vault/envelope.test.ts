@@ -12,7 +12,7 @@ import {
   type Envelope,
   type VaultDocument,
 } from './index.ts';
-import { openRecord } from './envelope.ts';
+import { checkRecord, openRecord } from './envelope.ts';
 import { documentOf, entryOf } from './test-fixtures.ts';
 
 const passphrase = 'correct horse battery staple';
@@ -199,6 +199,9 @@ describe('checking a record', () => {
     expect(() => parseEnvelope(record(), 'passwords')).toThrow(new Error(message));
     // Opened at once, with a key derived meanwhile: the check still decides, never the key.
     await expect(openRecord(record(), 'passwords', `${passphrase}!`)).rejects.toThrow(new Error(message));
+    // Or checked ahead, before the passphrase is known: the same refusal, at one step or the other.
+    const ahead = Promise.resolve().then(() => openRecord(checkRecord(record(), 'passwords'), 'passwords', `${passphrase}!`));
+    await expect(ahead).rejects.toThrow(new Error(message));
   });
 
   test('text that is not JSON fails with the JSON reader’s own message', () => {

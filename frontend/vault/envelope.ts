@@ -216,6 +216,22 @@ export function parseEnvelope(text: string, app: string): Envelope {
   return envelope;
 }
 
+/** A record text whose first checks have passed, parsed ahead of an openRecord. */
+export interface CheckedRecord {
+  readonly text: string;
+  readonly app: string;
+  readonly members: Readonly<Record<string, unknown>>;
+}
+
+/** The size, JSON, kind and member checks of a record, done before its passphrase is known. */
+export function checkRecord(text: string, app: string): CheckedRecord {
+  return Object.freeze({ text, app, members: Object.freeze(recordMembers(text, app)) });
+}
+
+function textOf(record: string | CheckedRecord): string {
+  return typeof record === 'string' ? record : record.text;
+}
+
 export interface OpenedRecord {
   vault: VaultDocument;
   key: CryptoKey;
@@ -228,8 +244,8 @@ export interface OpenedRecord {
  * thread, starts as soon as the salt has passed, and runs while the rest of the
  * record is checked and decoded. A record that fails a later check abandons it.
  */
-export async function openRecord(text: string, app: string, passphrase: string): Promise<OpenedRecord> {
-  const value = recordMembers(text, app);
+export async function openRecord(record: string | CheckedRecord, app: string, passphrase: string): Promise<OpenedRecord> {
+  const value = typeof record === 'string' || record.app !== app ? recordMembers(textOf(record), app) : record.members;
   const salt = decodeSalt(value.salt);
   const material = importPassphrase(passphrase);
   const derivation = material.then((imported) => deriveFrom(imported, salt));

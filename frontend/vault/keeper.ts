@@ -3,7 +3,7 @@
 import { keeperMessages as m } from './action-messages.ts';
 import { applyAction, type VaultAction } from './actions.ts';
 import { newDocument, validateDocument } from './document.ts';
-import { newVaultKey, openRecord, sealRecord } from './envelope.ts';
+import { checkRecord, newVaultKey, openRecord, sealRecord, type CheckedRecord } from './envelope.ts';
 import { appName } from './schema.ts';
 import { readCurrent, replaceCurrent, type LocalStore, type RecoveryCopies } from './store.ts';
 import type { VaultDocument } from './types.ts';
@@ -33,6 +33,8 @@ export class VaultKeeper {
   // The record text seen by hasRecord, still encrypted: unlock starts the slow
   // key derivation from it while it reads the store again.
   #seen: string | null = null;
+  // Its first checks, passed while the user types: unlock then derives at once.
+  #checked: CheckedRecord | null = null;
 
   constructor(db: LocalStore) {
     this.#db = db;
@@ -71,15 +73,22 @@ export class VaultKeeper {
 
   /** Reads whether a record is stored. */
   async hasRecord(): Promise<boolean> {
-    this.#seen = await readCurrent(this.#db);
-    return this.#seen !== null;
+    const seen = await readCurrent(this.#db);
+    this.#seen = seen;
+    this.#checked = null;
+    try {
+      if (seen !== null) this.#checked = checkRecord(seen, appName);
+    } catch {
+      // A record that fails them fails again, and is reported, at unlock.
+    }
+    return seen !== null;
   }
 
   async unlock(passphrase: string): Promise<void> {
     const seen = this.#seen;
     // Asked first: the store reads a large record on its own thread meanwhile.
     const reading = readCurrent(this.#db);
-    const early = seen === null ? null : openRecord(seen, appName, passphrase);
+    const early = seen === null ? null : openRecord(this.#checked ?? seen, appName, passphrase);
     // Handled here in case the store holds another text by now; awaited below otherwise.
     early?.catch(() => undefined);
     const text = await reading;
@@ -88,6 +97,7 @@ export class VaultKeeper {
     // a record another window wrote meanwhile is opened afresh.
     const { vault, key, salt } = await (early !== null && text === seen ? early : openRecord(text, appName, passphrase));
     this.#seen = null;
+    this.#checked = null;
     this.#state = Object.freeze({ vault, key, salt, envelope: text });
   }
 
