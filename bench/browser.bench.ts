@@ -3,27 +3,13 @@
 // the vault module built on its own (browser.bench.html), never the product
 // bundle; the second is the production build, driven like a user would.
 import { mkdtemp, rm } from 'node:fs/promises';
-import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
-import type { Playwright, Vite } from '../frontend/e2e/tool-types.ts';
 import { appFigures } from './app-figures.ts';
 import { generatorFigures } from './generator-figures.ts';
 import { report, type Figure } from './measure.ts';
 import { appName, databaseName } from '../frontend/vault/index.ts';
-
-// Playwright, Vite and the test server load from the front end at run time:
-// bundled into this script they lose the files they read beside themselves.
-const frontend = process.cwd();
-const require = createRequire(join(frontend, 'package.json'));
-const load = <T>(path: string) => import(pathToFileURL(path).href) as Promise<T>;
-const { chromium } = (await load<{ default: Playwright }>(require.resolve('playwright-core'))).default;
-const vite = await load<Vite>(require.resolve('vite'));
-const { serve } = await load<typeof import('../frontend/e2e/serve.mjs')>(join(frontend, 'e2e', 'serve.mjs'));
-
-// As the browser tests launch it: headless Debian Chromium without background traffic.
-const chromiumArgs = ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'];
+import { chromium, chromiumArgs, frontend, serve, vite } from './browser-tools.ts';
 
 const benchDir = join(frontend, '..', 'bench');
 const out = await mkdtemp(join(tmpdir(), 'kelvo-bench-page-'));

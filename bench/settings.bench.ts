@@ -3,24 +3,15 @@
 // export, and a 500-login import beside the save floor of the same page.
 // Each timing is taken in the page, from the input event to the next paint.
 import { mkdtemp, rm } from 'node:fs/promises';
-import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
-import type { Page, Playwright, Vite } from '../frontend/e2e/tool-types.ts';
+import type { Page } from '../frontend/e2e/tool-types.ts';
 import { appName, databaseName } from '../frontend/vault/index.ts';
+import { chromium, chromiumArgs, frontend, serve, vite } from './browser-tools.ts';
 import { mixedRecord, storeRecord } from './app-figures.ts';
 import { benchMixedVault } from './vault-documents.ts';
 import { report, type Figure } from './measure.ts';
 
-const frontend = process.cwd();
-const require = createRequire(join(frontend, 'package.json'));
-const load = <T>(path: string) => import(pathToFileURL(path).href) as Promise<T>;
-const { chromium } = (await load<{ default: Playwright }>(require.resolve('playwright-core'))).default;
-const vite = await load<Vite>(require.resolve('vite'));
-const { serve } = await load<typeof import('../frontend/e2e/serve.mjs')>(join(frontend, 'e2e', 'serve.mjs'));
-
-const chromiumArgs = ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'];
 const passphrase = 'correct horse battery staple';
 const runs = 7;
 const importRuns = 5;
