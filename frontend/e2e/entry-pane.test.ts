@@ -1,7 +1,7 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { openApp, type AppSession } from './harness.ts';
-import { submitWelcome, texts, welcomeShown, workspaceShown } from './steps.ts';
+import type { AppSession } from './harness.ts';
+import { openNewVault, submitWelcome, texts, welcomeShown, workspaceShown } from './steps.ts';
 import { passphrase } from './vault-records.ts';
 
 const mask = '••••••••••••••••';
@@ -36,15 +36,8 @@ describe('the entry pane', () => {
   };
 
   beforeAll(async () => {
-    app = await openApp({
-      beforeLoad: async (context) => {
-        await context.grantPermissions(['clipboard-read', 'clipboard-write']);
-      },
-    });
+    app = await openNewVault();
     page = app.page;
-    await welcomeShown(page, texts.firstRun);
-    await submitWelcome(page, passphrase, passphrase);
-    await workspaceShown(page);
   });
 
   afterAll(async () => {

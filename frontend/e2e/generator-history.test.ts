@@ -1,7 +1,7 @@
 import type { Locator, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { openApp, type AppSession } from './harness.ts';
-import { submitWelcome, texts, welcomeShown, workspaceShown } from './steps.ts';
+import type { AppSession } from './harness.ts';
+import { openNewVault, submitWelcome, texts, welcomeShown, workspaceShown } from './steps.ts';
 import { passphrase } from './vault-records.ts';
 
 const historyMask = '••••••••••••';
@@ -44,15 +44,8 @@ describe('the generator panels and the password history', () => {
   const previewOf = (panel: Locator, kind: string) => panel.getByLabel(`Generated ${kind}`, { exact: true });
 
   beforeAll(async () => {
-    app = await openApp({
-      beforeLoad: async (context) => {
-        await context.grantPermissions(['clipboard-read', 'clipboard-write']);
-      },
-    });
+    app = await openNewVault();
     page = app.page;
-    await welcomeShown(page, texts.firstRun);
-    await submitWelcome(page, passphrase, passphrase);
-    await workspaceShown(page);
     await page.getByRole('button', { name: 'New entry', exact: true }).click();
     await field('Name').fill('Shop');
     await field('Password').fill('first-password');

@@ -1,5 +1,7 @@
 // Steps through the first screens shared by the browser tests.
 import type { Page } from 'playwright-core';
+import { openApp, type AppSession } from './harness.ts';
+import { passphrase } from './vault-records.ts';
 
 export const texts = {
   firstRun: 'Keep your keys close.',
@@ -28,4 +30,15 @@ export async function welcomeShown(page: Page, heading: string): Promise<void> {
 export async function alertText(page: Page): Promise<string | null> {
   const alert = page.locator('[role="alert"]');
   return (await alert.count()) === 0 ? null : alert.first().textContent();
+}
+
+/** Opens the app with clipboard access granted and creates a vault with the tests' passphrase. */
+export async function openNewVault(): Promise<AppSession> {
+  const app = await openApp({
+    beforeLoad: (context) => context.grantPermissions(['clipboard-read', 'clipboard-write']),
+  });
+  await welcomeShown(app.page, texts.firstRun);
+  await submitWelcome(app.page, passphrase, passphrase);
+  await workspaceShown(app.page);
+  return app;
 }
