@@ -1,0 +1,234 @@
+// The look's responses to theme, platform media features and window width,
+// read from computed styles in a dark vault with entries, under the shell's
+// own title-bar script.
+import { readFileSync } from 'node:fs';
+import type { CDPSession } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { openApp, type AppSession } from './harness.ts';
+import { submitWelcome, texts, welcomeShown, workspaceShown } from './steps.ts';
+import { passphrase, sealedRecord, storeRecord, vaultEntry } from './vault-records.ts';
+
+// The script only mounts in the application origin; *.localhost reaches the test server.
+const titlebarScript = readFileSync(new URL('../../shell/src/window/titlebar.js', import.meta.url), 'utf8').replace(
+  '%KELVO_APP_NAME%',
+  'Ruvo Passwords',
+);
+const entries = [
+  vaultEntry({ title: 'Bank', username: 'me', password: 'hunter2hunter2', website: 'https://bank.example.com' }),
+  vaultEntry({ title: 'Mail', username: 'someone@example.com', password: 'correct-pony' }),
+];
+
+type Features = Record<string, string>;
+
+/** Sets the platform's media features; the ones not named go back to no preference. */
+async function emulate(cdp: CDPSession, features: Features): Promise<void> {
+  const all: Features = {
+    'prefers-contrast': 'no-preference',
+    'prefers-reduced-motion': 'no-preference',
+    'forced-colors': 'none',
+    ...features,
+  };
+  await cdp.send('Emulation.setEmulatedMedia', { features: Object.entries(all).map(([name, value]) => ({ name, value })) });
+}
+
+describe('the look', () => {
+  let app: AppSession;
+  let cdp: CDPSession;
+  const page = () => app.page;
+  const row = (title: string) => page().locator('.item-row').filter({ hasText: title });
+
+  beforeAll(async () => {
+    app = await openApp({
+      bridge: true,
+      viewport: { width: 1100, height: 760 },
+      beforeLoad: async (context) => {
+        await context.addInitScript(titlebarScript);
+      },
+    });
+    const origin = new URL(app.url);
+    origin.hostname = 'kelvo.localhost';
+    await page().goto(origin.href);
+    await storeRecord(page(), await sealedRecord('dark', {}, entries));
+    await page().reload();
+    await welcomeShown(page(), texts.unlock);
+    await submitWelcome(page(), passphrase);
+    await workspaceShown(page());
+    await row('Bank').locator('.item-open').click();
+    cdp = await app.context.newCDPSession(page());
+  }, 60_000);
+
+  afterAll(async () => {
+    await app?.close();
+  });
+
+  it.each([
+    {
+      theme: 'dark',
+      contrast: 'no-preference',
+      canvas: 'rgb(20, 20, 20)',
+      surface: 'rgb(24, 24, 24)',
+      frame: 'rgba(0, 0, 0, 0)',
+      selected: 'rgb(48, 48, 48)',
+      muted: 'rgb(155, 155, 155)',
+    },
+    {
+      theme: 'dark',
+      contrast: 'more',
+      canvas: 'rgb(20, 20, 20)',
+      surface: 'rgb(24, 24, 24)',
+      frame: 'rgb(130, 130, 122)',
+      selected: 'rgb(48, 48, 48)',
+      muted: 'rgb(200, 200, 194)',
+    },
+    {
+      theme: 'light',
+      contrast: 'no-preference',
+      canvas: 'rgb(238, 239, 237)',
+      surface: 'rgb(255, 255, 255)',
+      frame: 'rgba(0, 0, 0, 0)',
+      selected: 'rgb(231, 231, 228)',
+      muted: 'rgb(111, 111, 105)',
+    },
+    {
+      theme: 'light',
+      contrast: 'more',
+      canvas: 'rgb(238, 239, 237)',
+      surface: 'rgb(255, 255, 255)',
+      frame: 'rgb(146, 146, 139)',
+      selected: 'rgb(231, 231, 228)',
+      muted: 'rgb(85, 85, 80)',
+    },
+  ])('draws the $theme theme with $contrast contrast', async ({ theme, contrast, ...expected }) => {
+    await page().evaluate((value) => (document.documentElement.dataset.theme = value), theme);
+    await emulate(cdp, { 'prefers-contrast': contrast });
+    const panes = await page().evaluate(() =>
+      [...document.querySelectorAll('.reading-surface')].map((pane) => {
+        const computed = getComputedStyle(pane);
+        return `${computed.borderTopWidth} ${computed.borderTopColor} ${computed.backgroundColor}`;
+      }),
+    );
+    const colours = await page().evaluate(() => ({
+      canvas: getComputedStyle(document.body).backgroundColor,
+      selected: getComputedStyle(document.querySelector('.item-row.selected')!).backgroundColor,
+      muted: getComputedStyle(document.querySelector('.item-detail')!).color,
+    }));
+    // Both panes, each framed only when more contrast is asked for.
+    expect({ panes, ...colours }).toEqual({
+      panes: [`1px ${expected.frame} ${expected.surface}`, `1px ${expected.frame} ${expected.surface}`],
+      canvas: expected.canvas,
+      selected: expected.selected,
+      muted: expected.muted,
+    });
+  });
+
+  it.each([
+    { reducedMotion: 'no-preference', moving: true, pressed: '0.98' },
+    { reducedMotion: 'reduce', moving: false, pressed: '1' },
+  ])('presses a button with $reducedMotion motion', async ({ reducedMotion, moving, pressed }) => {
+    await emulate(cdp, { 'prefers-reduced-motion': reducedMotion });
+    const button = page().getByRole('button', { name: 'Edit item' });
+    const box = (await button.boundingBox())!;
+    await page().mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page().mouse.down();
+    const held = await button.evaluate(async (element) => {
+      const animations = element.getAnimations();
+      await Promise.all(animations.map((animation) => animation.finished));
+      return { moving: animations.length > 0, pressed: getComputedStyle(element).scale };
+    });
+    // Released elsewhere, so the press does not click.
+    await page().mouse.move(4, 740);
+    await page().mouse.up();
+    expect(held).toEqual({ moving, pressed });
+  });
+
+  it.each([
+    { width: 1100, height: 760 },
+    { width: 380, height: 700 },
+  ])('lays the window buttons over the workspace header at $width px', async (viewport) => {
+    await emulate(cdp, {});
+    await page().setViewportSize(viewport);
+    const layout = await page().evaluate(() => {
+      const box = (selector: string) => document.querySelector(selector)!.getBoundingClientRect();
+      const bar = getComputedStyle(document.querySelector('.kelvo-titlebar')!);
+      const hidden = (selector: string) => getComputedStyle(document.querySelector(selector)!).display;
+      const chrome = document.querySelector('.workspace-chrome')!;
+      return {
+        bar: [bar.position, bar.height, bar.backgroundColor, bar.pointerEvents],
+        hidden: [hidden('.kelvo-titlebar-navigation'), hidden('.kelvo-titlebar-drag')],
+        controls: [box('.kelvo-window-controls').right, getComputedStyle(document.querySelector('.kelvo-window-controls')!).pointerEvents],
+        clear: box('.details-toggle').right <= box('.kelvo-window-controls').left,
+        overflow: [chrome, document.querySelector('.workspace-column')!].map((element) => element.scrollWidth > element.clientWidth),
+      };
+    });
+    expect(layout).toEqual({
+      bar: ['fixed', '40px', 'rgba(0, 0, 0, 0)', 'none'],
+      hidden: ['none', 'none'],
+      controls: [viewport.width, 'auto'],
+      clear: true,
+      overflow: [false, false],
+    });
+    await page().setViewportSize({ width: 1100, height: 760 });
+  });
+
+  it('meets a locked vault in the light page and turns dark again on unlock', async () => {
+    await page().evaluate(() => (document.documentElement.dataset.theme = 'dark'));
+    await page().getByRole('button', { name: 'Lock vault' }).click();
+    await welcomeShown(page(), texts.unlock);
+    const welcome = () => ({
+      theme: document.documentElement.dataset.theme,
+      background: getComputedStyle(document.querySelector('.welcome')!).backgroundColor,
+      bar: getComputedStyle(document.querySelector('.kelvo-titlebar')!).height,
+    });
+    expect(await page().evaluate(welcome)).toEqual({ theme: 'light', background: 'rgb(255, 255, 255)', bar: '36px' });
+
+    // The labelled button draws its ring as a shadow, which forced colours drop.
+    const submit = page().getByRole('button', { name: 'Unlock vault' });
+    for (const [forced, outline] of [
+      ['none', 'none'],
+      ['active', 'solid'],
+    ] as const) {
+      await emulate(cdp, { 'forced-colors': forced });
+      await page().keyboard.press('Shift');
+      await submit.focus();
+      expect(await submit.evaluate((button) => [button.matches(':focus-visible'), getComputedStyle(button).outlineStyle])).toEqual([true, outline]);
+    }
+    await emulate(cdp, {});
+
+    await submitWelcome(page(), passphrase);
+    await workspaceShown(page());
+    expect(await page().evaluate(() => [document.documentElement.dataset.theme, getComputedStyle(document.body).backgroundColor])).toEqual([
+      'dark',
+      'rgb(20, 20, 20)',
+    ]);
+  });
+
+  // Last: once on, touch emulation cannot be turned back into a fine mouse.
+  it.each([
+    { device: 'a mouse', touch: false, shown: false, width: '28px', tooltips: 1 },
+    { device: 'a touch screen', touch: true, shown: true, width: '30px', tooltips: 0 },
+  ])('with $device shows copy buttons at rest: $shown', async ({ touch, shown, width, tooltips }) => {
+    if (touch) await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+    await page().mouse.move(4, 740);
+    await page().locator('main').focus();
+    const actions = () =>
+      row('Mail')
+        .locator('.row-copy-actions')
+        .evaluate((element) => ({ opacity: getComputedStyle(element).opacity, 'pointer-events': getComputedStyle(element).pointerEvents }));
+    const visible = { opacity: '1', 'pointer-events': 'auto' };
+    expect(await actions()).toEqual(shown ? visible : { opacity: '0', 'pointer-events': 'none' });
+    expect(await row('Mail').locator('.row-copy-button').first().evaluate((button) => getComputedStyle(button).width)).toBe(width);
+
+    // A mouse brings them out on hover and on focus inside the row.
+    await row('Mail').hover();
+    expect(await actions()).toEqual(visible);
+    await page().mouse.move(4, 740);
+    await row('Mail').locator('.item-open').focus();
+    expect(await actions()).toEqual(visible);
+    await page().locator('main').focus();
+
+    await page().getByRole('button', { name: 'Settings', exact: true }).hover();
+    await page().waitForTimeout(800);
+    expect(await page().getByRole('tooltip').count()).toBe(tooltips);
+    await page().mouse.move(4, 740);
+  });
+});
