@@ -1,7 +1,7 @@
 // The screen tour: every screen and dialog of the product, in an order that one
 // session walks by UI steps. The accessibility test and the screenshot script
 // both walk this one table, in each theme at each size.
-import type { Page } from 'playwright-core';
+import type { Locator, Page } from 'playwright-core';
 import exportFixture from '../import/fixtures/bitwarden-export.json?raw';
 import { pageEvents } from '../shell-contract/index.ts';
 import type { Theme, VaultEntry } from '../vault/index.ts';
@@ -83,7 +83,7 @@ export interface TourScreen {
 }
 
 const pane = (page: Page) => page.locator('#password-entry-pane');
-const button = (page: Page, name: string) => page.getByRole('button', { name, exact: true });
+const button = (within: Page | Locator, name: string) => within.getByRole('button', { name, exact: true });
 const settingsPage = (page: Page) => page.locator('.settings-page');
 
 async function goToCategory(page: Page, label: string): Promise<void> {
