@@ -175,9 +175,9 @@ describe('the focus', () => {
     expect([forward, wrappedForward, backward, wrappedBackward, inside]).toEqual([false, true, false, true, true]);
   });
 
-  test('leaves the results out of the tab order', () => {
+  test('leaves the results out of the tab order, with no control nested in an option', () => {
     renderSearch([entry('Alpha')]);
-    expect(document.querySelector('[role="option"] button')?.getAttribute('tabindex')).toBe('-1');
+    expect(document.querySelectorAll('#vault-search-results :is(button, input, a, [tabindex])')).toHaveLength(0);
   });
 });
 
