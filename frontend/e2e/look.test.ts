@@ -87,7 +87,7 @@ describe('the look', () => {
       surface: 'rgb(255, 255, 255)',
       frame: 'rgba(0, 0, 0, 0)',
       selected: 'rgb(231, 231, 228)',
-      muted: 'rgb(111, 111, 105)',
+      muted: 'rgb(104, 104, 98)',
     },
     {
       theme: 'light',
