@@ -15,3 +15,24 @@ export async function focusAfterRender(selector: string, root: ParentNode = docu
   element?.focus();
   return element !== null;
 }
+
+function lost(element: Element | null): boolean {
+  return element === null || element === document.body || (element as HTMLButtonElement).disabled === true;
+}
+
+function usable(element: Element | null): element is HTMLElement {
+  return element instanceof HTMLElement && element.isConnected && !lost(element) && element.closest('[inert], [hidden]') === null;
+}
+
+/**
+ * A vault action disables the control that started it, and often replaces it
+ * (the saved form, the Trash button), which drops the focus to the page body.
+ * Once the action is over and drawn, gives the focus back to that control, or
+ * to the fallback when the control is gone; leaves a focus that landed elsewhere.
+ */
+export async function regainFocus(control: Element | null, fallback: string): Promise<void> {
+  await tick();
+  if (!lost(document.activeElement)) return;
+  if (usable(control)) control.focus();
+  else document.querySelector<HTMLElement>(fallback)?.focus();
+}
