@@ -133,6 +133,9 @@ describe('keyboard only', () => {
     await press('Enter', 'choosing All items');
     await expect.poll(() => pane().count()).toBe(0);
     await press('Control+k', 'Ctrl+K');
+    await press('Escape', 'closing the quick search');
+    expect(await focused(button('All items'))).toBe(true);
+    await press('Control+k', 'Ctrl+K');
     await expect.poll(() => focused(page.getByRole('combobox', { name: 'Search passwords' }))).toBe(true);
     await page.keyboard.type('mail');
     await press('ArrowDown', 'moving in the results');
@@ -199,6 +202,35 @@ describe('keyboard only', () => {
     await page.keyboard.press('Enter');
     await welcomeShown(page, texts.unlock);
     await tabTo(labelled('Master passphrase'), 'the passphrase after the lock');
+
+    expect(pointer).toEqual([]);
+  });
+
+  it('unlocks, bins the login and deletes it through the dialog', async () => {
+    await page.keyboard.type(passphrase);
+    await page.keyboard.press('Enter');
+    await workspaceShown(page);
+    await tabTo(button('Open Mail'), 'the row');
+    await press('Enter', 'opening the row');
+    await tabTo(button('Move to Trash'), 'Move to Trash');
+    await page.keyboard.press('Enter');
+    await expect.poll(() => button('Delete permanently').count()).toBe(1);
+    await tabTo(button('Delete permanently'), 'Delete permanently');
+
+    const dialog = page.getByRole('dialog', { name: 'Delete permanently?' });
+    await press('Enter', 'opening the dialog');
+    expect(await dialog.count()).toBe(1);
+    await press('Escape', 'closing the dialog');
+    expect(await dialog.count()).toBe(0);
+    expect(await focused(button('Delete permanently'))).toBe(true);
+
+    await press('Enter', 'opening the dialog again');
+    await tabTo(dialog.getByRole('button', { name: 'Delete permanently' }), 'the confirming button');
+    await page.keyboard.press('Enter');
+    await expect.poll(() => dialog.count()).toBe(0);
+    await expect.poll(() => pane().count()).toBe(0);
+    await settled();
+    await focusSeen('the deletion');
 
     expect(pointer).toEqual([]);
   });

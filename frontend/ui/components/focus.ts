@@ -8,6 +8,17 @@ export const focusSelectors: Readonly<Record<FocusTarget, string>> = Object.free
   'draft-name': '#password-entry-pane [data-kelvo-draft-name]',
 });
 
+/**
+ * Where the focus goes when the control that started a vault action is gone:
+ * the open entry's name, else the top of the list (after a deletion the pane
+ * has closed), else the list's search field.
+ */
+export const actionFallbacks: readonly string[] = Object.freeze([
+  focusSelectors['entry-name'],
+  '#main .item-open',
+  '#main input[type="search"]',
+]);
+
 /** Focuses the element after the next render; false when it is not there. */
 export async function focusAfterRender(selector: string, root: ParentNode = document): Promise<boolean> {
   await tick();
@@ -28,11 +39,12 @@ function usable(element: Element | null): element is HTMLElement {
  * A vault action disables the control that started it, and often replaces it
  * (the saved form, the Trash button), which drops the focus to the page body.
  * Once the action is over and drawn, gives the focus back to that control, or
- * to the fallback when the control is gone; leaves a focus that landed elsewhere.
+ * to the first usable fallback when the control is gone; leaves a focus that
+ * landed elsewhere.
  */
-export async function regainFocus(control: Element | null, fallback: string): Promise<void> {
+export async function regainFocus(control: Element | null, fallbacks: readonly string[]): Promise<void> {
   await tick();
   if (!lost(document.activeElement)) return;
-  if (usable(control)) control.focus();
-  else document.querySelector<HTMLElement>(fallback)?.focus();
+  const target = [control, ...fallbacks.map((selector) => document.querySelector(selector))].find(usable);
+  target?.focus();
 }
