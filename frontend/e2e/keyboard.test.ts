@@ -159,6 +159,19 @@ describe('keyboard only', () => {
     await expect.poll(() => pane().locator('.value-text').first().textContent()).toBe('ann@mail.example');
     await expect.poll(() => focused(paneHeading())).toBe(true);
     await focusSeen('the second save');
+    await app.screenshot('keyboard-saved');
+
+    // Cancel returns to the details; closing the pane leaves the focus on the button that reopens it.
+    await tabTo(button('Edit item'), 'Edit item');
+    await press('Enter', 'Edit item');
+    await tabTo(button('Cancel'), 'Cancel');
+    await press('Enter', 'cancelling the edit');
+    expect(await focused(paneHeading())).toBe(true);
+    await tabTo(button('Close item'), 'Close item');
+    await press('Enter', 'closing the pane');
+    expect(await focused(button('Show right sidebar'))).toBe(true);
+    await press('Enter', 'showing the pane again');
+    expect(await pane().isVisible()).toBe(true);
 
     // Bookmark through the options menu: arrows move, the focus returns to the trigger.
     await tabTo(button('Entry options'), 'Entry options');
@@ -174,6 +187,7 @@ describe('keyboard only', () => {
     // Escape closes the menu where it opened.
     await press('Enter', 'opening the menu with Enter');
     await expect.poll(() => page.getByRole('menu').count()).toBe(1);
+    await app.screenshot('keyboard-menu');
     await press('Escape', 'closing the menu');
     expect(await page.getByRole('menu').count()).toBe(0);
     expect(await focused(button('Entry options'))).toBe(true);
