@@ -220,7 +220,12 @@ describe('keyboard only', () => {
     expect(pointer).toEqual([]);
   });
 
-  it('unlocks, bins the login and deletes it through the dialog', async () => {
+  it('unlocks after a wrong try, bins the login and deletes it through the dialog', async () => {
+    // The field was disabled while the key was derived; the failure gives it the focus back.
+    await page.keyboard.type('not the passphrase');
+    await page.keyboard.press('Enter');
+    await page.getByRole('alert').waitFor();
+    await expect.poll(() => focused(labelled('Master passphrase'))).toBe(true);
     await page.keyboard.type(passphrase);
     await page.keyboard.press('Enter');
     await workspaceShown(page);
