@@ -33,7 +33,8 @@ function firstOf(selectors: readonly string[], root: ParentNode): HTMLElement | 
 }
 
 function lost(element: Element | null): boolean {
-  return element === null || element === document.body || (element as HTMLButtonElement).disabled === true;
+  // :disabled also covers a field inside a disabled fieldset.
+  return element === null || element === document.body || element.matches(':disabled');
 }
 
 function usable(element: Element | null): element is HTMLElement {
