@@ -2,16 +2,55 @@
 import { tick } from 'svelte';
 import type { FocusTarget } from '../state/index.ts';
 
-/** The entry pane's own elements: its name heading and the draft's "Name" field. */
-export const focusSelectors: Readonly<Record<FocusTarget, string>> = Object.freeze({
-  'entry-name': '#password-entry-pane .entry-name',
-  'draft-name': '#password-entry-pane [data-kelvo-draft-name]',
+/** Where each target is found, in order of preference. */
+export const focusSelectors: Readonly<Record<FocusTarget, readonly string[]>> = Object.freeze({
+  'entry-name': ['#password-entry-pane .entry-name'],
+  'draft-name': ['#password-entry-pane [data-kelvo-draft-name]'],
+  'pane-toggle': ['.workspace-chrome .details-toggle'],
+  list: ['#main .item-open', '#main input[type="search"]'],
 });
 
-/** Focuses the element after the next render; false when it is not there. */
-export async function focusAfterRender(selector: string, root: ParentNode = document): Promise<boolean> {
+/**
+ * Where the focus goes when the control that started a vault action is gone:
+ * the open entry's name, else the list (after a deletion the pane has closed).
+ */
+export const actionFallbacks: readonly string[] = Object.freeze([...focusSelectors['entry-name'], ...focusSelectors.list]);
+
+/** Focuses the first element found after the next render; false when none is there. */
+export async function focusAfterRender(selectors: readonly string[], root: ParentNode = document): Promise<boolean> {
   await tick();
-  const element = root.querySelector<HTMLElement>(selector);
+  const element = firstOf(selectors, root);
   element?.focus();
   return element !== null;
+}
+
+function firstOf(selectors: readonly string[], root: ParentNode): HTMLElement | null {
+  for (const selector of selectors) {
+    const element = root.querySelector<HTMLElement>(selector);
+    if (element !== null) return element;
+  }
+  return null;
+}
+
+function lost(element: Element | null): boolean {
+  // :disabled also covers a field inside a disabled fieldset.
+  return element === null || element === document.body || element.matches(':disabled');
+}
+
+function usable(element: Element | null): element is HTMLElement {
+  return element instanceof HTMLElement && element.isConnected && !lost(element) && element.closest('[inert], [hidden]') === null;
+}
+
+/**
+ * A vault action disables the control that started it, and often replaces it
+ * (the saved form, the Trash button), which drops the focus to the page body.
+ * Once the action is over and drawn, gives the focus back to that control, or
+ * to the first usable fallback when the control is gone; leaves a focus that
+ * landed elsewhere.
+ */
+export async function regainFocus(control: Element | null, fallbacks: readonly string[]): Promise<void> {
+  await tick();
+  if (!lost(document.activeElement)) return;
+  const target = [control, ...fallbacks.map((selector) => document.querySelector(selector))].find(usable);
+  target?.focus();
 }

@@ -160,6 +160,8 @@ export class DraftEditor implements DraftGuard {
   cancelEdit(): void {
     this.closeDraft();
     this.#links.feedback.errorText = '';
+    // The form has gone: back to the entry it edited, or to the list after a new draft.
+    this.#links.focus.request(this.#links.selection.selectedEntry === null ? 'list' : 'entry-name');
   }
 
   /** Replaces members of the selected entry (bookmark, archive, Trash, restore). */

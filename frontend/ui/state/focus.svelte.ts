@@ -1,7 +1,11 @@
 // Focus moves that must wait until the next render has drawn their target.
 
-/** Where the keyboard focus should go once the next render has drawn it. */
-export type FocusTarget = 'draft-name' | 'entry-name';
+/**
+ * Where the keyboard focus should go once the next render has drawn it: the
+ * draft's "Name" field, the open entry's name, the button that shows the pane
+ * again, or the list (its first row, else its search field).
+ */
+export type FocusTarget = 'draft-name' | 'entry-name' | 'pane-toggle' | 'list';
 
 export interface FocusRequest {
   readonly target: FocusTarget;

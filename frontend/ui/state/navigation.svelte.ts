@@ -183,6 +183,8 @@ export class Navigation {
   closeEntry(): void {
     this.#paneHidden = true;
     this.#links.draft().conceal();
+    // The button pressed has gone with the pane; the one that brings it back takes the focus.
+    this.#links.focus.request('pane-toggle');
   }
 
   /** Brings a hidden pane back, so what it holds (an edit, a message beside it) is seen. */

@@ -138,9 +138,22 @@ describe('navigation', () => {
       frame.navigation.paneAvailable,
       frame.navigation.paneOpen,
       frame.editor.revealed,
-    ]).toEqual([ids.active, true, false, false]);
+      frame.focus.current?.target,
+    ]).toEqual([ids.active, true, false, false, 'pane-toggle']);
     frame.navigation.togglePane();
     expect(frame.navigation.paneOpen).toBe(true);
+  });
+
+  test('cancelling an edit sends the focus back to the entry, or to the list after a new draft', async () => {
+    const { frame } = await open();
+    frame.navigation.selectEntry(ids.active);
+    frame.editor.editSelected();
+    frame.editor.cancelEdit();
+    expect(frame.focus.current?.target).toBe('entry-name');
+    frame.navigation.selectCategory('all');
+    frame.editor.newEntry();
+    frame.editor.cancelEdit();
+    expect(frame.focus.current?.target).toBe('list');
   });
 
   test('the quick search opens neither while busy nor while locking', async () => {

@@ -1015,18 +1015,45 @@ class AccessibleTree:
         """{(role, name): accessible} for every node under the process's application."""
         found = {}
         for application in self.registry.getDesktop(0):
-            if application is None or application.get_process_id() != self.pid:
-                continue
-            todo = [(application, 0)]
-            while todo:
-                node, depth = todo.pop()
-                try:
-                    found.setdefault((node.getRoleName(), node.name), node)
-                    if depth < 64:
-                        todo.extend((child, depth + 1) for child in node if child is not None)
-                except Exception:  # a node may go away while the page changes
-                    continue
+            if application is not None and application.get_process_id() == self.pid:
+                found.setdefault((application.getRoleName(), application.name), application)
+                for key, node in self.under(application, keep=True).items():
+                    found.setdefault(key, node)
         return found
+
+    def under(self, root, keep=False):
+        """The (role, name) pairs below `root`; with `keep`, {(role, name): accessible}."""
+        found = {}
+        todo = [(root, 0)]
+        while todo:
+            node, depth = todo.pop()
+            try:
+                if depth > 0:
+                    found.setdefault((node.getRoleName(), node.name), node)
+                if depth < 64:
+                    todo.extend((child, depth + 1) for child in node if child is not None)
+            except Exception:  # a node may go away while the page changes
+                continue
+        return found if keep else set(found)
+
+    def wait_within(self, root, wanted, what, timeout=20):
+        """Waits until every (role, name) in `wanted` is below the node `root` names; returns what is below it."""
+        deadline = time.monotonic() + timeout
+        while True:
+            node = self.nodes().get(root)
+            held = self.under(node, keep=True) if node is not None else {}
+            missing = [item for item in wanted if item not in held]
+            if not missing:
+                return held
+            check(time.monotonic() < deadline,
+                  f"{what}: {missing} not under {root} in the accessibility tree; it holds {sorted(held)[:80]}")
+            time.sleep(0.3)
+
+    def wait_gone(self, item, what, timeout=20):
+        deadline = time.monotonic() + timeout
+        while item in self.nodes():
+            check(time.monotonic() < deadline, f"{what}: {item} is still in the accessibility tree")
+            time.sleep(0.3)
 
     def wait_for(self, wanted, what, timeout=20):
         """Waits until every (role, name) in `wanted` is in the tree; returns the tree's nodes."""
@@ -1043,9 +1070,14 @@ class AccessibleTree:
 
 @scenario
 def accessibility(ctx):
-    """A screen reader finds the page inside the program's own tree and can act on it."""
+    """A screen reader finds the page inside the program's own tree and can act on it:
+    the first-run form, the workspace's rail, list and entry pane, and a dialog."""
     welcome = page_texts("welcomeTexts")
     rail = page_texts("railTexts")
+    layout = page_texts("layoutTexts")
+    listed = page_texts("listTexts")
+    pane = page_texts("paneTexts")
+    deleting = page_texts("deleteTexts")
     launcher = start_accessibility_bus(ctx["env"])
     try:
         probe = start_probe(ctx)
@@ -1062,7 +1094,28 @@ def accessibility(ctx):
                                ("toggle button", rail["theme"]), ("toggle button", rail["settings"]),
                                ("push button", rail["lock"])], "workspace rail")
 
+        # The workspace: the list with its search field and rows, and the entry pane.
+        add_login(probe, window, "Mail", "s3cret pass")
+        tree.wait_for([("landmark", layout["list"]), ("landmark", listed["region"]), ("entry", listed["search"]),
+                       ("push button", "Open Mail")], "workspace list")
+        details = tree.wait_within(("landmark", layout["pane"]), [
+            ("landmark", pane["details"]), ("heading", "Mail"), ("combo box", pane["entryOptions"]),
+            ("push button", pane["copyUsername"]), ("push button", pane["revealPassword"]),
+            ("push button", pane["copyPassword"]), ("push button", pane["moveToTrash"])], "entry pane")
+
+        # A dialog: the delete confirmation of an entry in Trash, opened and dismissed through the tree.
+        details[("push button", pane["moveToTrash"])].queryAction().doAction(0)
+        binned = tree.wait_within(("landmark", layout["pane"]), [
+            ("push button", pane["restoreItem"]), ("push button", pane["deletePermanently"])], "entry pane in Trash")
+        binned[("push button", pane["deletePermanently"])].queryAction().doAction(0)
+        dialog = tree.wait_within(("dialog", deleting["heading"]), [
+            ("heading", deleting["heading"]), ("push button", deleting["cancel"]),
+            ("push button", deleting["confirm"])], "delete dialog")
+        dialog[("push button", deleting["cancel"])].queryAction().doAction(0)
+        tree.wait_gone(("dialog", deleting["heading"]), "delete dialog after Cancel")
+
         # Acting through the tree, as a screen reader user would, locks the vault.
+        nodes = tree.wait_for([("push button", rail["lock"])], "rail after the dialog")
         nodes[("push button", rail["lock"])].queryAction().doAction(0)
         probe.wait_event("load", count=2)
         tree.wait_for([("heading", welcome["headingUnlock"]), ("password text", welcome["passphrase"]),
