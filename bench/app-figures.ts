@@ -29,7 +29,7 @@ export async function mixedRecord(count: number): Promise<string> {
 
 // Page side: a frame's paint has happened once a task queued from its
 // animation-frame callback runs.
-function installTimer(): void {
+export function installTimer(): void {
   const painted = () =>
     new Promise<number>((resolve) =>
       requestAnimationFrame(() => {
@@ -89,7 +89,7 @@ export function medianOf(name: string, values: number[]): Figure {
 // Page side, before the unlock: wraps the platform calls the unlock goes
 // through, to split its time into derive, decrypt, parse, validate, copy and
 // the first rows painted.
-function installUnlockProbe(): void {
+export function installUnlockProbe(): void {
   const marks: Record<string, number> = {};
   const subtle = crypto.subtle;
   const wrap = <K extends 'deriveKey' | 'decrypt'>(name: K) => {
@@ -146,20 +146,21 @@ function installUnlockProbe(): void {
   });
 }
 
-async function pbkdf2(page: Page): Promise<number> {
-  return page.evaluate(async () => {
-    const material = await crypto.subtle.importKey('raw', new TextEncoder().encode('correct horse battery staple'), 'PBKDF2', false, [
-      'deriveBits',
-    ]);
-    const start = performance.now();
-    await crypto.subtle.deriveBits(
-      { name: 'PBKDF2', hash: 'SHA-256', salt: crypto.getRandomValues(new Uint8Array(16)), iterations: 600_000 },
-      material,
-      256,
-    );
-    return performance.now() - start;
-  });
+/** Page side: one PBKDF2-SHA256 600,000 derivation, in ms. */
+export async function derivationTime(): Promise<number> {
+  const material = await crypto.subtle.importKey('raw', new TextEncoder().encode('correct horse battery staple'), 'PBKDF2', false, [
+    'deriveBits',
+  ]);
+  const start = performance.now();
+  await crypto.subtle.deriveBits(
+    { name: 'PBKDF2', hash: 'SHA-256', salt: crypto.getRandomValues(new Uint8Array(16)), iterations: 600_000 },
+    material,
+    256,
+  );
+  return performance.now() - start;
 }
+
+const pbkdf2 = (page: Page) => page.evaluate(derivationTime);
 
 async function unlock(page: Page, url: string, keystrokes?: number[]): Promise<Record<string, number>> {
   await page.goto(url);
