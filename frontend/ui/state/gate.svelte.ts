@@ -118,9 +118,18 @@ export class ActionGate {
   async start(): Promise<void> {
     if (this.#started) return;
     this.#started = true;
+    // The store opens while the clipboard owner asks the shell about itself:
+    // neither waits for the other, and a failure of the first still wins.
+    const opening = openLocalStore(appName, this.#options.indexedDB);
+    opening.catch(() => undefined);
     try {
-      await this.#links.prepare();
-      const db = await openLocalStore(appName, this.#options.indexedDB);
+      try {
+        await this.#links.prepare();
+      } catch (error) {
+        void opening.then((db) => db.close(), () => undefined);
+        throw error;
+      }
+      const db = await opening;
       if (this.#disposed) {
         db.close();
         return;
