@@ -47,6 +47,8 @@ export interface GateOptions {
   document: FrameDocument | undefined;
   /** The Storage standard's persist request. */
   persist: () => Promise<unknown>;
+  /** Runs work once the page has drawn what it shows now. */
+  afterPaint: (work: () => void) => void;
 }
 
 export class ActionGate {
@@ -140,6 +142,8 @@ export class ActionGate {
       this.#keeper = keeper;
       this.#vaultExists = stored;
       this.#storageReady = true;
+      // A large record takes a frame to check: not before the form shows.
+      if (stored) this.#options.afterPaint(() => keeper.checkSeen());
     } catch (error) {
       this.#feedback.errorText = describeFailure(error);
     }

@@ -103,6 +103,20 @@ describe('start-up', () => {
     expect(calls).toEqual([[shellCommands.clipboard, { request: { action: 'status' } }]]);
   });
 
+  test.each([
+    ['an empty store: nothing to check', null, 0, false],
+    ['a stored record: checked after the form is drawn', 'record', 1, true],
+  ] as const)('%s', async (_, stored, checks, vaultExists) => {
+    const later: (() => void)[] = [];
+    const { frame } = await startFrame(stored && record, { afterPaint: (work) => later.push(work) });
+    expect([later.length, frame.gate.storageReady, frame.gate.vaultExists]).toEqual([checks, true, vaultExists]);
+    for (const work of later) work();
+    if (!stored) return;
+    frame.gate.passphrase = passphrase;
+    await frame.gate.openVault();
+    expect([frame.gate.unlocked, frame.feedback.errorText]).toEqual([true, '']);
+  });
+
   test('the store opens while the shell has yet to answer; the form waits for both', async () => {
     const seeded = await seededFactory(record);
     const opened: string[] = [];
