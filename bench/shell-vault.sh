@@ -4,17 +4,22 @@
 # bench/shell.bench.page.ts ahead of the product's unchanged script) under a
 # private Xvfb display with openbox, an ordinary session bus and the
 # accessibility bus, driven with real keys and clicks (xdotool). Every timing
-# is taken in the page, from the input event's time stamp to the task after
-# the next frame, as the Chromium benchmark takes it (bench/app-figures.ts).
-# Medians, with the load average:
+# is taken in the page, up to the task after the next frame, with the helpers
+# of the Chromium benchmark (bench/app-figures.ts).
+# Keys and clicks are timed from the page's first sight of the event, whose
+# time stamp here comes from the display server's clock. Medians, with the
+# load average:
 #   - unlock: submit → first rows painted, 10,000 mixed entries (budget 400 ms),
 #     turn about with the PBKDF2-SHA256 600,000 floor in the same page;
 #   - a search keystroke → next paint (budget 16 ms), beside the floor of a
 #     keystroke in the passphrase field;
 #   - opening an entry (a click on a row) → pane painted (budget 16 ms);
 #   - the vault module's own unlock of 10,000 logins beside its floor
-#     (bench/browser.bench.page.ts), without the interface.
+#     (bench/browser.bench.page.ts), without the interface;
+#   - start → unlock form painted with that vault stored (the page's own clock,
+#     from its navigation start), over 5 starts.
 # usage: bench/shell-vault.sh [build dir] [rounds]   (default: build, 7)
+#   KELVO_BENCH_BASELINE=<another ruvo-passwords-bench> adds it to the start figure, interleaved.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
@@ -24,7 +29,7 @@ trap 'rm -rf "$home"' EXIT
 mkdir -m 700 "$home/runtime"
 
 export KELVO_BENCH_HOME="$home" KELVO_BENCH_BINARY="$build/shell/ruvo-passwords-bench" \
-  KELVO_BENCH_ROUNDS="${2:-7}" KELVO_E2E_DIR="$root/shell/tests/e2e"
+  KELVO_BENCH_ROUNDS="${2:-7}" KELVO_E2E_DIR="$root/shell/tests/e2e" KELVO_BENCH_BASELINE="${KELVO_BENCH_BASELINE:-}"
 xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- /usr/bin/python3 - <<'PY' 2>/dev/null
 import json, os, statistics, subprocess, sys, time
 
@@ -45,7 +50,8 @@ wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, st
 while run("wmctrl", "-m").returncode != 0:
     time.sleep(0.1)
 a11y = start_accessibility_bus(env)
-probe = Probe(os.environ["KELVO_BENCH_BINARY"], env)
+binary = os.environ["KELVO_BENCH_BINARY"]
+probe = Probe(binary, env)
 figures = []
 
 def figure(name, values, budget=None):
@@ -81,12 +87,30 @@ try:
     kdf, keeper = probe.eval(f"return await window.vaultBench.unlock({COUNT});", timeout=300)
     probe.eval(f"await window.shellBench.storeMixed({COUNT}); await window.vaultBench.reset(); return true;",
                timeout=120)
+    probe.stop()
+
+    # Fresh starts on the stored vault, turn about with the baseline build if given.
+    starts = {"ours": (binary, [])}
+    if os.environ["KELVO_BENCH_BASELINE"]:
+        starts["baseline"] = (os.environ["KELVO_BENCH_BASELINE"], [])
+    for _ in range(5):
+        for program, times in starts.values():
+            started = Probe(program, env)
+            times.append(started.wait_event("form-painted")["detail"]["at"])
+            started.stop()
+    for who, (_, times) in starts.items():
+        figure(f"start → unlock form painted, {COUNT} mixed entries ({who})", times)
+
+    probe = Probe(binary, env)
+    probe.wait_event("load")
+    window = find_window()
+    run("xdotool", "windowactivate", "--sync", window)
 
     unlocks, floors, field_keys = [], [], []
     for round in range(rounds + 1):
         reload()
         until(probe, f"return document.querySelectorAll('{FIELD}').length;", 1, "unlock form")
-        probe.eval(f"window.shellBench.installTimer(); document.querySelector('{FIELD}').focus(); return true;")
+        probe.eval(f"window.shellBench.installTimer(true); document.querySelector('{FIELD}').focus(); return true;")
         if round:
             floors.append(probe.eval("return await window.shellBench.derivationTime();", timeout=30))
             for letter in "horse":
@@ -114,7 +138,7 @@ try:
             figure(f"  unlock part: {label}", spans)
     figure("floor: keystroke in the passphrase field → next paint", field_keys)
 
-    probe.eval("window.shellBench.installTimer(); return true;")
+    probe.eval("window.shellBench.installTimer(true); return true;")
     keystrokes = []
     for word in ["account", "github", "alice", "example", "key"]:
         probe.eval(f"document.querySelector('{SEARCH}').focus(); return true;")

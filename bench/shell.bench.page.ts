@@ -10,7 +10,7 @@ declare global {
     shellBench?: {
       /** Stores a vault of `count` mixed entries as the product's current record. */
       storeMixed(count: number): Promise<void>;
-      installTimer(): void;
+      installTimer(fromDispatch?: boolean): void;
       installUnlockProbe(): void;
       derivationTime(): Promise<number>;
     };
