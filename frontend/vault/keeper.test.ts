@@ -362,19 +362,12 @@ describe('create and unlock', () => {
     expect(await dump(db)).toEqual({ current: record });
   });
 
-  // The members of the record seen may be checked ahead (checkSeen) or not by the time of the unlock.
-  const ahead = [
-    ['unchecked', (_: VaultKeeper) => undefined],
-    ['checked ahead', (keeper: VaultKeeper) => keeper.checkSeen()],
-  ] as const;
-
-  test.each(ahead)('unlock after hasRecord opens the record stored by then, not the one seen (%s)', slow, async (_, check) => {
+  test('unlock after hasRecord opens the record stored by then, not the one seen', slow, async () => {
     const db = await open();
     const writer = new VaultKeeper(db);
     await writer.create(passphrase);
     const reader = new VaultKeeper(db);
     expect(await reader.hasRecord()).toBe(true);
-    check(reader);
 
     // Another window saves meanwhile: same key, another text.
     await writer.dispatch({ type: 'entry.put', entry: entryOf(1), expected: null });
@@ -387,7 +380,6 @@ describe('create and unlock', () => {
     await backup.create(otherPassphrase);
     const late = new VaultKeeper(db);
     expect(await late.hasRecord()).toBe(true);
-    check(late);
     await writer.restore(backup.envelope!, otherPassphrase);
     expect(await rejection(late.unlock(passphrase))).toBeInstanceOf(DOMException);
     expect(late.unlocked).toBe(false);
@@ -395,31 +387,17 @@ describe('create and unlock', () => {
     expect(late.envelope).toBe(backup.envelope);
   });
 
-  test.each(ahead)('hasRecord tells a first run from a stored vault; a wrong passphrase still fails after it (%s)', slow, async (_, check) => {
+  test('hasRecord tells a first run from a stored vault; a wrong passphrase still fails after it', slow, async () => {
     const db = await open();
     const keeper = new VaultKeeper(db);
     expect(await keeper.hasRecord()).toBe(false);
-    check(keeper);
     await keeper.create(passphrase);
     const reader = new VaultKeeper(db);
     expect(await reader.hasRecord()).toBe(true);
-    check(reader);
     expect(await rejection(reader.unlock(otherPassphrase))).toBeInstanceOf(DOMException);
     expect(stateOf(reader)).toEqual({ unlocked: false, salt: '', envelope: null, vault: null });
     await reader.unlock(passphrase);
     expect(reader.envelope).toBe(keeper.envelope);
-  });
-
-  test('checking a record that fails its checks ahead says nothing; the unlock reports it', async () => {
-    const db = await open();
-    await putRaw(db, 'current', '{"app":"passwords"');
-    const keeper = new VaultKeeper(db);
-    expect(await keeper.hasRecord()).toBe(true);
-    expect(() => keeper.checkSeen()).not.toThrow();
-    const failure = await rejection(keeper.unlock(passphrase));
-    expect(failure).toBeInstanceOf(Error);
-    expect(failure).toEqual(await rejection(new VaultKeeper(db).unlock(passphrase)));
-    expect(keeper.unlocked).toBe(false);
   });
 
   test('the copy handed out is the interface\'s own', slow, async () => {

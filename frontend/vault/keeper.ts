@@ -33,7 +33,7 @@ export class VaultKeeper {
   // The record text seen by hasRecord, still encrypted: unlock starts the slow
   // key derivation from it while it reads the store again.
   #seen: string | null = null;
-  // Its first checks (checkSeen), passed while the user types: unlock then derives at once.
+  // Its first checks, passed while the user types: unlock then derives at once.
   #checked: CheckedRecord | null = null;
 
   constructor(db: LocalStore) {
@@ -76,21 +76,12 @@ export class VaultKeeper {
     const seen = await readCurrent(this.#db);
     this.#seen = seen;
     this.#checked = null;
-    return seen !== null;
-  }
-
-  /**
-   * Checks the members of the record hasRecord saw, so that unlock starts the
-   * key derivation at once. A large record takes a frame or so: worth doing
-   * once the form is on screen, before the user submits it.
-   */
-  checkSeen(): void {
-    if (this.#seen === null || this.#checked !== null) return;
     try {
-      this.#checked = checkRecord(this.#seen, appName);
+      if (seen !== null) this.#checked = checkRecord(seen, appName);
     } catch {
       // A record that fails them fails again, and is reported, at unlock.
     }
+    return seen !== null;
   }
 
   async unlock(passphrase: string): Promise<void> {

@@ -32,14 +32,6 @@ export interface FrameOptions {
   persist?: () => Promise<unknown>;
   /** Offers a text as a file download. */
   download?: (text: string, fileName: string) => void;
-  /** Runs work once the page has drawn what it shows now. */
-  afterPaint?: (work: () => void) => void;
-}
-
-// A task queued from a frame callback runs once that frame has been drawn.
-function afterNextPaint(work: () => void): void {
-  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(() => setTimeout(work));
-  else setTimeout(work);
 }
 
 function defaultPersist(): Promise<unknown> {
@@ -119,7 +111,6 @@ export class FrameState {
         clock,
         document: doc,
         persist: options.persist ?? defaultPersist,
-        afterPaint: options.afterPaint ?? afterNextPaint,
       },
     ));
     const navigation = (this.navigation = new Navigation({

@@ -47,8 +47,6 @@ export interface GateOptions {
   document: FrameDocument | undefined;
   /** The Storage standard's persist request. */
   persist: () => Promise<unknown>;
-  /** Runs work once the page has drawn what it shows now. */
-  afterPaint: (work: () => void) => void;
 }
 
 export class ActionGate {
@@ -120,18 +118,9 @@ export class ActionGate {
   async start(): Promise<void> {
     if (this.#started) return;
     this.#started = true;
-    // The store opens while the clipboard owner asks the shell about itself:
-    // neither waits for the other, and a failure of the first still wins.
-    const opening = openLocalStore(appName, this.#options.indexedDB);
-    opening.catch(() => undefined);
     try {
-      try {
-        await this.#links.prepare();
-      } catch (error) {
-        void opening.then((db) => db.close(), () => undefined);
-        throw error;
-      }
-      const db = await opening;
+      await this.#links.prepare();
+      const db = await openLocalStore(appName, this.#options.indexedDB);
       if (this.#disposed) {
         db.close();
         return;
@@ -142,8 +131,6 @@ export class ActionGate {
       this.#keeper = keeper;
       this.#vaultExists = stored;
       this.#storageReady = true;
-      // A large record takes a frame to check: not before the form shows.
-      if (stored) this.#options.afterPaint(() => keeper.checkSeen());
     } catch (error) {
       this.#feedback.errorText = describeFailure(error);
     }

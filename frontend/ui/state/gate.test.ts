@@ -102,38 +102,6 @@ describe('start-up', () => {
     expect(frame.copying.nativeClipboard).toBe(true);
     expect(calls).toEqual([[shellCommands.clipboard, { request: { action: 'status' } }]]);
   });
-
-  test.each([
-    ['an empty store: nothing to check', null, 0, false],
-    ['a stored record: checked after the form is drawn', 'record', 1, true],
-  ] as const)('%s', async (_, stored, checks, vaultExists) => {
-    const later: (() => void)[] = [];
-    const { frame } = await startFrame(stored && record, { afterPaint: (work) => later.push(work) });
-    expect([later.length, frame.gate.storageReady, frame.gate.vaultExists]).toEqual([checks, true, vaultExists]);
-    for (const work of later) work();
-    if (!stored) return;
-    frame.gate.passphrase = passphrase;
-    await frame.gate.openVault();
-    expect([frame.gate.unlocked, frame.feedback.errorText]).toEqual([true, '']);
-  });
-
-  test('the store opens while the shell has yet to answer; the form waits for both', async () => {
-    const seeded = await seededFactory(record);
-    const opened: string[] = [];
-    const factory = new Proxy(seeded, {
-      get: (target, name) =>
-        name === 'open' ? (db: string, version?: number) => (opened.push(db), target.open(db, version)) : Reflect.get(target, name),
-    });
-    let answer!: (reply: unknown) => void;
-    const bridge = { invoke: () => new Promise((resolve) => (answer = resolve)) };
-    let done = false;
-    const starting = startFrame(null, { indexedDB: factory, bridge: () => bridge }).then((harness) => ((done = true), harness));
-    await settle();
-    expect([opened.length, done]).toEqual([1, false]);
-    answer({ native: true });
-    const started = (await starting).frame;
-    expect([started.gate.storageReady, started.gate.vaultExists, started.copying.nativeClipboard]).toEqual([true, true, true]);
-  });
 });
 
 describe('runVaultAction', () => {
