@@ -28,8 +28,11 @@ export async function mixedRecord(count: number): Promise<string> {
 }
 
 // Page side: a frame's paint has happened once a task queued from its
-// animation-frame callback runs.
-function installTimer(): void {
+// animation-frame callback runs. `fromDispatch` starts the clock when the
+// window first sees the event instead of at its time stamp: WebKitGTK stamps
+// a real key or click with the display server's time, which can land after
+// the page's own clock.
+export function installTimer(fromDispatch = false): void {
   const painted = () =>
     new Promise<number>((resolve) =>
       requestAnimationFrame(() => {
@@ -42,10 +45,14 @@ function installTimer(): void {
   window.appBench = {
     arm(type) {
       pending = new Promise((resolve) => {
-        window.addEventListener(type, (event) => void painted().then((end) => resolve(end - event.timeStamp)), {
-          capture: true,
-          once: true,
-        });
+        window.addEventListener(
+          type,
+          (event) => {
+            const start = fromDispatch ? performance.now() : event.timeStamp;
+            void painted().then((end) => resolve(end - start));
+          },
+          { capture: true, once: true },
+        );
       });
     },
     result: () => pending,
@@ -89,7 +96,7 @@ export function medianOf(name: string, values: number[]): Figure {
 // Page side, before the unlock: wraps the platform calls the unlock goes
 // through, to split its time into derive, decrypt, parse, validate, copy and
 // the first rows painted.
-function installUnlockProbe(): void {
+export function installUnlockProbe(): void {
   const marks: Record<string, number> = {};
   const subtle = crypto.subtle;
   const wrap = <K extends 'deriveKey' | 'decrypt'>(name: K) => {
@@ -146,20 +153,21 @@ function installUnlockProbe(): void {
   });
 }
 
-async function pbkdf2(page: Page): Promise<number> {
-  return page.evaluate(async () => {
-    const material = await crypto.subtle.importKey('raw', new TextEncoder().encode('correct horse battery staple'), 'PBKDF2', false, [
-      'deriveBits',
-    ]);
-    const start = performance.now();
-    await crypto.subtle.deriveBits(
-      { name: 'PBKDF2', hash: 'SHA-256', salt: crypto.getRandomValues(new Uint8Array(16)), iterations: 600_000 },
-      material,
-      256,
-    );
-    return performance.now() - start;
-  });
+/** Page side: one PBKDF2-SHA256 600,000 derivation, in ms. */
+export async function derivationTime(): Promise<number> {
+  const material = await crypto.subtle.importKey('raw', new TextEncoder().encode('correct horse battery staple'), 'PBKDF2', false, [
+    'deriveBits',
+  ]);
+  const start = performance.now();
+  await crypto.subtle.deriveBits(
+    { name: 'PBKDF2', hash: 'SHA-256', salt: crypto.getRandomValues(new Uint8Array(16)), iterations: 600_000 },
+    material,
+    256,
+  );
+  return performance.now() - start;
 }
+
+const pbkdf2 = (page: Page) => page.evaluate(derivationTime);
 
 async function unlock(page: Page, url: string, keystrokes?: number[]): Promise<Record<string, number>> {
   await page.goto(url);
@@ -167,7 +175,7 @@ async function unlock(page: Page, url: string, keystrokes?: number[]): Promise<R
   await field.waitFor();
   if (keystrokes) {
     // The floor of a keystroke: a field whose input moves nothing but its own text.
-    await page.evaluate(installTimer);
+    await page.evaluate(installTimer, false);
     await field.focus();
     for (const key of 'horse') keystrokes.push(await timed(page, 'keydown', () => page.keyboard.press(key)));
   }
@@ -200,7 +208,7 @@ export async function appFigures(page: Page, url: string, databaseName: string, 
     kdf.push(await pbkdf2(page));
     unlocks.push(await unlock(page, url, floorKeystrokes));
   }
-  await page.evaluate(installTimer);
+  await page.evaluate(installTimer, false);
   const span = (from: string, to: string) => unlocks.map((m) => m[to]! - m[from]!);
   const label = `${count} mixed entries`;
   // A view that shares the keeper's document copies nothing.

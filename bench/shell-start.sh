@@ -10,7 +10,9 @@
 #   - start → welcome screen painted and start → welcome form painted (ours):
 #     the first frame that shows `.welcome` and `.welcome form`, as the probe
 #     build reports it (a timer queued from the frame callback); budget for the
-#     form 600 ms; start → DOMContentLoaded beside it;
+#     form 600 ms; start → DOMContentLoaded beside it, and the span between the
+#     two paints, which the page spends opening the store and asking the shell
+#     about the clipboard;
 #   - the CPU time the process tree had used by the form's paint (ours) or
 #     the map (peer), which contention on a busy machine inflates far less than
 #     wall time;
@@ -153,7 +155,9 @@ def ours(program=os.environ["KELVO_BENCH_PROBE"]):
     time.sleep(3)
     pss, rss, uss = memory(process.pid)
     finish(process)
-    return {"mapped": mapped, "uss": uss, "welcome": seen.get("welcome-painted"), "form": seen["form-painted"],
+    welcome = seen.get("welcome-painted")
+    return {"mapped": mapped, "uss": uss, "welcome": welcome, "form": seen["form-painted"],
+            "storage": seen["form-painted"] - welcome if welcome is not None else None,
             "ready": seen.get("dom-content-loaded"), "cpu": cpu, "pss": pss, "rss": rss}
 
 def peer():
@@ -203,6 +207,7 @@ row("start to window mapped", "mapped", "ms",
 row("start to DOMContentLoaded", "ready", "ms")
 row("start to welcome screen painted", "welcome", "ms")
 row("start to welcome form painted", "form", "ms", budget=f"budget <= 600 ms: {verdict(median('ours', 'form') <= 600)}")
+row("  of which welcome screen to form", "storage", "ms", budget="(opening the store, asking the shell)")
 row("CPU time of the tree by then", "cpu", "ms", budget="(peer: by its map)")
 row("PSS of the process tree once idle", "pss", "MiB", scale=1,
     budget=f"budget <= 150 MiB: {verdict(median('ours', 'pss', 1) <= 150)}")
