@@ -3,7 +3,7 @@
 import { keeperMessages as m } from './action-messages.ts';
 import { applyAction, type VaultAction } from './actions.ts';
 import { newDocument, validateDocument } from './document.ts';
-import { checkRecord, newVaultKey, openRecord, sealRecord, type CheckedRecord } from './envelope.ts';
+import { checkRecord, decodeCheckedRecord, newVaultKey, openRecord, sealRecord, type CheckedRecord } from './envelope.ts';
 import { appName } from './schema.ts';
 import { readCurrent, replaceCurrent, type LocalStore, type RecoveryCopies } from './store.ts';
 import type { VaultDocument } from './types.ts';
@@ -81,6 +81,9 @@ export class VaultKeeper {
     } catch {
       // A record that fails them fails again, and is reported, at unlock.
     }
+    const checked = this.#checked;
+    // Decoded after the welcome screen has come up, and long before a passphrase is typed.
+    if (checked !== null) setTimeout(() => decodeCheckedRecord(checked), 0);
     return seen !== null;
   }
 
