@@ -35,6 +35,7 @@ export class VaultKeeper {
   #seen: string | null = null;
   // Its first checks, passed while the user types: unlock then derives at once.
   #checked: CheckedRecord | null = null;
+  #unlocking = false;
 
   constructor(db: LocalStore) {
     this.#db = db;
@@ -82,12 +83,26 @@ export class VaultKeeper {
       // A record that fails them fails again, and is reported, at unlock.
     }
     const checked = this.#checked;
-    // Decoded after the welcome screen has come up, and long before a passphrase is typed.
-    if (checked !== null) setTimeout(() => decodeCheckedRecord(checked), 0);
+    // Decoded after the welcome screen has come up, and long before a passphrase
+    // is typed; an unlock that comes first decodes on its own.
+    if (checked !== null) {
+      setTimeout(() => {
+        if (this.#checked === checked && !this.#unlocking) decodeCheckedRecord(checked);
+      }, 0);
+    }
     return seen !== null;
   }
 
   async unlock(passphrase: string): Promise<void> {
+    this.#unlocking = true;
+    try {
+      await this.#unlock(passphrase);
+    } finally {
+      this.#unlocking = false;
+    }
+  }
+
+  async #unlock(passphrase: string): Promise<void> {
     const seen = this.#seen;
     // Asked first: the store reads a large record on its own thread meanwhile.
     const reading = readCurrent(this.#db);
