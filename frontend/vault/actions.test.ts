@@ -372,4 +372,14 @@ describe('purity and snapshots', () => {
       expect(entrySnapshot(copy.entries[1]!)).toBe(entrySnapshot(document.entries[1]!));
     }
   });
+
+  test('the snapshot of a document that can still change follows the change', () => {
+    const document = documentOf(4, [entryOf(4, 'login')]);
+    const before = entriesSnapshot(document);
+    document.entries[0]!.password = 'changed';
+    expect(entriesSnapshot(document)).not.toBe(before);
+    expect(() =>
+      applyAction(document, { type: 'entries.import', entries: [entryOf(1)], expected: before }),
+    ).toThrow(actionMessages.importChanged);
+  });
 });

@@ -3,7 +3,7 @@
 // output, deeply frozen, which shares with the input only the entries that
 // passed validation before (frozen as well), and rebuilds everything else.
 import { actionMessages as m } from './action-messages.ts';
-import { validateDocument, validateSecurityPreferences, VaultValidationError } from './document.ts';
+import { isValidatedDocument, validateDocument, validateSecurityPreferences, VaultValidationError } from './document.ts';
 import { isPlainObject } from './formats.ts';
 import { emptyFields, isTableKind } from './kinds.ts';
 import { documentMessages } from './messages.ts';
@@ -76,8 +76,17 @@ export function entrySnapshot(entry: VaultEntry): string {
   return JSON.stringify(entry);
 }
 
+// A validated document is deeply frozen, so its snapshot never changes. The
+// import review takes it twice and the import compares it once more: on a full
+// vault each is a stringify of megabytes.
+const entriesSnapshots = new WeakMap<VaultDocument, string>();
+
 export function entriesSnapshot(document: VaultDocument): string {
-  return JSON.stringify([document.version, document.entries]);
+  const known = entriesSnapshots.get(document);
+  if (known !== undefined) return known;
+  const snapshot = JSON.stringify([document.version, document.entries]);
+  if (isValidatedDocument(document)) entriesSnapshots.set(document, snapshot);
+  return snapshot;
 }
 
 export function applyAction(document: VaultDocument, action: VaultAction): VaultDocument {

@@ -59,6 +59,11 @@ export function validateDocument(value: unknown): VaultDocument {
   return document;
 }
 
+/** The document is one this module returned, so deeply frozen and unchanged since. */
+export function isValidatedDocument(value: unknown): value is VaultDocument {
+  return typeof value === 'object' && value !== null && validated.has(value);
+}
+
 /** Checks a security preferences record on its own, as a change of settings brings it. */
 export function validateSecurityPreferences(value: unknown): SecurityPreferences {
   const result = v.safeParse(securitySchema, value);

@@ -12,7 +12,7 @@ import {
   type Envelope,
   type VaultDocument,
 } from './index.ts';
-import { checkRecord, openRecord } from './envelope.ts';
+import { checkRecord, decodeCheckedRecord, openRecord } from './envelope.ts';
 import { documentOf, entryOf } from './test-fixtures.ts';
 
 const passphrase = 'correct horse battery staple';
@@ -54,6 +54,16 @@ describe('sealing and opening', () => {
     const opened = await openEnvelope(parseEnvelope(text, 'passwords'), key);
     expect(opened).toEqual(validateDocument(document));
     expect(opened.entries[2]!.title).toBe('Padded');
+  });
+
+  test('a record checked and decoded ahead opens with its passphrase, and only with it, more than once', async () => {
+    const checked = checkRecord(text, 'passwords');
+    decodeCheckedRecord(checked);
+    expect(await decryptionFailure(openRecord(checked, 'passwords', `${passphrase}!`))).toMatchObject({ name: 'OperationError', message: '' });
+    const opened = await openRecord(checked, 'passwords', passphrase);
+    expect(opened.vault).toEqual(validateDocument(document));
+    expect(opened.salt).toBe(salt);
+    expect((await openRecord(checked, 'passwords', passphrase)).vault).toEqual(opened.vault);
   });
 
   test('the record text is the envelope as JSON writes it', async () => {
@@ -202,6 +212,13 @@ describe('checking a record', () => {
     // Or checked ahead, before the passphrase is known: the same refusal, at one step or the other.
     const ahead = Promise.resolve().then(() => openRecord(checkRecord(record(), 'passwords'), 'passwords', `${passphrase}!`));
     await expect(ahead).rejects.toThrow(new Error(message));
+    // And its members decoded ahead too.
+    const decoded = Promise.resolve().then(() => {
+      const checked = checkRecord(record(), 'passwords');
+      decodeCheckedRecord(checked);
+      return openRecord(checked, 'passwords', `${passphrase}!`);
+    });
+    await expect(decoded).rejects.toThrow(new Error(message));
   });
 
   test('text that is not JSON fails with the JSON reader’s own message', () => {

@@ -228,6 +228,22 @@ export function checkRecord(text: string, app: string): CheckedRecord {
   return Object.freeze({ text, app, members: Object.freeze(recordMembers(text, app)) });
 }
 
+// The salt, IV and ciphertext of checked records, decoded ahead of the unlock:
+// the ciphertext of a full vault takes tens of milliseconds, which would
+// otherwise share the processor with the key derivation.
+const decodedRecords = new WeakMap<CheckedRecord, Decoded & { readonly salt: Uint8Array<ArrayBuffer> }>();
+
+/** Decodes a checked record's members ahead of openRecord; a failure is left for openRecord to report, in its order. */
+export function decodeCheckedRecord(record: CheckedRecord): void {
+  if (decodedRecords.has(record)) return;
+  const value = record.members;
+  try {
+    decodedRecords.set(record, { salt: decodeSalt(value.salt), iv: decodeIv(value.iv), ciphertext: decodeCiphertext(value.ciphertext) });
+  } catch {
+    // Reported when the record is opened.
+  }
+}
+
 function textOf(record: string | CheckedRecord): string {
   return typeof record === 'string' ? record : record.text;
 }
@@ -245,16 +261,18 @@ export interface OpenedRecord {
  * record is checked and decoded. A record that fails a later check abandons it.
  */
 export async function openRecord(record: string | CheckedRecord, app: string, passphrase: string): Promise<OpenedRecord> {
-  const value = typeof record === 'string' || record.app !== app ? recordMembers(textOf(record), app) : record.members;
-  const salt = decodeSalt(value.salt);
+  const checked = typeof record === 'string' || record.app !== app ? null : record;
+  const value = checked === null ? recordMembers(textOf(record), app) : checked.members;
+  const decoded = checked === null ? undefined : decodedRecords.get(checked);
+  const salt = decoded?.salt ?? decodeSalt(value.salt);
   const material = importPassphrase(passphrase);
   const derivation = material.then((imported) => deriveFrom(imported, salt));
   // Handled here for the record that fails below; awaited after the checks.
   derivation.catch(() => undefined);
   // Resumes once the derivation has been handed to the platform.
   await material.catch(() => undefined);
-  const iv = decodeIv(value.iv);
-  const ciphertext = decodeCiphertext(value.ciphertext);
+  const iv = decoded?.iv ?? decodeIv(value.iv);
+  const ciphertext = decoded?.ciphertext ?? decodeCiphertext(value.ciphertext);
   const envelope = envelopeOf(value, app);
   const key = await derivation;
   return { vault: await decrypt(envelope, iv, ciphertext, key), key, salt: envelope.salt };

@@ -3,7 +3,7 @@
 import { keeperMessages as m } from './action-messages.ts';
 import { applyAction, type VaultAction } from './actions.ts';
 import { newDocument, validateDocument } from './document.ts';
-import { checkRecord, newVaultKey, openRecord, sealRecord, type CheckedRecord } from './envelope.ts';
+import { checkRecord, decodeCheckedRecord, newVaultKey, openRecord, sealRecord, type CheckedRecord } from './envelope.ts';
 import { appName } from './schema.ts';
 import { readCurrent, replaceCurrent, type LocalStore, type RecoveryCopies } from './store.ts';
 import type { VaultDocument } from './types.ts';
@@ -35,6 +35,7 @@ export class VaultKeeper {
   #seen: string | null = null;
   // Its first checks, passed while the user types: unlock then derives at once.
   #checked: CheckedRecord | null = null;
+  #unlocking = false;
 
   constructor(db: LocalStore) {
     this.#db = db;
@@ -81,10 +82,27 @@ export class VaultKeeper {
     } catch {
       // A record that fails them fails again, and is reported, at unlock.
     }
+    const checked = this.#checked;
+    // Decoded after the welcome screen has come up, and long before a passphrase
+    // is typed; an unlock that comes first decodes on its own.
+    if (checked !== null) {
+      setTimeout(() => {
+        if (this.#checked === checked && !this.#unlocking) decodeCheckedRecord(checked);
+      }, 0);
+    }
     return seen !== null;
   }
 
   async unlock(passphrase: string): Promise<void> {
+    this.#unlocking = true;
+    try {
+      await this.#unlock(passphrase);
+    } finally {
+      this.#unlocking = false;
+    }
+  }
+
+  async #unlock(passphrase: string): Promise<void> {
     const seen = this.#seen;
     // Asked first: the store reads a large record on its own thread meanwhile.
     const reading = readCurrent(this.#db);

@@ -92,6 +92,36 @@ describe('visibleEntries', () => {
     expect(ids(visibleEntries(entries, 'all', '', 'title'))).toEqual(['2', '4', '1']);
   });
 
+  describe('a document that follows another keeps the order a whole sort gives', () => {
+    const frozen = (id: string, change: Partial<VaultEntry> = {}) => Object.freeze(entry(id, change));
+    const first = Object.freeze([
+      frozen('a', { title: 'Mail 10', updated: '2025-01-04T00:00:00.000Z' }),
+      frozen('b', { title: 'mail 2', updated: '2025-01-02T00:00:00.000Z' }),
+      frozen('c', { title: 'Bank', updated: '2025-01-03T00:00:00.000Z' }),
+      frozen('d', { title: 'Zoo', updated: '2025-01-01T00:00:00.000Z' }),
+    ]);
+    const renamed = frozen('c', { title: 'Yacht', updated: '2025-01-05T00:00:00.000Z' });
+    test.each([
+      ['an import appends', [...first, frozen('e', { title: 'Mail 3' }), frozen('f', { title: 'Aardvark' })]],
+      ['an edit replaces', first.map((e) => (e.id === 'c' ? renamed : e))],
+      ['a deletion removes', first.filter((e) => e.id !== 'b')],
+      ['a new entry has a title equal to another', [...first, frozen('0', { title: 'mail 2' })]],
+    ] as [string, VaultEntry[]][])('%s', (_, next) => {
+      for (const key of ['title', 'reverse', 'updated', 'created', 'oldest']) {
+        visibleEntries(first, 'all', '', key);
+        expect(ids(visibleEntries(next, 'all', '', key))).toEqual(ids(sortEntries(next, key)));
+      }
+    });
+
+    test('an entry that can change is placed afresh', () => {
+      const open = entry('b', { title: 'mail 2' });
+      const before = [frozen('a', { title: 'Mail 10' }), open, frozen('c', { title: 'Bank' })];
+      expect(ids(visibleEntries(before, 'all', '', 'title'))).toEqual(['c', 'b', 'a']);
+      open.title = 'Zulu';
+      expect(ids(visibleEntries([...before], 'all', '', 'title'))).toEqual(['c', 'a', 'b']);
+    });
+  });
+
   test('typing on narrows the matches of the text before, and deleting widens them again', () => {
     const steps: [string, string[]][] = [
       ['m', ['4', '1']],

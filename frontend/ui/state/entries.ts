@@ -58,20 +58,65 @@ export function sortEntries(entries: readonly VaultEntry[], key: string): VaultE
 // (made at the first search, not before the first paint), and the last search.
 // Held by the list itself, so that dropping the document at the lock drops it all.
 interface Worked {
+  /** The list worked out before this one, whose orders this one's start from. */
+  readonly from: WeakRef<readonly VaultEntry[]> | null;
   readonly orders: Map<string, readonly number[]>;
   haystacks: readonly string[] | null;
   last: { readonly shown: readonly number[]; readonly needle: string; readonly matches: readonly number[] } | null;
 }
 
 const worked = new WeakMap<readonly VaultEntry[], Worked>();
+// The list worked out last. The next document shares every unchanged entry
+// with it (they are frozen), so its orders start from that list's. Weak, so
+// that no list keeps an earlier document alive.
+let previous: WeakRef<readonly VaultEntry[]> | null = null;
 
 function workedFor(entries: readonly VaultEntry[]): Worked {
   let found = worked.get(entries);
   if (found === undefined) {
-    found = { orders: new Map(), haystacks: null, last: null };
+    found = { from: previous, orders: new Map(), haystacks: null, last: null };
     worked.set(entries, found);
+    if (entries.length > 0) previous = new WeakRef(entries);
   }
   return found;
+}
+
+type Order = (a: VaultEntry, b: VaultEntry) => number;
+
+/**
+ * The positions of `entries` in the key's order, taken over from an earlier
+ * list where it is known: the entries both share (frozen, so unchanged) keep
+ * their order there, and only the others are sorted and merged in. The same
+ * result as a whole sort, since every order is total, at a fraction of the
+ * comparisons after an edit or an import.
+ */
+function sortedPositions(entries: readonly VaultEntry[], work: Worked, order: Order, key: string): number[] {
+  const before = work.from?.deref();
+  const known = before === undefined ? undefined : worked.get(before)?.orders.get(key);
+  const sortAll = () => entries.map((_, i) => i).sort((a, b) => order(entries[a]!, entries[b]!));
+  if (known === undefined) return sortAll();
+  const positions = new Map<VaultEntry, number>();
+  for (let i = 0; i < entries.length; i++) positions.set(entries[i]!, i);
+  // The same entry twice in one list: nothing to take over safely.
+  if (positions.size !== entries.length) return sortAll();
+  const kept: number[] = [];
+  for (const i of known) {
+    const entry = before![i]!;
+    const position = positions.get(entry);
+    if (position === undefined || !Object.isFrozen(entry)) continue;
+    kept.push(position);
+    positions.delete(entry);
+  }
+  const added = [...positions.values()].sort((a, b) => order(entries[a]!, entries[b]!));
+  const merged: number[] = [];
+  let k = 0;
+  let n = 0;
+  while (k < kept.length && n < added.length) {
+    merged.push(order(entries[added[n]!]!, entries[kept[k]!]!) < 0 ? added[n++]! : kept[k++]!);
+  }
+  while (k < kept.length) merged.push(kept[k++]!);
+  while (n < added.length) merged.push(added[n++]!);
+  return merged;
 }
 
 // Positions rather than entries, so that the haystacks are made once per list
@@ -79,8 +124,7 @@ function workedFor(entries: readonly VaultEntry[]): Worked {
 function shownPositions(entries: readonly VaultEntry[], work: Worked, view: ViewId, key: string): readonly number[] {
   let sorted = work.orders.get(key);
   if (sorted === undefined) {
-    const order = Object.hasOwn(orders, key) ? orders[key as SortKey] : orders.title;
-    sorted = entries.map((_, i) => i).sort((a, b) => order(entries[a]!, entries[b]!));
+    sorted = sortedPositions(entries, work, Object.hasOwn(orders, key) ? orders[key as SortKey] : orders.title, key);
     work.orders.set(key, sorted);
   }
   const viewKey = `${key}\n${view}`;
