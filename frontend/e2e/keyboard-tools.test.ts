@@ -130,4 +130,123 @@ describe('keyboard only, beyond the login', () => {
     expect(await pane().getByText('bank-before').count()).toBe(0);
     expect(k.pointer).toEqual([]);
   });
+
+  it('creates an SSH key through the kind choice, with its secrets revealed and hidden', async () => {
+    await k.press('Control+n', 'Ctrl+N');
+    await expect.poll(() => k.focused(k.labelled('Name'))).toBe(true);
+    await k.tabTo(k.labelled('Kind'), 'the kind choice', true);
+    for (let step = 0; step < 4 && (await k.labelled('Kind').inputValue()) !== 'ssh'; step += 1) await k.press('ArrowDown', 'choosing a kind');
+    expect(await pane().getByRole('heading', { name: 'New ssh key' }).count()).toBe(1);
+    await k.tabTo(k.labelled('Name'), 'the name');
+    await page.keyboard.type('Deploy key');
+    await k.tabTo(k.labelled('Public key'), 'the public key');
+    await page.keyboard.type('ssh-ed25519 AAAA deploy');
+
+    // The masked private key takes no typing until it is revealed.
+    const privateKey = k.labelled('Private key');
+    await k.tabTo(privateKey, 'the masked private key');
+    await page.keyboard.type('lost');
+    await k.tabTo(k.button('Reveal Private key'), 'Reveal Private key');
+    await k.press('Enter', 'revealing the private key');
+    expect(await k.focused(k.button('Hide Private key'))).toBe(true);
+    await k.tabTo(privateKey, 'the revealed private key', true);
+    await page.keyboard.type('-----BEGIN KEY-----');
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('abc');
+    await k.tabTo(k.labelled('Key passphrase'), 'the key passphrase');
+    await page.keyboard.type('deploy words');
+    expect(await k.labelled('Key passphrase').getAttribute('type')).toBe('password');
+    await k.tabTo(k.button('Reveal Key passphrase'), 'Reveal Key passphrase');
+    await k.press('Space', 'revealing the key passphrase');
+    expect(await k.labelled('Key passphrase').getAttribute('type')).toBe('text');
+    await k.app.screenshot('keyboard-ssh-editor');
+    await k.tabTo(k.button('Save item'), 'Save item');
+    await k.press('Enter', 'saving the key');
+    await expect.poll(() => k.focused(paneHeading())).toBe(true);
+
+    await k.tabTo(k.button('Reveal Private key'), 'Reveal Private key in the details');
+    await k.press('Enter', 'revealing the saved private key');
+    expect(await pane().locator('[data-field="privateKey"] .value-text').textContent()).toBe('-----BEGIN KEY-----\nabc');
+    await k.tabTo(k.button('Copy Key passphrase'), 'Copy Key passphrase');
+    await k.press('Enter', 'copying the key passphrase');
+    await expect.poll(clipboard).toBe('deploy words');
+    expect(k.pointer).toEqual([]);
+  });
+
+  it('changes preferences in Settings, opens and closes the restore dialog, and goes back', async () => {
+    await page.keyboard.press('Control+,');
+    await expect.poll(() => k.focused(page.getByRole('heading', { name: 'Settings', exact: true }))).toBe(true);
+    await k.focusSeen('opening Settings');
+
+    const idle = k.labelled('Lock after inactivity');
+    await k.tabTo(idle, 'Lock after inactivity');
+    await k.press('ArrowDown', 'choosing a longer wait');
+    await expect.poll(() => page.getByRole('status').filter({ hasText: 'Privacy and security settings saved.' }).count()).toBe(1);
+    expect(await idle.inputValue()).toBe('600');
+    await k.focusSeen('saving the wait');
+    expect(await k.focused(idle)).toBe(true);
+
+    const hide = k.labelled('Hide usernames in lists and search');
+    await k.tabTo(hide, 'Hide usernames');
+    await k.press('Space', 'ticking Hide usernames');
+    await expect.poll(() => hide.isChecked()).toBe(true);
+    await k.focusSeen('saving the check box');
+    expect(await k.focused(hide)).toBe(true);
+
+    const restore = k.button('Restore encrypted backup');
+    const dialog = page.getByRole('dialog', { name: 'Restore encrypted backup' });
+    await k.tabTo(restore, 'Restore backup');
+    await k.press('Enter', 'opening the restore dialog');
+    expect(await dialog.count()).toBe(1);
+    await k.app.screenshot('keyboard-restore-dialog');
+    await k.press('Tab', 'moving in the dialog');
+    await k.press('Escape', 'closing the restore dialog');
+    expect(await dialog.count()).toBe(0);
+    expect(await k.focused(restore)).toBe(true);
+
+    await k.tabTo(k.button('Back to vault'), 'Back to vault', true);
+    await k.press('Enter', 'going back to the vault');
+    await expect.poll(() => page.locator('.settings-page').count()).toBe(0);
+    await expect.poll(() => k.focused(paneHeading())).toBe(true);
+    expect(await paneHeading().textContent()).toBe('Deploy key');
+    expect(k.pointer).toEqual([]);
+  });
+
+  it('enters and leaves focus mode, and searches each scope of the quick search', async () => {
+    const toggle = k.button('Enter focus mode');
+    await k.tabTo(toggle, 'Enter focus mode', true);
+    await k.press('Enter', 'entering focus mode');
+    expect(await k.focused(k.button('Exit focus mode'))).toBe(true);
+    expect(await page.locator('#password-navigation').isVisible()).toBe(false);
+    await k.press('Tab', 'tabbing past the hidden rail');
+    await k.press('Shift+Tab', 'back to the toggle');
+    expect(await k.focused(k.button('Exit focus mode'))).toBe(true);
+    await k.press('Enter', 'leaving focus mode');
+    expect(await k.focused(k.button('Enter focus mode'))).toBe(true);
+    await k.press('Control+Alt+Shift+F', 'focus mode by its shortcut');
+    expect(await page.locator('#password-navigation').isVisible()).toBe(false);
+    await k.press('Control+Alt+Shift+F', 'leaving it by its shortcut');
+    expect(await page.locator('#password-navigation').isVisible()).toBe(true);
+
+    await k.press('Control+k', 'Ctrl+K');
+    const input = page.getByRole('combobox', { name: 'Search passwords' });
+    await expect.poll(() => k.focused(input)).toBe(true);
+    const results = () => page.getByRole('listbox', { name: 'Matching entries' }).getByRole('option').allTextContents();
+    const scope = (name: string) => page.getByRole('group', { name: 'Search scope' }).getByRole('button', { name });
+    await k.tabTo(scope('Bookmarks'), 'the Bookmarks scope');
+    await k.press('Enter', 'choosing Bookmarks');
+    expect(await scope('Bookmarks').getAttribute('aria-pressed')).toBe('true');
+    expect(await k.focused(input)).toBe(true);
+    expect(await results()).toEqual([expect.stringContaining('News')]);
+    await k.tabTo(scope('Trash'), 'the Trash scope');
+    await k.press('Space', 'choosing Trash');
+    expect(await page.locator('.search-empty').textContent()).toContain('Trash is empty');
+    await k.tabTo(scope('All items'), 'the All items scope', true);
+    await k.press('Enter', 'choosing All items');
+    await page.keyboard.type('forum');
+    await k.press('Enter', 'opening Forum');
+    await expect.poll(() => k.focused(paneHeading())).toBe(true);
+    expect(await paneHeading().textContent()).toBe('Forum');
+    expect(k.pointer).toEqual([]);
+  });
 });
