@@ -26,6 +26,7 @@ const fixture = [
 const titles = (page: Page) => page.locator('.item-row .item-name').allTextContents();
 
 describe('keyboard only, beyond the login', () => {
+  // One vault through all cases, in order: each starts where the one before left off.
   let k: KeyboardSession;
   let page: Page;
   const pane = () => page.locator('#password-entry-pane');
@@ -247,6 +248,43 @@ describe('keyboard only, beyond the login', () => {
     await k.press('Enter', 'opening Forum');
     await expect.poll(() => k.focused(paneHeading())).toBe(true);
     expect(await paneHeading().textContent()).toBe('Forum');
+    expect(k.pointer).toEqual([]);
+  });
+
+  it('after a permanent deletion, gives the focus to the row that took the deleted one’s place', async () => {
+    // Binned from the pane, an entry stays open there: its name keeps the focus.
+    for (const title of ['Mail', 'News', 'Forum']) {
+      await k.tabTo(k.button(`Open ${title}`), `the ${title} row`, true);
+      await k.press('Enter', `opening ${title}`);
+      await k.tabTo(k.button('Move to Trash'), 'Move to Trash');
+      await page.keyboard.press('Enter');
+      await expect.poll(() => k.button('Restore item').count()).toBe(1);
+      await k.settled();
+      await k.focusSeen(`binning ${title}`);
+      expect(await paneHeading().textContent()).toBe(title);
+      expect(await k.focused(paneHeading())).toBe(true);
+    }
+    await k.tabTo(k.button('Trash'), 'the Trash category', true);
+    await k.press('Enter', 'choosing Trash');
+    expect(await titles(page)).toEqual(['News', 'Mail', 'Forum']);
+
+    const dialog = page.getByRole('dialog', { name: 'Delete permanently?' });
+    // The middle row's place goes to the next row, the last row's to the one before.
+    for (const [title, successor] of [
+      ['Mail', 'Forum'],
+      ['Forum', 'News'],
+    ]) {
+      await k.tabTo(k.button(`Open ${title}`), `the ${title} row`);
+      await k.press('Enter', `opening ${title}`);
+      await k.tabTo(k.button('Delete permanently'), 'Delete permanently');
+      await k.press('Enter', 'opening the dialog');
+      await k.tabTo(dialog.getByRole('button', { name: 'Delete permanently' }), 'the confirming button');
+      await page.keyboard.press('Enter');
+      await expect.poll(() => dialog.count()).toBe(0);
+      await expect.poll(() => k.focused(k.button(`Open ${successor}`))).toBe(true);
+      await k.focusSeen(`deleting ${title}`);
+    }
+    expect(await titles(page)).toEqual(['News']);
     expect(k.pointer).toEqual([]);
   });
 });

@@ -12,9 +12,14 @@ export const focusSelectors: Readonly<Record<FocusTarget, readonly string[]>> = 
 
 /**
  * Where the focus goes when the control that started a vault action is gone:
- * the open entry's name, else the list (after a deletion the pane has closed).
+ * the open entry's name, else the given entry's row (the one that took the
+ * place of a deleted entry), else the list.
  */
-export const actionFallbacks: readonly string[] = Object.freeze([...focusSelectors['entry-name'], ...focusSelectors.list]);
+export function actionFallbacks(row: string): readonly string[] {
+  // Entry ids are UUIDs, safe inside a quoted attribute selector.
+  const rowSelector = row === '' ? [] : [`#main .item-row[data-entry-id="${row}"] .item-open`];
+  return [...focusSelectors['entry-name'], ...rowSelector, ...focusSelectors.list];
+}
 
 /** Focuses the first element found after the next render; false when none is there. */
 export async function focusAfterRender(selectors: readonly string[], root: ParentNode = document): Promise<boolean> {
