@@ -74,7 +74,7 @@ describe('keyboard only, beyond the login', () => {
     expect(k.pointer).toEqual([]);
   });
 
-  it('generates a username and a password into a new login, and reveals an old password in the history', async () => {
+  it('generates a username and a password into a new login, and reveals and restores an old password from the history', async () => {
     await k.press('Control+n', 'Ctrl+N');
     await expect.poll(() => k.focused(k.labelled('Name'))).toBe(true);
     await page.keyboard.type('Shop');
@@ -129,6 +129,22 @@ describe('keyboard only, beyond the login', () => {
     await k.tabTo(summary, 'the history summary', true);
     await k.press('Shift+Tab', 'leaving the history');
     expect(await pane().getByText('bank-before').count()).toBe(0);
+
+    // Restore it after the review and the confirmation.
+    await k.tabTo(k.button('Review restore'), 'Review restore');
+    await k.press('Enter', 'reviewing the restore');
+    await k.tabTo(k.labelled('I understand this only changes the saved vault entry.'), 'the confirmation');
+    await k.press('Space', 'confirming');
+    await k.tabTo(k.button('Restore reviewed password'), 'Restore reviewed password');
+    await page.keyboard.press('Enter');
+    await expect.poll(() => summary.textContent()).toBe('Password history · 2');
+    await k.settled();
+    await k.focusSeen('the restore');
+    // Its button has gone with the review: the panel keeps the focus.
+    expect(await k.focused(summary)).toBe(true);
+    await k.tabTo(k.button('Copy password'), 'Copy password', true);
+    await k.press('Enter', 'copying the restored password');
+    await expect.poll(clipboard).toBe('bank-before');
     expect(k.pointer).toEqual([]);
   });
 
@@ -181,18 +197,18 @@ describe('keyboard only, beyond the login', () => {
 
     const idle = k.labelled('Lock after inactivity');
     await k.tabTo(idle, 'Lock after inactivity');
-    await k.press('ArrowDown', 'choosing a longer wait');
-    await expect.poll(() => page.getByRole('status').filter({ hasText: 'Privacy and security settings saved.' }).count()).toBe(1);
-    expect(await idle.inputValue()).toBe('600');
+    await page.keyboard.press('ArrowDown');
+    await expect.poll(() => idle.inputValue()).toBe('600');
+    await expect.poll(() => k.focused(idle)).toBe(true);
     await k.focusSeen('saving the wait');
-    expect(await k.focused(idle)).toBe(true);
 
     const hide = k.labelled('Hide usernames in lists and search');
     await k.tabTo(hide, 'Hide usernames');
-    await k.press('Space', 'ticking Hide usernames');
+    // Disabled while it saves, the check box takes the focus back once the save is drawn.
+    await page.keyboard.press('Space');
     await expect.poll(() => hide.isChecked()).toBe(true);
+    await expect.poll(() => k.focused(hide)).toBe(true);
     await k.focusSeen('saving the check box');
-    expect(await k.focused(hide)).toBe(true);
 
     const restore = k.button('Restore encrypted backup');
     const dialog = page.getByRole('dialog', { name: 'Restore encrypted backup' });

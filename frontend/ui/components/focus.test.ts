@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { actionFallbacks, regainFocus } from './focus.ts';
+import { actionFallbacks, regainFocus, sectionOf } from './focus.ts';
 
 const rowIds = ['0b0e5c52-58b5-4c4e-9d1e-6a3c1d7e0a01', '0b0e5c52-58b5-4c4e-9d1e-6a3c1d7e0a02'];
 
@@ -32,24 +32,40 @@ describe('regainFocus after a vault action', () => {
     const { get } = page(setup);
     const control = get('#control');
     change(control);
-    await regainFocus(control, actionFallbacks(row));
+    await regainFocus([control], actionFallbacks(row));
     expect(document.activeElement).toBe(get(lands));
   });
 
   it('leaves alone a focus that landed elsewhere, and skips a control that is still disabled or inert', async () => {
     const { get } = page();
     get('.item-open').focus();
-    await regainFocus(get('#control'), actionFallbacks(''));
+    await regainFocus([get('#control')], actionFallbacks(''));
     expect(document.activeElement).toBe(get('.item-open'));
 
     const control = get('#control') as HTMLButtonElement;
     control.focus();
     control.disabled = true;
-    await regainFocus(control, actionFallbacks(''));
+    await regainFocus([control], actionFallbacks(''));
     expect(document.activeElement).toBe(get('.entry-name'));
 
     document.body.focus();
-    await regainFocus(get('#inert'), actionFallbacks(''));
+    await regainFocus([get('#inert')], actionFallbacks(''));
     expect(document.activeElement).toBe(get('.entry-name'));
+  });
+});
+
+describe('sectionOf', () => {
+  it('gives the summary of the collapsible section around a control, which takes the focus when the control goes', async () => {
+    document.body.innerHTML = `
+      <aside id="password-entry-pane"><h2 class="entry-name" tabindex="-1">Mail</h2>
+        <details open><summary>Password history · 1</summary><div><button id="control">Restore reviewed password</button></div></details>
+      </aside>`;
+    const control = document.querySelector('#control')!;
+    const section = sectionOf(control);
+    expect(section?.textContent).toBe('Password history · 1');
+    control.remove();
+    await regainFocus([control, section], actionFallbacks(''));
+    expect(document.activeElement).toBe(section);
+    expect(sectionOf(document.querySelector('.entry-name'))).toBeNull();
   });
 });
