@@ -1,10 +1,13 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { actionFallbacks, regainFocus } from './focus.ts';
+import { actionFallbacks, regainFocus, sectionOf } from './focus.ts';
 
-/** The page after an action: a pane with the entry's heading and a list with one row, as asked. */
+const rowIds = ['0b0e5c52-58b5-4c4e-9d1e-6a3c1d7e0a01', '0b0e5c52-58b5-4c4e-9d1e-6a3c1d7e0a02'];
+
+/** The page after an action: a pane with the entry's heading and a list with two rows, as asked. */
 function page({ heading = true, row = true } = {}) {
+  const rows = rowIds.map((id, at) => `<div class="item-row" data-entry-id="${id}"><button class="item-open" id="row-${at}">Open</button></div>`);
   document.body.innerHTML = `
-    <main id="main"><input type="search" aria-label="Search vault">${row ? '<button class="item-open">Open Mail</button>' : ''}</main>
+    <main id="main"><input type="search" aria-label="Search vault">${row ? rows.join('') : ''}</main>
     <aside id="password-entry-pane">${heading ? '<h2 class="entry-name" tabindex="-1">Mail</h2>' : ''}
       <button id="control">Add bookmark</button><div inert><button id="inert">Edit</button></div>
     </aside>`;
@@ -20,30 +23,49 @@ describe('regainFocus after a vault action', () => {
   it.each([
     { case: 'the control came back enabled', setup: {}, change: (control: HTMLElement) => void control, lands: '#control' },
     { case: 'the control is gone', setup: {}, change: (control: HTMLElement) => control.remove(), lands: '.entry-name' },
-    { case: 'the control and the pane heading are gone', setup: { heading: false }, change: (control: HTMLElement) => control.remove(), lands: '.item-open' },
+    { case: 'the control and the pane heading are gone', setup: { heading: false }, change: (control: HTMLElement) => control.remove(), lands: '#row-0' },
+    { case: 'the row in the removed one’s place is drawn', setup: { heading: false }, row: rowIds[1], change: (control: HTMLElement) => control.remove(), lands: '#row-1' },
+    { case: 'the row in its place is not drawn', setup: { heading: false }, row: 'a6c0d1e2-0000-4000-8000-000000000000', change: (control: HTMLElement) => control.remove(), lands: '#row-0' },
+    { case: 'the open entry’s name comes before a row', setup: {}, row: rowIds[1], change: (control: HTMLElement) => control.remove(), lands: '.entry-name' },
     { case: 'nothing but the search field is left', setup: { heading: false, row: false }, change: (control: HTMLElement) => control.remove(), lands: 'input' },
-  ])('$case: the focus lands on $lands', async ({ setup, change, lands }) => {
+  ])('$case: the focus lands on $lands', async ({ setup, row = '', change, lands }) => {
     const { get } = page(setup);
     const control = get('#control');
     change(control);
-    await regainFocus(control, actionFallbacks);
+    await regainFocus([control], actionFallbacks(row));
     expect(document.activeElement).toBe(get(lands));
   });
 
   it('leaves alone a focus that landed elsewhere, and skips a control that is still disabled or inert', async () => {
     const { get } = page();
     get('.item-open').focus();
-    await regainFocus(get('#control'), actionFallbacks);
+    await regainFocus([get('#control')], actionFallbacks(''));
     expect(document.activeElement).toBe(get('.item-open'));
 
     const control = get('#control') as HTMLButtonElement;
     control.focus();
     control.disabled = true;
-    await regainFocus(control, actionFallbacks);
+    await regainFocus([control], actionFallbacks(''));
     expect(document.activeElement).toBe(get('.entry-name'));
 
     document.body.focus();
-    await regainFocus(get('#inert'), actionFallbacks);
+    await regainFocus([get('#inert')], actionFallbacks(''));
     expect(document.activeElement).toBe(get('.entry-name'));
+  });
+});
+
+describe('sectionOf', () => {
+  it('gives the summary of the collapsible section around a control, which takes the focus when the control goes', async () => {
+    document.body.innerHTML = `
+      <aside id="password-entry-pane"><h2 class="entry-name" tabindex="-1">Mail</h2>
+        <details open><summary>Password history · 1</summary><div><button id="control">Restore reviewed password</button></div></details>
+      </aside>`;
+    const control = document.querySelector('#control')!;
+    const section = sectionOf(control);
+    expect(section?.textContent).toBe('Password history · 1');
+    control.remove();
+    await regainFocus([control, section], actionFallbacks(''));
+    expect(document.activeElement).toBe(section);
+    expect(sectionOf(document.querySelector('.entry-name'))).toBeNull();
   });
 });

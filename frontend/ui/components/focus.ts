@@ -12,9 +12,14 @@ export const focusSelectors: Readonly<Record<FocusTarget, readonly string[]>> = 
 
 /**
  * Where the focus goes when the control that started a vault action is gone:
- * the open entry's name, else the list (after a deletion the pane has closed).
+ * the open entry's name, else the given entry's row (the one that took the
+ * place of a deleted entry), else the list.
  */
-export const actionFallbacks: readonly string[] = Object.freeze([...focusSelectors['entry-name'], ...focusSelectors.list]);
+export function actionFallbacks(row: string): readonly string[] {
+  // Entry ids are UUIDs, safe inside a quoted attribute selector.
+  const rowSelector = row === '' ? [] : [`#main .item-row[data-entry-id="${row}"] .item-open`];
+  return [...focusSelectors['entry-name'], ...rowSelector, ...focusSelectors.list];
+}
 
 /** Focuses the first element found after the next render; false when none is there. */
 export async function focusAfterRender(selectors: readonly string[], root: ParentNode = document): Promise<boolean> {
@@ -42,15 +47,24 @@ function usable(element: Element | null): element is HTMLElement {
 }
 
 /**
+ * The summary of the collapsible section around a control (the history panel),
+ * read before the action: an action there that replaces its button keeps the
+ * focus in the section instead of sending it up to the entry's name.
+ */
+export function sectionOf(control: Element | null): Element | null {
+  return control?.closest('details')?.querySelector(':scope > summary') ?? null;
+}
+
+/**
  * A vault action disables the control that started it, and often replaces it
  * (the saved form, the Trash button), which drops the focus to the page body.
  * Once the action is over and drawn, gives the focus back to that control, or
- * to the first usable fallback when the control is gone; leaves a focus that
- * landed elsewhere.
+ * to the first usable of the others (its section, then the fallbacks) when the
+ * control is gone; leaves a focus that landed elsewhere.
  */
-export async function regainFocus(control: Element | null, fallbacks: readonly string[]): Promise<void> {
+export async function regainFocus(controls: readonly (Element | null)[], fallbacks: readonly string[]): Promise<void> {
   await tick();
   if (!lost(document.activeElement)) return;
-  const target = [control, ...fallbacks.map((selector) => document.querySelector(selector))].find(usable);
+  const target = [...controls, ...fallbacks.map((selector) => document.querySelector(selector))].find(usable);
   target?.focus();
 }

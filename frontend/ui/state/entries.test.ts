@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import type { VaultEntry } from '../../vault/index.ts';
-import { entriesInView, matchingEntries, sortEntries, visibleEntries, type ViewId } from './index.ts';
+import { entriesInView, matchingEntries, rowInPlaceOf, sortEntries, visibleEntries, type ViewId } from './index.ts';
 import { testEntry } from './test-entries.ts';
 
 const entry = testEntry;
@@ -146,5 +146,21 @@ describe('visibleEntries', () => {
     const changed = entries.map((e) => (e.id === '1' ? { ...e, username: 'ada' } : e));
     expect(ids(visibleEntries(changed, 'all', 'zed', 'title'))).toEqual([]);
     expect(ids(visibleEntries(changed, 'all', 'ada', 'title'))).toEqual(['1']);
+  });
+});
+
+describe('rowInPlaceOf', () => {
+  const list = (...ids: string[]) => ids.map((id) => ({ id }));
+  test.each([
+    { case: 'the next row takes a middle row’s place', id: 'b', before: 'abcd', after: 'acd', row: 'c' },
+    { case: 'the previous row takes the last row’s place', id: 'd', before: 'abcd', after: 'abc', row: 'c' },
+    { case: 'the first row’s place goes to the second', id: 'a', before: 'abcd', after: 'bcd', row: 'b' },
+    { case: 'a next row that also left is passed over', id: 'b', before: 'abcd', after: 'ad', row: 'd' },
+    { case: 'the order of the earlier list decides, not the new one', id: 'b', before: 'abc', after: 'ca', row: 'c' },
+    { case: 'an entry still listed keeps its own row', id: 'b', before: 'abc', after: 'abc', row: 'b' },
+    { case: 'nothing is left', id: 'a', before: 'a', after: '', row: '' },
+    { case: 'the entry was not listed', id: 'x', before: 'abc', after: 'ab', row: '' },
+  ])('$case', ({ id, before, after, row }) => {
+    expect(rowInPlaceOf(id, list(...before), list(...after))).toBe(row);
   });
 });

@@ -154,3 +154,18 @@ export function visibleEntries(entries: readonly VaultEntry[], view: ViewId, tex
   work.last = { shown, needle, matches };
   return matches.map((i) => entries[i]!);
 }
+
+/**
+ * The entry whose row takes the place of one that left the list: the next
+ * entry of the earlier list still listed, else the previous one; the entry
+ * itself when it stayed, and empty when nothing is left or it was not listed.
+ */
+export function rowInPlaceOf(id: string, before: readonly Pick<VaultEntry, 'id'>[], after: readonly Pick<VaultEntry, 'id'>[]): string {
+  const listed = new Set(after.map((entry) => entry.id));
+  if (listed.has(id)) return id;
+  const at = before.findIndex((entry) => entry.id === id);
+  if (at < 0) return '';
+  const next = before.slice(at + 1).find((entry) => listed.has(entry.id));
+  const previous = before.slice(0, at).findLast((entry) => listed.has(entry.id));
+  return (next ?? previous)?.id ?? '';
+}

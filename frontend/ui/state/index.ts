@@ -19,7 +19,7 @@ export { HistoryPanelState, type HistoryLinks } from './history-panel.svelte.ts'
 export { FocusRequests, type FocusRequest, type FocusTarget } from './focus.svelte.ts';
 export { Lock } from './lock.svelte.ts';
 export { Navigation, phoneWidth, type FrameWindow } from './navigation.svelte.ts';
-export { entriesInView, matchingEntries, sortEntries, visibleEntries } from './entries.ts';
+export { entriesInView, matchingEntries, rowInPlaceOf, sortEntries, visibleEntries } from './entries.ts';
 export {
   activeResultId,
   emptyReason,

@@ -168,9 +168,14 @@ export class Navigation {
     });
   }
 
-  /** "Back to vault". */
   closeSettings(): void {
     this.#settingsOpen = false;
+  }
+
+  /** "Back to vault": the button goes with the page; the open entry, else the list, takes the focus. */
+  backToVault(): void {
+    this.closeSettings();
+    this.#links.focus.request(this.paneOpen && this.#selectedEntry !== null ? 'entry-name' : 'list');
   }
 
   /** The workspace header's pane button. */

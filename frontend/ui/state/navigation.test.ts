@@ -156,6 +156,18 @@ describe('navigation', () => {
     expect(frame.focus.current?.target).toBe('list');
   });
 
+  test('back from Settings, the focus goes to the open entry, or to the list', async () => {
+    const { frame } = await open();
+    frame.navigation.selectEntry(ids.active);
+    await frame.navigation.openSettings();
+    frame.navigation.backToVault();
+    expect([frame.navigation.settingsOpen, frame.focus.current?.target]).toEqual([false, 'entry-name']);
+    frame.navigation.closeEntry();
+    await frame.navigation.openSettings();
+    frame.navigation.backToVault();
+    expect(frame.focus.current?.target).toBe('list');
+  });
+
   test('the quick search opens neither while busy nor while locking', async () => {
     const { frame } = await open();
     void frame.gate.runVaultAction(() => new Promise(() => {}));
