@@ -19,7 +19,9 @@
 #   - PSS and RSS of the whole process tree once idle (3 s after the form's
 #     paint, or the peer's map), from /proc/*/smaps_rollup; budget 150 MiB;
 #     with the private part (USS), which unlike PSS does not fall when other
-#     programs on the machine map the same libraries;
+#     programs on the machine map the same libraries, and its dirty part
+#     (heaps, relocated library data), which other programs running the same
+#     libraries (another instance of this one included) leave unchanged too;
 #   - the size of the release executable.
 # The accessibility bus runs throughout, as in a desktop session with assistive
 # technology: the page's accessibility tree then lives in the web process, and
@@ -119,7 +121,8 @@ def memory(pid):
                         totals[key] += int(value.split()[0])
         except OSError:
             pass
-    return totals["Pss"] / 1024, totals["Rss"] / 1024, (totals["Private_Clean"] + totals["Private_Dirty"]) / 1024
+    return (totals["Pss"] / 1024, totals["Rss"] / 1024, (totals["Private_Clean"] + totals["Private_Dirty"]) / 1024,
+            totals["Private_Dirty"] / 1024)
 
 TICK = os.sysconf("SC_CLK_TCK")
 
@@ -153,10 +156,10 @@ def ours(program=os.environ["KELVO_BENCH_PROBE"]):
             break
     mapped = wait_listed(True) - started
     time.sleep(3)
-    pss, rss, uss = memory(process.pid)
+    pss, rss, uss, dirty = memory(process.pid)
     finish(process)
     welcome = seen.get("welcome-painted")
-    return {"mapped": mapped, "uss": uss, "welcome": welcome, "form": seen["form-painted"],
+    return {"mapped": mapped, "uss": uss, "dirty": dirty, "welcome": welcome, "form": seen["form-painted"],
             "storage": seen["form-painted"] - welcome if welcome is not None else None,
             "ready": seen.get("dom-content-loaded"), "cpu": cpu, "pss": pss, "rss": rss}
 
@@ -166,9 +169,9 @@ def peer():
     mapped = wait_listed(True) - started
     cpu = cpu_seconds(process.pid)
     time.sleep(3)
-    pss, rss, uss = memory(process.pid)
+    pss, rss, uss, dirty = memory(process.pid)
     finish(process)
-    return {"mapped": mapped, "cpu": cpu, "pss": pss, "rss": rss, "uss": uss}
+    return {"mapped": mapped, "cpu": cpu, "pss": pss, "rss": rss, "uss": uss, "dirty": dirty}
 
 baseline = os.environ.get("KELVO_BENCH_BASELINE")
 programs = {"ours": ours, "peer": peer}
@@ -212,6 +215,7 @@ row("CPU time of the tree by then", "cpu", "ms", budget="(peer: by its map)")
 row("PSS of the process tree once idle", "pss", "MiB", scale=1,
     budget=f"budget <= 150 MiB: {verdict(median('ours', 'pss', 1) <= 150)}")
 row("  private (USS) part of it", "uss", "MiB", scale=1, budget="(PSS falls as other programs share the libraries)")
+row("  private dirty part of that", "dirty", "MiB", scale=1, budget="(unaffected by sharing: the steadiest memory figure)")
 row("RSS of the process tree once idle", "rss", "MiB", scale=1)
 print(f"{'release executable size':<36} {os.path.getsize(os.environ['KELVO_BENCH_RELEASE']) / 1024:9.0f} KiB")
 PY

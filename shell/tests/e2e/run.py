@@ -246,6 +246,13 @@ def page(ctx):
     check(any(command[0].endswith("/bwrap") and any("WebKitWebProcess" in part for part in command)
               for command in commands), f"the web process runs outside the sandbox: {commands}")
 
+    # Nothing in the window's process draws with GL; a driver there (with a
+    # software one, LLVM) costs start-up time and memory for nothing.
+    with open(f"/proc/{probe.process.pid}/maps") as maps:
+        drivers = sorted({line.split()[-1] for line in maps
+                          if "/dri/" in line or "_mesa.so" in line or "libLLVM" in line})
+    check(not drivers, f"the window's process loaded a GL driver: {drivers}")
+
     info = run("xwininfo", "-id", window).stdout
     check("Width: 1100" in info and "Height: 760" in info, f"window size is not 1100x760:\n{info}")
     extents = run("xprop", "-id", window, "_NET_FRAME_EXTENTS").stdout

@@ -53,6 +53,12 @@ void onActivate(GtkApplication* gtkApplication, gpointer data) {
 void preferSoftwareRendering() {
   g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
   g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+  // Nothing in this process draws with GL then, yet GDK would open a GL
+  // display to choose its visuals and WebKit one to name a render device for
+  // the page; either loads the whole GL driver (with a software one, LLVM),
+  // costing start-up time and memory for nothing.
+  g_setenv("GDK_GL", "disable", FALSE);
+  g_setenv("WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/null", FALSE);
 }
 
 // The build places the brand image in the icon theme as a resource when it has one.

@@ -117,8 +117,10 @@ void MainWindow::present() {
 
 gboolean MainWindow::onFirstDraw(GtkWidget*, cairo_t*, gpointer data) {
   auto* self = static_cast<MainWindow*>(data);
-  // An idle source runs after the frame has been handed to the display.
-  self->pageLoad_.set(g_idle_add(loadPage, self));
+  // Queued from the draw, a source runs once the frame has been handed to
+  // the display. Not at idle priority: on a busy start the accessibility bus
+  // and other events kept an idle source waiting for hundreds of milliseconds.
+  self->pageLoad_.set(g_idle_add_full(G_PRIORITY_DEFAULT, loadPage, self, nullptr));
   return FALSE;
 }
 
