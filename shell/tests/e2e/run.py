@@ -1045,16 +1045,11 @@ class AccessibleTree:
 
     def wait_within(self, root, wanted, what, timeout=20):
         """Waits until every (role, name) in `wanted` is below the node `root` names; returns what is below it."""
-        deadline = time.monotonic() + timeout
-        while True:
+        def below():
             node = self.nodes().get(root)
-            held = self.under(node, keep=True) if node is not None else {}
-            missing = [item for item in wanted if item not in held]
-            if not missing:
-                return held
-            check(time.monotonic() < deadline,
-                  f"{what}: {missing} not under {root} in the accessibility tree; it holds {sorted(held)[:80]}")
-            time.sleep(0.3)
+            return self.under(node, keep=True) if node is not None else {}
+        return self._wait(below, wanted, lambda missing: f"{what}: {missing} not under {root} in the accessibility tree",
+                          timeout)
 
     def wait_gone(self, item, what, timeout=20):
         deadline = time.monotonic() + timeout
@@ -1064,14 +1059,18 @@ class AccessibleTree:
 
     def wait_for(self, wanted, what, timeout=20):
         """Waits until every (role, name) in `wanted` is in the tree; returns the tree's nodes."""
+        return self._wait(self.nodes, wanted, lambda missing: f"{what}: {missing} not in the accessibility tree",
+                          timeout)
+
+    @staticmethod
+    def _wait(read, wanted, describe, timeout):
         deadline = time.monotonic() + timeout
         while True:
-            nodes = self.nodes()
-            missing = [item for item in wanted if item not in nodes]
+            held = read()
+            missing = [item for item in wanted if item not in held]
             if not missing:
-                return nodes
-            check(time.monotonic() < deadline,
-                  f"{what}: {missing} not in the accessibility tree; it holds {sorted(nodes)[:80]}")
+                return held
+            check(time.monotonic() < deadline, f"{describe(missing)}; it holds {sorted(held)[:80]}")
             time.sleep(0.3)
 
 
