@@ -85,6 +85,21 @@ describe('visibleEntries', () => {
     expect(ids(visibleEntries(entries, view, text, key))).toEqual(expected);
   });
 
+  test('every key lists the entries as the comparison of two entries orders them', () => {
+    // Titles alike but for case, accents, spacing or number width; equal titles; equal times.
+    const titles = ['item 2', 'Item 10', 'Ítem 2', 'ITEM 02', 'item 2', 'Item 1', 'Zeta', 'zeta', 'Æble', 'ab', '10', '9', 'a-b', 'a b'];
+    const tricky = titles.map((title, i) =>
+      entry(`${(i * 5) % titles.length}`.padStart(2, '0'), {
+        title,
+        created: `2025-01-0${1 + (i % 3)}T00:00:00.000Z`,
+        updated: `2025-02-0${1 + (i % 2)}T00:00:00.000Z`,
+      }),
+    );
+    for (const key of ['title', 'reverse', 'updated', 'created', 'oldest', 'unknown']) {
+      expect([key, ids(visibleEntries([...tricky], 'all', '', key))]).toEqual([key, ids(sortEntries(tricky, key))]);
+    }
+  });
+
   test('a replaced document is sorted afresh, under the same key', () => {
     expect(ids(visibleEntries(entries, 'all', '', 'title'))).toEqual(['2', '4', '1']);
     const renamed = entries.map((e) => (e.id === '1' ? { ...e, title: 'Aardvark' } : e));

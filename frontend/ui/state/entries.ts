@@ -53,6 +53,48 @@ export function sortEntries(entries: readonly VaultEntry[], key: string): VaultE
   return [...entries].sort(order);
 }
 
+// The list's own sort compares keys worked out once per list, read from plain
+// arrays: JavaScriptCore reads a frozen array's elements through a slow path,
+// and its collator is costly per call, so each distinct title meets it some
+// log n times rather than each entry on every step of the sort. The order is
+// the comparators' above, exactly: ranks compare as the collator compares the
+// titles, and equal titles fall back to the same id comparison.
+function titleRanks(titles: readonly string[]): Int32Array {
+  const distinct = [...new Set(titles)].sort(names.compare);
+  const rankOf = new Map<string, number>();
+  let rank = 0;
+  for (let i = 0; i < distinct.length; i++) {
+    if (i > 0 && names.compare(distinct[i - 1]!, distinct[i]!) !== 0) rank++;
+    rankOf.set(distinct[i]!, rank);
+  }
+  const ranks = new Int32Array(titles.length);
+  for (let i = 0; i < titles.length; i++) ranks[i] = rankOf.get(titles[i]!)!;
+  return ranks;
+}
+
+function rankedPositions(entries: readonly VaultEntry[], key: string): number[] {
+  const count = entries.length;
+  const titles: string[] = [];
+  const id: string[] = [];
+  const positions: number[] = [];
+  for (let i = 0; i < count; i++) {
+    const entry = entries[i]!;
+    titles.push(entry.title);
+    id.push(entry.id);
+    positions.push(i);
+  }
+  const rank = titleRanks(titles);
+  const byRank = (a: number, b: number) => rank[a]! - rank[b]! || ids.compare(id[a]!, id[b]!);
+  if (key === 'reverse') return positions.sort((a, b) => rank[b]! - rank[a]! || ids.compare(id[a]!, id[b]!));
+  if (key !== 'updated' && key !== 'created' && key !== 'oldest') return positions.sort(byRank);
+  const time = entries.map((entry) => Date.parse(key === 'updated' ? entry.updated : entry.created));
+  const newest = key !== 'oldest';
+  return positions.sort((a, b) => {
+    const difference = newest ? time[b]! - time[a]! : time[a]! - time[b]!;
+    return (Number.isNaN(difference) ? 0 : difference) || byRank(a, b);
+  });
+}
+
 // What the list has worked out for one entries list: each key's order and each
 // category's part of it as positions in the list, the haystacks by position
 // (made at the first search, not before the first paint), and the last search.
@@ -93,7 +135,7 @@ type Order = (a: VaultEntry, b: VaultEntry) => number;
 function sortedPositions(entries: readonly VaultEntry[], work: Worked, order: Order, key: string): number[] {
   const before = work.from?.deref();
   const known = before === undefined ? undefined : worked.get(before)?.orders.get(key);
-  const sortAll = () => entries.map((_, i) => i).sort((a, b) => order(entries[a]!, entries[b]!));
+  const sortAll = () => rankedPositions(entries, key);
   if (known === undefined) return sortAll();
   const positions = new Map<VaultEntry, number>();
   for (let i = 0; i < entries.length; i++) positions.set(entries[i]!, i);
