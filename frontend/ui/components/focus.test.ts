@@ -1,16 +1,24 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { actionFallbacks, regainFocus, sectionOf } from './focus.ts';
+import { element } from './test-dom.ts';
 
 const rowIds = ['0b0e5c52-58b5-4c4e-9d1e-6a3c1d7e0a01', '0b0e5c52-58b5-4c4e-9d1e-6a3c1d7e0a02'];
 
 /** The page after an action: a pane with the entry's heading and a list with two rows, as asked. */
 function page({ heading = true, row = true } = {}) {
-  const rows = rowIds.map((id, at) => `<div class="item-row" data-entry-id="${id}"><button class="item-open" id="row-${at}">Open</button></div>`);
-  document.body.innerHTML = `
-    <main id="main"><input type="search" aria-label="Search vault">${row ? rows.join('') : ''}</main>
-    <aside id="password-entry-pane">${heading ? '<h2 class="entry-name" tabindex="-1">Mail</h2>' : ''}
-      <button id="control">Add bookmark</button><div inert><button id="inert">Edit</button></div>
-    </aside>`;
+  const rows = rowIds.map((id, at) =>
+    element('div', { class: 'item-row', 'data-entry-id': id }, element('button', { class: 'item-open', id: `row-${at}` }, 'Open')),
+  );
+  document.body.replaceChildren(
+    element('main', { id: 'main' }, element('input', { type: 'search', 'aria-label': 'Search vault' }), ...(row ? rows : [])),
+    element(
+      'aside',
+      { id: 'password-entry-pane' },
+      ...(heading ? [element('h2', { class: 'entry-name', tabindex: '-1' }, 'Mail')] : []),
+      element('button', { id: 'control' }, 'Add bookmark'),
+      element('div', { inert: '' }, element('button', { id: 'inert' }, 'Edit')),
+    ),
+  );
   const get = (selector: string) => document.querySelector<HTMLElement>(selector)!;
   return { get };
 }
@@ -56,10 +64,19 @@ describe('regainFocus after a vault action', () => {
 
 describe('sectionOf', () => {
   it('gives the summary of the collapsible section around a control, which takes the focus when the control goes', async () => {
-    document.body.innerHTML = `
-      <aside id="password-entry-pane"><h2 class="entry-name" tabindex="-1">Mail</h2>
-        <details open><summary>Password history · 1</summary><div><button id="control">Restore reviewed password</button></div></details>
-      </aside>`;
+    document.body.replaceChildren(
+      element(
+        'aside',
+        { id: 'password-entry-pane' },
+        element('h2', { class: 'entry-name', tabindex: '-1' }, 'Mail'),
+        element(
+          'details',
+          { open: '' },
+          element('summary', {}, 'Password history · 1'),
+          element('div', {}, element('button', { id: 'control' }, 'Restore reviewed password')),
+        ),
+      ),
+    );
     const control = document.querySelector('#control')!;
     const section = sectionOf(control);
     expect(section?.textContent).toBe('Password history · 1');

@@ -1,19 +1,18 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { pageEvents } from '../../shell-contract/index.ts';
+import { element } from './test-dom.ts';
 import { attachWindowDrag, type WindowDragAction } from './window-drag.ts';
 
 /** A header holding plain text beside the controls that keep their own presses. */
 function header() {
-  const element = (tag: string, text: string, attributes: Record<string, string> = {}) => {
-    const node = document.createElement(tag);
-    node.textContent = text;
-    for (const [name, value] of Object.entries(attributes)) node.setAttribute(name, value);
-    return node;
-  };
-  const tabs = element('div', '', { role: 'tablist' });
-  tabs.append(element('span', 't', { class: 'tab' }));
-  const node = document.createElement('div');
-  node.append(element('span', 'Passwords', { class: 'title' }), element('button', 'b'), element('a', 'a', { href: '#x' }), tabs);
+  const node = element(
+    'div',
+    {},
+    element('span', { class: 'title' }, 'Passwords'),
+    element('button', {}, 'b'),
+    element('a', { href: '#x' }, 'a'),
+    element('div', { role: 'tablist' }, element('span', { class: 'tab' }, 't')),
+  );
   document.body.append(node);
   return node;
 }
