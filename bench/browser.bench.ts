@@ -9,7 +9,7 @@ import { appFigures } from './app-figures.ts';
 import { generatorFigures } from './generator-figures.ts';
 import { report, type Figure } from './measure.ts';
 import { appName, databaseName } from '../frontend/vault/index.ts';
-import { chromium, chromiumArgs, frontend, serve, vite } from './browser-tools.ts';
+import { collectFailures, frontend, launchChromium, serve, vite } from './browser-tools.ts';
 
 const benchDir = join(frontend, '..', 'bench');
 const out = await mkdtemp(join(tmpdir(), 'kelvo-bench-page-'));
@@ -37,17 +37,11 @@ await vite.build({
 
 const server = await serve(out);
 const appServer = await serve(appOut);
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath: '/usr/bin/chromium',
-  args: chromiumArgs,
-});
+const context = await launchChromium(profile);
 try {
   const page = context.pages()[0] ?? (await context.newPage());
   const failures: string[] = [];
-  page.on('pageerror', (error) => failures.push(error.message));
-  page.on('console', (message) => {
-    if (message.text().includes('Content Security Policy')) failures.push(message.text());
-  });
+  collectFailures(page, failures);
   await page.goto(new URL('browser.bench.html', server.url).href);
   await page.waitForFunction(() => window.vaultBench !== undefined);
 
@@ -69,10 +63,7 @@ try {
 
   // A second page, so the product's origin and database are its own.
   const appPage = await context.newPage();
-  appPage.on('pageerror', (error) => failures.push(error.message));
-  appPage.on('console', (message) => {
-    if (message.text().includes('Content Security Policy')) failures.push(message.text());
-  });
+  collectFailures(appPage, failures);
   const app = await appFigures(appPage, appServer.url, databaseName(appName), 10_000, 7);
   report(app.kdf);
   report(app.unlock, { ratioTo: app.kdf, limit: 3 });

@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from '../frontend/e2e/tool-types.ts';
 import { appName, databaseName } from '../frontend/vault/index.ts';
-import { chromium, chromiumArgs, frontend, serve, vite } from './browser-tools.ts';
+import { collectFailures, frontend, launchChromium, serve, vite } from './browser-tools.ts';
 import { mixedRecord, storeRecord } from './app-figures.ts';
 import { benchMixedVault } from './vault-documents.ts';
 import { report, type Figure } from './measure.ts';
@@ -144,14 +144,11 @@ const appOut = await mkdtemp(join(tmpdir(), 'kelvo-bench-settings-app-'));
 const profile = await mkdtemp(join(tmpdir(), 'kelvo-bench-settings-profile-'));
 await vite.build({ root: frontend, configFile: join(frontend, 'vite.config.ts'), logLevel: 'warn', build: { outDir: appOut, emptyOutDir: true } });
 const server = await serve(appOut);
-const context = await chromium.launchPersistentContext(profile, { executablePath: '/usr/bin/chromium', args: chromiumArgs, acceptDownloads: true });
+const context = await launchChromium(profile, { acceptDownloads: true });
 try {
   const page = context.pages()[0] ?? (await context.newPage());
   const failures: string[] = [];
-  page.on('pageerror', (error) => failures.push(error.message));
-  page.on('console', (message) => {
-    if (message.text().includes('Content Security Policy')) failures.push(message.text());
-  });
+  collectFailures(page, failures);
   const name = databaseName(appName);
   const url = server.url;
   await page.goto(url);
