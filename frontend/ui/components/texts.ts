@@ -165,6 +165,18 @@ export const sortTexts = Object.freeze({
 });
 
 /** The generator panels of the login editor. */
+// Each separator has one name, in both generators' choices.
+const separatorLabels: Readonly<Record<string, string>> = Object.freeze({
+  '-': 'Hyphen ( - )',
+  ' ': 'Space',
+  _: 'Underscore ( _ )',
+  '.': 'Period ( . )',
+  '': 'None',
+});
+
+const separatorOptions = (values: readonly string[]) =>
+  Object.freeze(values.map((value) => Object.freeze({ value, label: separatorLabels[value]! })));
+
 export const generatorTexts = Object.freeze({
   toggle: (kind: string) => `Generate ${kind}`,
   title: Object.freeze({ password: 'Password generator', username: 'Username generator' }),
@@ -188,12 +200,7 @@ export const generatorTexts = Object.freeze({
   passphraseWords: 'Passphrase words',
   separator: 'Separator',
   passphraseSeparator: 'Passphrase separator',
-  passphraseSeparators: Object.freeze([
-    Object.freeze({ value: '-', label: 'Hyphen ( - )' }),
-    Object.freeze({ value: ' ', label: 'Space' }),
-    Object.freeze({ value: '_', label: 'Underscore ( _ )' }),
-    Object.freeze({ value: '.', label: 'Period ( . )' }),
-  ]),
+  passphraseSeparators: separatorOptions(['-', ' ', '_', '.']),
   capitalize: 'Capitalize words',
   addNumber: 'Add a number',
   wordListHint: 'Random words from EFF’s 7,776-word list.',
@@ -201,12 +208,7 @@ export const generatorTexts = Object.freeze({
   readable: 'Readable words',
   randomCharacters: 'Random characters',
   usernameSeparator: 'Username separator',
-  usernameSeparators: Object.freeze([
-    Object.freeze({ value: '.', label: 'Period ( . )' }),
-    Object.freeze({ value: '_', label: 'Underscore ( _ )' }),
-    Object.freeze({ value: '-', label: 'Hyphen ( - )' }),
-    Object.freeze({ value: '', label: 'None' }),
-  ]),
+  usernameSeparators: separatorOptions(['.', '_', '-', '']),
   trailingDigits: 'Trailing digits',
   usernameDigits: 'Username digits',
   usernameLength: 'Username length',
