@@ -27,6 +27,13 @@ function recoveryCopies(before: number, after: number, previous: string): Recove
   return copies;
 }
 
+// A task queued from an animation frame runs after that frame's paint; where
+// there are no frames (a worker, tests) the task runs next.
+function afterNextPaint(task: () => void): void {
+  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(() => setTimeout(task, 0));
+  else setTimeout(task, 0);
+}
+
 export class VaultKeeper {
   readonly #db: LocalStore;
   #state: Unlocked | null = null;
@@ -83,12 +90,12 @@ export class VaultKeeper {
       // A record that fails them fails again, and is reported, at unlock.
     }
     const checked = this.#checked;
-    // Decoded after the welcome screen has come up, and long before a passphrase
+    // Decoded once the welcome screen has been painted, long before a passphrase
     // is typed; an unlock that comes first decodes on its own.
     if (checked !== null) {
-      setTimeout(() => {
+      afterNextPaint(() => {
         if (this.#checked === checked && !this.#unlocking) decodeCheckedRecord(checked);
-      }, 0);
+      });
     }
     return seen !== null;
   }
