@@ -8,51 +8,21 @@ export function isUuid(value: string): boolean {
   return uuidPattern.test(value);
 }
 
-const zero = 48;
-
-// Two ASCII digits at `at` as a number, or -1.
-function twoDigits(text: string, at: number): number {
-  const high = text.charCodeAt(at) - zero;
-  const low = text.charCodeAt(at + 1) - zero;
-  return high >= 0 && high <= 9 && low >= 0 && low <= 9 ? high * 10 + low : -1;
-}
-
-function daysInMonth(year: number, month: number): number {
-  if (month === 2) return year % 4 === 0 && (year % 100 !== 0 || year % 400 === 0) ? 29 : 28;
-  return month === 4 || month === 6 || month === 9 || month === 11 ? 30 : 31;
-}
+// A calendar date and time of day, every month its own days; 29 February is
+// left to the leap year rule below. Patterns rather than character code
+// checks: they run as compiled code from the first call, and a vault is
+// checked once per page, before any of its script has warmed up.
+const timestampPattern =
+  /^\d{4}-(?:(?:0[13578]|1[02])-(?:0[1-9]|[12]\d|3[01])|(?:0[469]|11)-(?:0[1-9]|[12]\d|30)|02-(?:0[1-9]|1\d|2[0-8]))T(?:[01]\d|2[0-3]):[0-5]\d:[0-5]\d(?:\.\d+)?Z$/;
+const leapDayPattern = /^(\d{4})-02-29T(?:[01]\d|2[0-3]):[0-5]\d:[0-5]\d(?:\.\d+)?Z$/;
 
 /** YYYY-MM-DDTHH:MM:SS[.fraction]Z naming a real calendar date and time of day. */
 export function isTimestamp(value: string): boolean {
-  const length = value.length;
-  if (length < 20 || value.charCodeAt(length - 1) !== 90 /* Z */) return false;
-  if (
-    value.charCodeAt(4) !== 45 ||
-    value.charCodeAt(7) !== 45 ||
-    value.charCodeAt(10) !== 84 /* T */ ||
-    value.charCodeAt(13) !== 58 ||
-    value.charCodeAt(16) !== 58
-  ) {
-    return false;
-  }
-  if (length > 20) {
-    // A full stop and at least one digit before the Z.
-    if (length === 21 || value.charCodeAt(19) !== 46) return false;
-    for (let i = 20; i < length - 1; i++) {
-      const digit = value.charCodeAt(i) - zero;
-      if (digit < 0 || digit > 9) return false;
-    }
-  }
-  const century = twoDigits(value, 0);
-  const yearInCentury = twoDigits(value, 2);
-  const month = twoDigits(value, 5);
-  const day = twoDigits(value, 8);
-  const hours = twoDigits(value, 11);
-  const minutes = twoDigits(value, 14);
-  const seconds = twoDigits(value, 17);
-  if (century < 0 || yearInCentury < 0 || month < 1 || month > 12 || day < 1) return false;
-  if (day > daysInMonth(century * 100 + yearInCentury, month)) return false;
-  return hours >= 0 && hours <= 23 && minutes >= 0 && minutes <= 59 && seconds >= 0 && seconds <= 59;
+  if (timestampPattern.test(value)) return true;
+  const leapDay = leapDayPattern.exec(value);
+  if (leapDay === null) return false;
+  const year = Number(leapDay[1]);
+  return year % 4 === 0 && (year % 100 !== 0 || year % 400 === 0);
 }
 
 const webScheme = /^https?:\/\//i;

@@ -4,6 +4,7 @@ import { keeperMessages as m } from './action-messages.ts';
 import { applyAction, type VaultAction } from './actions.ts';
 import { newDocument, validateDocument } from './document.ts';
 import { checkRecord, decodeCheckedRecord, newVaultKey, openRecord, sealRecord, type CheckedRecord } from './envelope.ts';
+import { afterNextPaint } from './paint.ts';
 import { appName } from './schema.ts';
 import { readCurrent, replaceCurrent, type LocalStore, type RecoveryCopies } from './store.ts';
 import type { VaultDocument } from './types.ts';
@@ -25,13 +26,6 @@ function recoveryCopies(before: number, after: number, previous: string): Recove
   if (before !== 4 && after === 4) copies['before-entry-types'] = previous;
   if (before !== 5 && after === 5) copies['before-password-history'] = previous;
   return copies;
-}
-
-// A task queued from an animation frame runs after that frame's paint; where
-// there are no frames (a worker, tests) the task runs next.
-function afterNextPaint(task: () => void): void {
-  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(() => setTimeout(task, 0));
-  else setTimeout(task, 0);
 }
 
 export class VaultKeeper {

@@ -1,6 +1,6 @@
 import { render } from '@testing-library/svelte';
 import { beforeAll, expect, test, vi } from 'vitest';
-import { FakeBridge, prepareRecord, settle, unlockedFrame } from '../state/test-support.ts';
+import { FakeBridge, passphrase, prepareRecord, settle, startFrame, unlockedFrame } from '../state/test-support.ts';
 import AppFrame from './AppFrame.svelte';
 
 vi.setConfig({ testTimeout: 30_000 });
@@ -33,4 +33,34 @@ test('a lock that stops needing attention puts the focus on Return to edit', asy
   await settle();
   const button = container.querySelector('.privacy-cover button');
   expect([harness.frame.feedback.errorText !== '', button?.textContent, document.activeElement === button]).toEqual([true, 'Return to edit', true]);
+});
+
+test.each([
+  { typed: passphrase, opened: true },
+  { typed: 'not the passphrase at all', opened: false },
+])('the workspace drawn ahead of an unlock stays hidden until it opens (opens: $opened)', async ({ typed, opened }) => {
+  const harness = await startFrame(record);
+  const { container } = render(AppFrame, { frame: harness.frame });
+  await settle();
+  harness.frame.gate.passphrase = typed;
+  const unlocking = harness.frame.gate.openVault();
+  // Drawn while the key is derived, under the welcome screen and out of reach.
+  const shell = await vi.waitFor(() => {
+    const found = container.querySelector<HTMLElement>('.app-shell');
+    if (found === null) throw new Error('not drawn yet');
+    return found;
+  });
+  expect([shell.classList.contains('ahead'), shell.inert, shell.getAttribute('aria-hidden')]).toEqual([true, true, 'true']);
+  expect(container.querySelector('.welcome')).not.toBeNull();
+  expect(document.documentElement.hasAttribute('data-kelvo-workspace')).toBe(false);
+  await unlocking;
+  await settle();
+  const after = container.querySelector<HTMLElement>('.app-shell');
+  if (opened) {
+    expect([after === shell, after?.classList.contains('ahead'), after?.inert, after?.hasAttribute('aria-hidden')]).toEqual([true, false, false, false]);
+    expect(container.querySelector('.welcome')).toBeNull();
+    expect(document.documentElement.hasAttribute('data-kelvo-workspace')).toBe(true);
+  } else {
+    expect([after, container.querySelector('.welcome') !== null]).toEqual([null, true]);
+  }
 });

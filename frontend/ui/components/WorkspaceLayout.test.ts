@@ -8,6 +8,7 @@ const content = (name: string) => createRawSnippet(() => ({ render: () => `<p>${
 function layout(flags: { paneAvailable: boolean; paneOpen: boolean; settingsOpen: boolean }) {
   const onTogglePane = vi.fn();
   const view = render(WorkspaceLayout, {
+    ahead: false,
     phone: false,
     page: 'passwords',
     navigationVisible: true,

@@ -203,10 +203,11 @@ export function visibleEntries(entries: readonly VaultEntry[], view: ViewId, tex
  * itself when it stayed, and empty when nothing is left or it was not listed.
  */
 export function rowInPlaceOf(id: string, before: readonly Pick<VaultEntry, 'id'>[], after: readonly Pick<VaultEntry, 'id'>[]): string {
-  const listed = new Set(after.map((entry) => entry.id));
-  if (listed.has(id)) return id;
+  if (id === '') return '';
+  if (after.some((entry) => entry.id === id)) return id;
   const at = before.findIndex((entry) => entry.id === id);
   if (at < 0) return '';
+  const listed = new Set(after.map((entry) => entry.id));
   const next = before.slice(at + 1).find((entry) => listed.has(entry.id));
   const previous = before.slice(0, at).findLast((entry) => listed.has(entry.id));
   return (next ?? previous)?.id ?? '';

@@ -3,6 +3,7 @@
 // preference changes of the whole vault.
 import type { Clock } from '../../clipboard/index.ts';
 import {
+  afterNextPaint,
   appName,
   openLocalStore,
   securityOf,
@@ -54,6 +55,7 @@ export class ActionGate {
   #vaultExists = $state(false);
   #view = $state.raw<VaultDocument | null>(null);
   #busy = $state(false);
+  #opening = $state(false);
   /** The welcome form's passphrase field (bound by the form). */
   passphrase = $state('');
   /** The first-run form's confirmation field (bound by the form). */
@@ -91,6 +93,10 @@ export class ActionGate {
   /** A vault action is running; controls that would start another are disabled. */
   get busy(): boolean {
     return this.#busy;
+  }
+  /** An unlock or first run is under way (its key derivation takes a tenth of a second and more). */
+  get opening(): boolean {
+    return this.#opening;
   }
   /** The security preferences in force; the defaults while locked. */
   get security(): SecurityPreferences {
@@ -162,21 +168,27 @@ export class ActionGate {
     if (keeper === null) return Promise.resolve('dropped');
     const firstRun = !this.#vaultExists;
     return this.runVaultAction(async () => {
-      if (firstRun) {
-        if (passphrase !== confirmation) throw new Error(m.mismatch);
-        await keeper.create(passphrase);
-      } else {
-        try {
-          await keeper.unlock(passphrase);
-        } catch {
-          // Wrong passphrase, damaged or foreign record: one answer for all.
-          throw new Error(m.unlockFailed);
+      this.#opening = true;
+      try {
+        if (firstRun) {
+          if (passphrase !== confirmation) throw new Error(m.mismatch);
+          await keeper.create(passphrase);
+        } else {
+          try {
+            await keeper.unlock(passphrase);
+          } catch {
+            // Wrong passphrase, damaged or foreign record: one answer for all.
+            throw new Error(m.unlockFailed);
+          }
         }
+        this.refreshView();
+        this.#links.opened();
+      } finally {
+        this.#opening = false;
       }
-      this.refreshView();
-      this.#links.opened();
-      // Best effort: a refusal leaves the storage as it was.
-      Promise.resolve().then(this.#options.persist).catch(() => {});
+      // Best effort: a refusal leaves the storage as it was. Asked once the
+      // workspace has been painted, not ahead of it.
+      afterNextPaint(() => void Promise.resolve().then(this.#options.persist).catch(() => {}));
     });
   }
 

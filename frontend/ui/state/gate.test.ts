@@ -176,6 +176,7 @@ describe('openVault', () => {
       expect([frame.feedback.errorText, frame.gate.vaultExists, frame.gate.unlocked, frame.gate.passphrase]).toEqual(['', true, true, '']);
       expect(frame.gate.view?.entries).toEqual([]);
       expect(frame.lock.lastActivity).toBe(clock.current);
+      await settle();
       expect(harness.persists).toBe(1);
     },
   );

@@ -1,0 +1,21 @@
+// Work that may wait until the screen shows what the user just did.
+
+/**
+ * Runs the task in a task of its own after the next frame's paint (a task
+ * queued from an animation frame runs after that frame is painted); where
+ * there are no frames (a worker, tests) it runs next. Returns a cancel.
+ */
+export function afterNextPaint(task: () => void): () => void {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  if (typeof requestAnimationFrame !== 'function') {
+    timer = setTimeout(task, 0);
+    return () => clearTimeout(timer);
+  }
+  const frame = requestAnimationFrame(() => {
+    timer = setTimeout(task, 0);
+  });
+  return () => {
+    cancelAnimationFrame(frame);
+    clearTimeout(timer);
+  };
+}
