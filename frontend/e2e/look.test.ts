@@ -217,6 +217,12 @@ describe('the look', () => {
     const visible = { opacity: '1', 'pointer-events': 'auto' };
     expect(await actions()).toEqual(shown ? visible : { opacity: '0', 'pointer-events': 'none' });
     expect(await row('Mail').locator('.row-copy-button').first().evaluate((button) => getComputedStyle(button).width)).toBe(width);
+    // Rows stand one under the other at the height they are drawn, whatever the device makes of it.
+    const gaps = () =>
+      page()
+        .locator('.item-row')
+        .evaluateAll((rows) => rows.slice(1).map((row, i) => Math.round(row.getBoundingClientRect().top - rows[i]!.getBoundingClientRect().bottom)));
+    await expect.poll(async () => (await gaps()).filter((gap) => gap !== 0)).toEqual([]);
 
     // A mouse brings them out on hover and on focus inside the row.
     await row('Mail').hover();
