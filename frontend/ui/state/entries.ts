@@ -72,6 +72,34 @@ function titleRanks(titles: readonly string[]): Int32Array {
   return ranks;
 }
 
+// The title orders place each position by its rank in one pass, without a
+// comparison sort; only entries of equal titles are compared, by id.
+function byTitleRank(rank: Int32Array, id: readonly string[], descending: boolean): number[] {
+  const count = rank.length;
+  let top = 0;
+  for (let i = 0; i < count; i++) top = Math.max(top, rank[i]!);
+  const slot = (i: number) => (descending ? top - rank[i]! : rank[i]!);
+  // Where each rank's run begins, then the positions in document order within it.
+  const start = new Int32Array(top + 2);
+  for (let i = 0; i < count; i++) start[slot(i) + 1] = start[slot(i) + 1]! + 1;
+  for (let r = 1; r < start.length; r++) start[r] = start[r]! + start[r - 1]!;
+  const next = start.slice(0, top + 1);
+  const placed = new Array<number>(count);
+  for (let i = 0; i < count; i++) {
+    const r = slot(i);
+    placed[next[r]!] = i;
+    next[r] = next[r]! + 1;
+  }
+  for (let r = 0; r <= top; r++) {
+    const from = start[r]!;
+    const to = start[r + 1]!;
+    if (to - from < 2) continue;
+    const tied = placed.slice(from, to).sort((a, b) => ids.compare(id[a]!, id[b]!));
+    for (let k = 0; k < tied.length; k++) placed[from + k] = tied[k]!;
+  }
+  return placed;
+}
+
 function rankedPositions(entries: readonly VaultEntry[], key: string): number[] {
   const count = entries.length;
   const titles: string[] = [];
@@ -84,9 +112,8 @@ function rankedPositions(entries: readonly VaultEntry[], key: string): number[] 
     positions.push(i);
   }
   const rank = titleRanks(titles);
+  if (key !== 'updated' && key !== 'created' && key !== 'oldest') return byTitleRank(rank, id, key === 'reverse');
   const byRank = (a: number, b: number) => rank[a]! - rank[b]! || ids.compare(id[a]!, id[b]!);
-  if (key === 'reverse') return positions.sort((a, b) => rank[b]! - rank[a]! || ids.compare(id[a]!, id[b]!));
-  if (key !== 'updated' && key !== 'created' && key !== 'oldest') return positions.sort(byRank);
   const time = entries.map((entry) => Date.parse(key === 'updated' ? entry.updated : entry.created));
   const newest = key !== 'oldest';
   return positions.sort((a, b) => {
