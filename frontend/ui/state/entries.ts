@@ -104,19 +104,17 @@ function rankedPositions(entries: readonly VaultEntry[], key: string): number[] 
   const count = entries.length;
   const titles: string[] = [];
   const id: string[] = [];
-  const positions: number[] = [];
   for (let i = 0; i < count; i++) {
     const entry = entries[i]!;
     titles.push(entry.title);
     id.push(entry.id);
-    positions.push(i);
   }
   const rank = titleRanks(titles);
   if (key !== 'updated' && key !== 'created' && key !== 'oldest') return byTitleRank(rank, id, key === 'reverse');
   const byRank = (a: number, b: number) => rank[a]! - rank[b]! || ids.compare(id[a]!, id[b]!);
   const time = entries.map((entry) => Date.parse(key === 'updated' ? entry.updated : entry.created));
   const newest = key !== 'oldest';
-  return positions.sort((a, b) => {
+  return Array.from({ length: count }, (_, i) => i).sort((a, b) => {
     const difference = newest ? time[b]! - time[a]! : time[a]! - time[b]!;
     return (Number.isNaN(difference) ? 0 : difference) || byRank(a, b);
   });
