@@ -321,5 +321,10 @@ describe('the import panel', () => {
     expect(await panel().locator('.import-review').count()).toBe(0);
     const stored = (await openRecord(await storedRecord(page()))) as { entries: { title: string }[] };
     expect(stored.entries.map((entry) => entry.title)).toEqual(['Harbor Savings', 'Router admin', 'Ticket Desk', 'Item 12']);
+    // The list behind Settings shows the imported logins once it is back.
+    await page().getByRole('button', { name: 'Back to vault' }).click();
+    await expect
+      .poll(() => page().locator('.item-row .item-title').allTextContents())
+      .toEqual(['Harbor Savings', 'Item 12', 'Router admin', 'Ticket Desk']);
   });
 });
