@@ -1,3 +1,4 @@
+import { types } from 'node:util';
 import { describe, expect, test } from 'vitest';
 import type { VaultEntry } from '../../vault/index.ts';
 import { entriesInView, matchingEntries, rowInPlaceOf, sortEntries, visibleEntries, type ViewId } from './index.ts';
@@ -134,6 +135,36 @@ describe('visibleEntries', () => {
       expect(ids(visibleEntries(before, 'all', '', 'title'))).toEqual(['c', 'b', 'a']);
       open.title = 'Zulu';
       expect(ids(visibleEntries([...before], 'all', '', 'title'))).toEqual(['c', 'a', 'b']);
+    });
+  });
+
+  describe('a long list sorted afresh shows its first rows first, in the same order', () => {
+    const titles = ['item 2', 'Item 10', 'Ítem 2', 'ITEM 02', 'Zeta', 'zeta', 'Æble', 'ab', '10', '9', 'a-b', 'a b'];
+    const long = Array.from({ length: 1500 }, (_, i) =>
+      entry(`${(i * 7919) % 1500}`.padStart(4, '0'), {
+        title: `${titles[i % titles.length]} ${i % 37}`,
+        kind: i % 5 === 0 ? 'note' : 'login',
+        favorite: i % 3 === 0,
+        deleted: i % 11 === 0,
+        created: `2025-01-0${1 + (i % 7)}T00:00:00.000Z`,
+        updated: `2025-02-0${1 + (i % 5)}T00:00:00.000Z`,
+      }),
+    );
+    test.each(
+      ['title', 'reverse', 'updated', 'oldest', 'unknown'].flatMap((key) => (['all', 'favorites', 'trash'] as ViewId[]).map((view) => [key, view])),
+    )('%s in %s', (key, view) => {
+      // A list worked out before under another key only: nothing to take the order over from.
+      visibleEntries([entry('other')], 'all', '', 'not a key');
+      const expected = ids(sortEntries(entriesInView(long, view as ViewId), key));
+      const list = visibleEntries([...long], view as ViewId, '', key);
+      expect(types.isProxy(list)).toBe(true);
+      expect(list.length).toBe(expected.length);
+      expect(Array.from({ length: Math.min(40, list.length) }, (_, i) => list[i]!.id)).toEqual(expected.slice(0, 40));
+      expect(list[list.length - 1]!.id).toBe(expected.at(-1));
+      const far = expected.length - 2;
+      expect(list.findIndex((e) => e.id === expected[far])).toBe(far);
+      expect(ids(list)).toEqual(expected);
+      expect([...list].map((e) => e.id)).toEqual(expected);
     });
   });
 

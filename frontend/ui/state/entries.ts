@@ -1,5 +1,5 @@
 // Which entries the list shows and in which order.
-import type { VaultEntry } from '../../vault/index.ts';
+import { afterNextPaint, type VaultEntry } from '../../vault/index.ts';
 import type { ViewId } from './categories.ts';
 import type { SortKey } from './sort-keys.ts';
 
@@ -39,7 +39,9 @@ function byTime(a: string, b: string): number {
 const byName = (a: VaultEntry, b: VaultEntry) => names.compare(a.title, b.title);
 const byId = (a: VaultEntry, b: VaultEntry) => ids.compare(a.id, b.id);
 
-const orders: Record<SortKey, (a: VaultEntry, b: VaultEntry) => number> = {
+type Order = (a: VaultEntry, b: VaultEntry) => number;
+
+const orders: Record<SortKey, Order> = {
   title: (a, b) => byName(a, b) || byId(a, b),
   reverse: (a, b) => byName(b, a) || byId(a, b),
   updated: (a, b) => byTime(b.updated, a.updated) || byName(a, b) || byId(a, b),
@@ -47,10 +49,11 @@ const orders: Record<SortKey, (a: VaultEntry, b: VaultEntry) => number> = {
   oldest: (a, b) => byTime(a.created, b.created) || byName(a, b) || byId(a, b),
 };
 
+const orderOf = (key: string): Order => (Object.hasOwn(orders, key) ? orders[key as SortKey] : orders.title);
+
 /** A new list in the order of the sort key (any unknown key sorts by name); the input stays as it was. */
 export function sortEntries(entries: readonly VaultEntry[], key: string): VaultEntry[] {
-  const order = Object.hasOwn(orders, key) ? orders[key as SortKey] : orders.title;
-  return [...entries].sort(order);
+  return [...entries].sort(orderOf(key));
 }
 
 // The list's own sort compares keys worked out once per list, read from plain
@@ -148,7 +151,12 @@ function workedFor(entries: readonly VaultEntry[]): Worked {
   return found;
 }
 
-type Order = (a: VaultEntry, b: VaultEntry) => number;
+/** The key's order of the list worked out before this one, if there is one. */
+function knownOrder(work: Worked, key: string): { before: readonly VaultEntry[]; order: readonly number[] } | undefined {
+  const before = work.from?.deref();
+  const order = before === undefined ? undefined : worked.get(before)?.orders.get(key);
+  return order === undefined ? undefined : { before: before!, order };
+}
 
 /**
  * The positions of `entries` in the key's order, taken over from an earlier
@@ -158,17 +166,17 @@ type Order = (a: VaultEntry, b: VaultEntry) => number;
  * comparisons after an edit or an import.
  */
 function sortedPositions(entries: readonly VaultEntry[], work: Worked, order: Order, key: string): number[] {
-  const before = work.from?.deref();
-  const known = before === undefined ? undefined : worked.get(before)?.orders.get(key);
   const sortAll = () => rankedPositions(entries, key);
-  if (known === undefined) return sortAll();
+  const taken = knownOrder(work, key);
+  if (taken === undefined) return sortAll();
+  const { before, order: known } = taken;
   const positions = new Map<VaultEntry, number>();
   for (let i = 0; i < entries.length; i++) positions.set(entries[i]!, i);
   // The same entry twice in one list: nothing to take over safely.
   if (positions.size !== entries.length) return sortAll();
   const kept: number[] = [];
   for (const i of known) {
-    const entry = before![i]!;
+    const entry = before[i]!;
     const position = positions.get(entry);
     if (position === undefined || !Object.isFrozen(entry)) continue;
     kept.push(position);
@@ -191,7 +199,7 @@ function sortedPositions(entries: readonly VaultEntry[], work: Worked, order: Or
 function shownPositions(entries: readonly VaultEntry[], work: Worked, view: ViewId, key: string): readonly number[] {
   let sorted = work.orders.get(key);
   if (sorted === undefined) {
-    sorted = sortedPositions(entries, work, Object.hasOwn(orders, key) ? orders[key as SortKey] : orders.title, key);
+    sorted = sortedPositions(entries, work, orderOf(key), key);
     work.orders.set(key, sorted);
   }
   const viewKey = `${key}\n${view}`;
@@ -208,8 +216,11 @@ function shownPositions(entries: readonly VaultEntry[], work: Worked, view: View
  * key's order. The order is worked out once per entries list and key, so the
  * list must be replaced, not changed, when an entry changes.
  */
-export function visibleEntries(entries: readonly VaultEntry[], view: ViewId, text: string, key: string): VaultEntry[] {
+export function visibleEntries(entries: readonly VaultEntry[], view: ViewId, text: string, key: string): readonly VaultEntry[] {
   const work = workedFor(entries);
+  if (text === '' && entries.length > orderLaterFrom && !work.orders.has(key) && knownOrder(work, key) === undefined) {
+    return firstRowsFirst(entries, work, view, key);
+  }
   const shown = shownPositions(entries, work, view, key);
   if (text === '') return shown.map((i) => entries[i]!);
   const haystacks = (work.haystacks ??= entries.map(haystack));
@@ -220,6 +231,57 @@ export function visibleEntries(entries: readonly VaultEntry[], view: ViewId, tex
   const matches = candidates.filter((i) => haystacks[i]!.includes(needle));
   work.last = { shown, needle, matches };
   return matches.map((i) => entries[i]!);
+}
+
+// A long list sorted afresh (an unlock, another sort key) shows its first
+// screen before the rest of its order is worked out: the first rows are picked
+// in one pass, and the whole order follows a frame later, or at once when
+// anything reads past them.
+const orderLaterFrom = 1000;
+/** More rows than any screen shows with its margin. */
+const firstRowCount = 128;
+
+/** The first `count` positions in the order, picked without ordering the rest. */
+function firstInOrder(positions: readonly number[], count: number, before: (a: number, b: number) => number): number[] {
+  const first: number[] = [];
+  for (const p of positions) {
+    if (first.length === count && before(p, first[count - 1]!) >= 0) continue;
+    let low = 0;
+    let high = first.length;
+    while (low < high) {
+      const mid = (low + high) >> 1;
+      if (before(p, first[mid]!) < 0) high = mid;
+      else low = mid + 1;
+    }
+    first.splice(low, 0, p);
+    if (first.length > count) first.pop();
+  }
+  return first;
+}
+
+function firstRowsFirst(entries: readonly VaultEntry[], work: Worked, view: ViewId, key: string): readonly VaultEntry[] {
+  const order = orderOf(key);
+  const inPlace: number[] = [];
+  for (let i = 0; i < entries.length; i++) if (inView(entries[i]!, view)) inPlace.push(i);
+  const first = firstInOrder(inPlace, firstRowCount, (a, b) => order(entries[a]!, entries[b]!)).map((i) => entries[i]!);
+  let whole: readonly VaultEntry[] | null = null;
+  const all = () => (whole ??= shownPositions(entries, work, view, key).map((i) => entries[i]!));
+  // A frame after the first rows show, so that their frame and the input right after it go first.
+  afterNextPaint(() => afterNextPaint(all));
+  // Reads within the first rows are answered from them; any other read is the whole list's.
+  return new Proxy(new Array<VaultEntry>(inPlace.length), {
+    get(_target, property) {
+      if (property === 'length') return inPlace.length;
+      if (typeof property === 'string') {
+        const index = Number(property);
+        if (Number.isInteger(index) && index >= 0 && index < first.length && String(index) === property) return first[index];
+      }
+      return Reflect.get(all(), property);
+    },
+    has: (_target, property) => Reflect.has(all(), property),
+    ownKeys: () => Reflect.ownKeys(all()),
+    getOwnPropertyDescriptor: (_target, property) => Reflect.getOwnPropertyDescriptor(all(), property),
+  });
 }
 
 /**
