@@ -59,6 +59,19 @@ export function validateDocument(value: unknown): VaultDocument {
   return document;
 }
 
+/**
+ * The document's JSON text, as JSON.stringify writes it. A frozen array sends
+ * V8's serialiser down its slow path for the whole text (twice the time on a
+ * full vault), so the arrays are given to it as fresh copies; objects frozen
+ * stay as they are, and members keep their order.
+ */
+export function documentJson(document: VaultDocument): string {
+  const entries = document.entries.map((entry) =>
+    entry.passwordHistory === undefined ? entry : { ...entry, passwordHistory: [...entry.passwordHistory] },
+  );
+  return JSON.stringify({ ...document, entries });
+}
+
 /** The document is one this module returned, so deeply frozen and unchanged since. */
 export function isValidatedDocument(value: unknown): value is VaultDocument {
   return typeof value === 'object' && value !== null && validated.has(value);

@@ -66,6 +66,18 @@ describe('sealing and opening', () => {
     expect((await openRecord(checked, 'passwords', passphrase)).vault).toEqual(opened.vault);
   });
 
+  test('the plaintext is the validated document exactly as JSON writes it', async () => {
+    const history = [{ password: 'older secret', at: '2025-01-02T03:04:05.000Z' }];
+    const full = documentOf(5, [entryOf(5, 'login', { passwordHistory: history }), entryOf(5, 'card'), entryOf(5)]);
+    const envelope = await sealDocument(full, key, salt, 'passwords');
+    const plaintext = await crypto.subtle.decrypt(
+      { name: 'AES-GCM', iv: Buffer.from(envelope.iv, 'base64'), additionalData: envelopeAssociatedData('passwords', salt) },
+      key,
+      Buffer.from(envelope.ciphertext, 'base64'),
+    );
+    expect(new TextDecoder().decode(plaintext)).toBe(JSON.stringify(validateDocument(full)));
+  });
+
   test('the record text is the envelope as JSON writes it', async () => {
     const app = 'pass "words" \\ \u2028';
     const record = await sealRecord(document, key, salt, app);

@@ -3,7 +3,7 @@
 // crypto failure itself stays opaque.
 import { decodeBase64, encodeBase64 } from './base64.ts';
 import { isPlainObject } from './formats.ts';
-import { validateDocument } from './document.ts';
+import { documentJson, validateDocument } from './document.ts';
 import { envelopeMessages as m } from './messages.ts';
 import type { VaultDocument } from './types.ts';
 
@@ -101,7 +101,7 @@ export async function newVaultKey(passphrase: string): Promise<VaultKey> {
 }
 
 async function seal(document: unknown, key: CryptoKey, salt: string, app: string): Promise<{ iv: string; ciphertext: string }> {
-  const plaintext = utf8Bytes(JSON.stringify(validateDocument(document)));
+  const plaintext = utf8Bytes(documentJson(validateDocument(document)));
   if (plaintext.length > maxPlaintextBytes) throw new Error(m.vaultFull);
   // A record with a salt it cannot be read back with would lose the vault.
   decodeSalt(salt);
