@@ -1,6 +1,7 @@
 // Which entries the list shows and in which order.
 import { afterNextPaint, type VaultEntry } from '../../vault/index.ts';
 import type { ViewId } from './categories.ts';
+import { titleCollator as names } from './collators.ts';
 import type { SortKey } from './sort-keys.ts';
 
 function inView(entry: VaultEntry, view: ViewId): boolean {
@@ -28,7 +29,6 @@ export function matchingEntries(entries: readonly VaultEntry[], text: string): V
 }
 
 // One collator for all comparisons: a collator per call is some 30 times slower.
-const names = new Intl.Collator(undefined, { numeric: true, sensitivity: 'base' });
 const ids = new Intl.Collator();
 
 function byTime(a: string, b: string): number {

@@ -1,7 +1,6 @@
 // The password reuse review: logins that share one password, grouped.
 import type { VaultEntry } from '../../vault/index.ts';
-
-const titles = new Intl.Collator(undefined, { numeric: true, sensitivity: 'base' });
+import { titleCollator as titles } from './collators.ts';
 
 function byTitle(a: VaultEntry, b: VaultEntry): number {
   return titles.compare(a.title, b.title) || (a.id < b.id ? -1 : a.id > b.id ? 1 : 0);
