@@ -12,7 +12,7 @@ import { isPlainObject, isTimestamp, isUuid, isWebsite } from './formats.ts';
 import { allEntryKinds, isTableKind, kindFields } from './kinds.ts';
 import { checkFieldMessage, documentMessages as m } from './messages.ts';
 import { clipboardSecondsOptions, idleSecondsOptions, remaskSecondsOptions, themes } from './preferences.ts';
-import type { VaultDocument, VaultVersion } from './types.ts';
+import type { PasswordHistoryItem, VaultDocument, VaultVersion } from './types.ts';
 
 export const appName = 'passwords';
 
@@ -199,6 +199,11 @@ function documentRules(version: VaultVersion, document: unknown, report: Report)
   if (duplicate) report(m.duplicates);
 }
 
+// Shared by every entry without fields or without history: most of a vault's
+// entries, and freezing a value costs JavaScriptCore a new shape each time.
+const noFields: Record<string, string> = Object.freeze({});
+const noHistory: PasswordHistoryItem[] = Object.freeze([]) as unknown as PasswordHistoryItem[];
+
 // Only for a document that passed: trims the titles of its new entries, copies
 // their `fields`, the one member the schema passes through by reference, and
 // freezes everything the schema built.
@@ -207,8 +212,9 @@ export function finish(document: VaultDocument): VaultDocument {
   for (const entry of document.entries) {
     if (passedEntries.has(entry)) continue;
     entry.title = entry.title.trim();
-    if (entry.fields !== undefined) entry.fields = Object.freeze({ ...entry.fields });
-    if (entry.passwordHistory !== undefined) {
+    if (entry.fields !== undefined) entry.fields = hasOwnMembers(entry.fields) ? Object.freeze({ ...entry.fields }) : noFields;
+    if (entry.passwordHistory?.length === 0) entry.passwordHistory = noHistory;
+    else if (entry.passwordHistory !== undefined) {
       for (const item of entry.passwordHistory) Object.freeze(item);
       Object.freeze(entry.passwordHistory);
     }
