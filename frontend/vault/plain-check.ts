@@ -9,7 +9,7 @@
 import { isPlainObject, isTimestamp, isUuid, isWebsite } from './formats.ts';
 import { allEntryKinds } from './kinds.ts';
 import { clipboardSecondsOptions, idleSecondsOptions, remaskSecondsOptions, themes } from './preferences.ts';
-import { appName, entryLimits, finish, hasPassed, isTitle, kindProblems } from './schema.ts';
+import { appName, entryLimits, finish, hasPassed, isTitle, kindProblems, noHistory } from './schema.ts';
 import type { PasswordHistoryItem, SecurityPreferences, VaultDocument, VaultEntry, VaultPreferences, VaultVersion } from './types.ts';
 
 const baseKinds: readonly unknown[] = Object.freeze(['login', 'note']);
@@ -27,8 +27,10 @@ const isTime = (value: unknown): value is string => typeof value === 'string' &&
 
 function plainHistory(value: unknown): PasswordHistoryItem[] | null {
   if (!Array.isArray(value) || value.length > entryLimits.historyItems) return null;
+  if (value.length === 0) return noHistory;
   const items: PasswordHistoryItem[] = [];
-  for (const item of value as unknown[]) {
+  for (let i = 0; i < value.length; i++) {
+    const item: unknown = value[i];
     if (!isPlainObject(item) || memberCount(item) !== 2) return null;
     const { password, at } = item;
     if (typeof password !== 'string' || password.length < 1 || password.length > entryLimits.historyPassword) return null;
@@ -115,7 +117,8 @@ export function plainDocument(value: Record<string, unknown>, version: VaultVers
   if (preferences === null) return null;
   const entries: VaultEntry[] = [];
   const ids = new Set<string>();
-  for (const entry of source as unknown[]) {
+  for (let i = 0; i < source.length; i++) {
+    const entry: unknown = source[i];
     // Passed at this version before and frozen since: shared as it is.
     const plain = hasPassed(entry, version) ? (entry as VaultEntry) : plainEntry(entry, version);
     if (plain === null || ids.has(plain.id)) return null;

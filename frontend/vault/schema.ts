@@ -202,7 +202,7 @@ function documentRules(version: VaultVersion, document: unknown, report: Report)
 // Shared by every entry without fields or without history: most of a vault's
 // entries, and freezing a value costs JavaScriptCore a new shape each time.
 const noFields: Record<string, string> = Object.freeze({});
-const noHistory: PasswordHistoryItem[] = Object.freeze([]) as unknown as PasswordHistoryItem[];
+export const noHistory: PasswordHistoryItem[] = Object.freeze([]) as unknown as PasswordHistoryItem[];
 
 // Only for a document that passed: trims the titles of its new entries, copies
 // their `fields`, the one member the schema passes through by reference, and
