@@ -108,6 +108,16 @@ function openScratch(): Promise<IDBDatabase> {
   });
 }
 
+const base64 = (bytes: Uint8Array) => (bytes as Uint8Array & { toBase64(): string }).toBase64();
+
+/** A record of the vault's shape around the given ciphertext. */
+function recordOf(iv: Uint8Array, ciphertext: Uint8Array): string {
+  return (
+    `{"version":1,"app":"${appName}","kdf":"PBKDF2-SHA256","iterations":600000,` +
+    `"salt":"AAECAwQFBgcICQoLDA0ODw==","iv":"${base64(iv)}","ciphertext":"${base64(ciphertext)}"}`
+  );
+}
+
 function put(db: IDBDatabase, value: string): Promise<void> {
   return new Promise((resolve, reject) => {
     const transaction = db.transaction('records', 'readwrite');
@@ -123,8 +133,7 @@ async function saveFigures(count: number): Promise<Figure[]> {
   const keeper = new VaultKeeper(db);
   await keeper.unlock(passphrase);
   const document = keeper.copyVault();
-  const record = keeper.envelope;
-  if (document === null || record === null) throw new Error('not unlocked');
+  if (document === null) throw new Error('not unlocked');
 
   const scratch = await openScratch();
   const key = await crypto.subtle.importKey('raw', crypto.getRandomValues(new Uint8Array(32)), 'AES-GCM', false, ['encrypt']);
@@ -134,7 +143,7 @@ async function saveFigures(count: number): Promise<Figure[]> {
   let round = 0;
   const figures = await alternating(
     [
-      `floor: stringify + encrypt + put, ${count} logins`,
+      `floor: stringify + encrypt + base64 + put, ${count} logins`,
       async () => {
         // Encoded the fastest way, as the vault does (all ASCII here):
         // TextEncoder.encode takes several times longer on texts this long.
@@ -142,10 +151,9 @@ async function saveFigures(count: number): Promise<Figure[]> {
         const plain = new Uint8Array(json.length);
         new TextEncoder().encodeInto(json, plain);
         const iv = crypto.getRandomValues(new Uint8Array(12));
-        await crypto.subtle.encrypt({ name: 'AES-GCM', iv }, key, plain);
-        // The record itself: a text of one repeated letter is stored
-        // compressed, and its put costs a fraction of a real record's.
-        await put(scratch, record);
+        const sealed = await crypto.subtle.encrypt({ name: 'AES-GCM', iv }, key, plain);
+        // Its record, as any save writes it: the ciphertext in base64 inside the envelope.
+        await put(scratch, recordOf(iv, new Uint8Array(sealed)));
       },
     ],
     [

@@ -24,7 +24,7 @@ declare global {
       /** Arms a timing from the next click to the download link's click. */
       armDownload(): void;
       result(): Promise<number>;
-      floor(json: string, record: string): Promise<number>;
+      floor(json: string): Promise<number>;
     };
   }
 }
@@ -81,8 +81,9 @@ function install(): void {
       });
     },
     result: () => pending,
-    // What any save of this document costs: stringify, encode, encrypt, one put of its record.
-    async floor(json, record) {
+    // What any save of this document costs: stringify, encode, encrypt, and one
+    // put of its record, whose ciphertext member is the base64 of what was encrypted.
+    async floor(json) {
       const document = JSON.parse(json) as unknown;
       const key = await crypto.subtle.importKey('raw', crypto.getRandomValues(new Uint8Array(32)), 'AES-GCM', false, ['encrypt']);
       const db = await new Promise<IDBDatabase>((resolve, reject) => {
@@ -95,7 +96,10 @@ function install(): void {
       const text = JSON.stringify(document);
       const plain = new Uint8Array(text.length * 3);
       const { written } = new TextEncoder().encodeInto(text, plain);
-      await crypto.subtle.encrypt({ name: 'AES-GCM', iv: crypto.getRandomValues(new Uint8Array(12)) }, key, plain.subarray(0, written));
+      const iv = crypto.getRandomValues(new Uint8Array(12));
+      const sealed = await crypto.subtle.encrypt({ name: 'AES-GCM', iv }, key, plain.subarray(0, written));
+      const base64 = (bytes: Uint8Array) => (bytes as Uint8Array & { toBase64(): string }).toBase64();
+      const record = `{"version":1,"app":"passwords","kdf":"PBKDF2-SHA256","iterations":600000,"salt":"AAECAwQFBgcICQoLDA0ODw==","iv":"${base64(iv)}","ciphertext":"${base64(new Uint8Array(sealed))}"}`;
       await new Promise<void>((resolve, reject) => {
         const transaction = db.transaction('records', 'readwrite');
         transaction.objectStore('records').put(record, 'record');
@@ -207,9 +211,9 @@ try {
     const status = await page.locator('.import-panel [role="status"]').textContent();
     if (status !== '500 logins saved in this encrypted vault.') throw new Error(`import failed: ${status}`);
     // The floor in the same page: a document of the imported size saved without the app.
-    floors.push(await page.evaluate(([json, record]) => window.settingsBench!.floor(json, record), [floorJson, full] as const));
+    floors.push(await page.evaluate((json) => window.settingsBench!.floor(json), floorJson));
   }
-  const floor = medianOf('floor: stringify + encrypt + put, 10000 mixed entries (product page)', floors);
+  const floor = medianOf('floor: stringify + encrypt + base64 + put, 10000 mixed entries (product page)', floors);
   report(floor);
   report(medianOf('import 500 logins into 9500 → status painted', imports), { ratioTo: floor, limit: 2 });
   if (failures.length > 0) throw new Error(`The product page failed:\n${failures.join('\n')}`);
