@@ -154,8 +154,9 @@ function workedFor(entries: readonly VaultEntry[]): Worked {
 /** The key's order of the list worked out before this one, if there is one. */
 function knownOrder(work: Worked, key: string): { before: readonly VaultEntry[]; order: readonly number[] } | undefined {
   const before = work.from?.deref();
-  const order = before === undefined ? undefined : worked.get(before)?.orders.get(key);
-  return order === undefined ? undefined : { before: before!, order };
+  if (before === undefined) return undefined;
+  const order = worked.get(before)?.orders.get(key);
+  return order === undefined ? undefined : { before, order };
 }
 
 /**
@@ -165,7 +166,8 @@ function knownOrder(work: Worked, key: string): { before: readonly VaultEntry[];
  * result as a whole sort, since every order is total, at a fraction of the
  * comparisons after an edit or an import.
  */
-function sortedPositions(entries: readonly VaultEntry[], work: Worked, order: Order, key: string): number[] {
+function sortedPositions(entries: readonly VaultEntry[], work: Worked, key: string): number[] {
+  const order = orderOf(key);
   const sortAll = () => rankedPositions(entries, key);
   const taken = knownOrder(work, key);
   if (taken === undefined) return sortAll();
@@ -199,7 +201,7 @@ function sortedPositions(entries: readonly VaultEntry[], work: Worked, order: Or
 function shownPositions(entries: readonly VaultEntry[], work: Worked, view: ViewId, key: string): readonly number[] {
   let sorted = work.orders.get(key);
   if (sorted === undefined) {
-    sorted = sortedPositions(entries, work, orderOf(key), key);
+    sorted = sortedPositions(entries, work, key);
     work.orders.set(key, sorted);
   }
   const viewKey = `${key}\n${view}`;
