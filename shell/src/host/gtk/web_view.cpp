@@ -69,7 +69,9 @@ WebViewParts createWebView(const AppContext& context) {
   parts.webContext = adopt(webkit_web_context_new_with_website_data_manager(profile.get()));
   // Off by default in this API version; it must be on before the first view.
   webkit_web_context_set_sandbox_enabled(parts.webContext.get(), TRUE);
-  webkit_web_context_set_cache_model(parts.webContext.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  // The viewer model turns the page's memory cache off, so the font the page
+  // preloads would be fetched a second time once the first layout asks for it.
+  webkit_web_context_set_cache_model(parts.webContext.get(), WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
   registerApplicationScheme(parts.webContext.get(), context);
 
   parts.content = adopt(webkit_user_content_manager_new());
