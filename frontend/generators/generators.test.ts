@@ -26,18 +26,18 @@ const letters = Array.from({ length: 26 }, (_, i) => String.fromCharCode(65 + i)
 
 describe('word lists', () => {
   it('holds the published large list in order', () => {
-    expect(wordList).toHaveLength(7776);
-    expect(wordList[0]).toBe('abacus');
-    expect(wordList[7775]).toBe('zoom');
-    expect(wordList.filter((word) => word.includes('-'))).toEqual(['drop-down', 'felt-tip', 't-shirt', 'yo-yo']);
-    expect(wordList.every((word) => /^[a-z-]{3,9}$/.test(word))).toBe(true);
-    expect(new Set(wordList).size).toBe(7776);
+    expect(wordList()).toHaveLength(7776);
+    expect(wordList()[0]).toBe('abacus');
+    expect(wordList()[7775]).toBe('zoom');
+    expect(wordList().filter((word) => word.includes('-'))).toEqual(['drop-down', 'felt-tip', 't-shirt', 'yo-yo']);
+    expect(wordList().every((word) => /^[a-z-]{3,9}$/.test(word))).toBe(true);
+    expect(new Set(wordList()).size).toBe(7776);
   });
 
   it('keeps the plain words of up to six letters for usernames', () => {
-    expect(shortWordList).toHaveLength(2848);
-    expect(shortWordList.every((word) => /^[a-z]{3,6}$/.test(word))).toBe(true);
-    expect(shortWordList).toEqual(wordList.filter((word) => shortWordList.includes(word)));
+    expect(shortWordList()).toHaveLength(2848);
+    expect(shortWordList().every((word) => /^[a-z]{3,6}$/.test(word))).toBe(true);
+    expect(shortWordList()).toEqual(wordList().filter((word) => shortWordList().includes(word)));
   });
 });
 
@@ -140,7 +140,7 @@ describe('generatePassphrase', () => {
   });
 
   it('capitalises only the first letter and attaches the digit to the last word', () => {
-    const tShirt = wordList.indexOf('t-shirt');
+    const tShirt = wordList().indexOf('t-shirt');
     scriptRandom([tShirt, 0, 0, 0, 0, 0, 7775, 7]);
     expect(generatePassphrase({ words: 7, separator: ' ', capitalize: true, number: true })).toBe(
       'T-shirt Abacus Abacus Abacus Abacus Abacus Zoom7',
@@ -151,8 +151,8 @@ describe('generatePassphrase', () => {
     for (let i = 0; i < 200; i++) {
       const words = generatePassphrase({ separator: '_', number: true }).split('_');
       expect(words).toHaveLength(6);
-      expect(words.slice(0, 5).every((word) => wordList.includes(word))).toBe(true);
-      expect(wordList).toContain(words[5]!.slice(0, -1));
+      expect(words.slice(0, 5).every((word) => wordList().includes(word))).toBe(true);
+      expect(wordList()).toContain(words[5]!.slice(0, -1));
       expect(words[5]).toMatch(/[a-z]\d$/);
     }
   });
@@ -179,19 +179,19 @@ describe('generateUsername', () => {
       const name = generateUsername();
       const match = /^([a-z]{3,6})\.([a-z]{3,6})(\d{4})$/.exec(name);
       expect(match, name).not.toBeNull();
-      expect(shortWordList).toContain(match![1]);
-      expect(shortWordList).toContain(match![2]);
+      expect(shortWordList()).toContain(match![1]);
+      expect(shortWordList()).toContain(match![2]);
     }
   });
 
   it('runs two words together when asked for no separator and no digits', () => {
     scriptRandom([0, 2847]);
-    expect(generateUsername({ separator: '', digits: 0 })).toBe(shortWordList[0]! + shortWordList[2847]!);
+    expect(generateUsername({ separator: '', digits: 0 })).toBe(shortWordList()[0]! + shortWordList()[2847]!);
   });
 
   it('capitalises both words and keeps leading zero digits', () => {
     scriptRandom([0, 0, 0, 9, 0]);
-    const word = shortWordList[0]!;
+    const word = shortWordList()[0]!;
     const capital = word[0]!.toUpperCase() + word.slice(1);
     expect(generateUsername({ capitalize: true, separator: '-', digits: 3 })).toBe(`${capital}-${capital}090`);
   });

@@ -12,8 +12,9 @@ export function generatePassphrase(options: Partial<PassphraseOptions> = {}): st
   requireRange(settings.words, 6, 10, 'words');
   if (!passphraseSeparators.includes(settings.separator)) throw new Error('Choose a supported word separator.');
 
-  const words = Array.from(uniformIndices(wordList.length, settings.words), (index) => {
-    const word = wordList[index]!;
+  const list = wordList();
+  const words = Array.from(uniformIndices(list.length, settings.words), (index) => {
+    const word = list[index]!;
     return settings.capitalize ? capitalizeFirst(word) : word;
   });
   if (settings.number) words[words.length - 1] += String(uniformIndex(10));

@@ -22,8 +22,9 @@ export function generateUsername(options: Partial<UsernameOptions> = {}): string
   requireRange(settings.digits, 0, 6, 'digits');
   if (!usernameSeparators.includes(settings.separator)) throw new Error('Choose a supported username separator.');
 
-  const words = Array.from(uniformIndices(shortWordList.length, 2), (index) => {
-    const word = shortWordList[index]!;
+  const list = shortWordList();
+  const words = Array.from(uniformIndices(list.length, 2), (index) => {
+    const word = list[index]!;
     return settings.capitalize ? capitalizeFirst(word) : word;
   });
   return words.join(settings.separator) + uniformIndices(10, settings.digits).join('');
