@@ -1,5 +1,25 @@
-// Collators shared by every list that orders by title: one per option set,
-// since each is costly to make.
+// Collators shared by every list that orders by title or id: one per option
+// set, since each is costly to make. Made on first use: the first collator
+// loads the engine's collation data (~10 ms in JavaScriptCore), which the
+// page's start-up need not wait for.
+
+let titles: Intl.Collator | undefined;
+let ids: Intl.Collator | undefined;
 
 /** Titles: numbers by their value, case and accents aside. */
-export const titleCollator = new Intl.Collator(undefined, { numeric: true, sensitivity: 'base' });
+export function titleCollator(): Intl.Collator {
+  titles ??= new Intl.Collator(undefined, { numeric: true, sensitivity: 'base' });
+  return titles;
+}
+
+/** Ids, as the platform's default collation orders them. */
+export function idCollator(): Intl.Collator {
+  ids ??= new Intl.Collator();
+  return ids;
+}
+
+/** Makes both ahead of their first use. */
+export function prepareCollators(): void {
+  titleCollator();
+  idCollator();
+}

@@ -1,7 +1,7 @@
 // Which entries the list shows and in which order.
 import { afterNextPaint, type VaultEntry } from '../../vault/index.ts';
 import type { ViewId } from './categories.ts';
-import { titleCollator as names } from './collators.ts';
+import { idCollator, titleCollator } from './collators.ts';
 import type { SortKey } from './sort-keys.ts';
 
 function inView(entry: VaultEntry, view: ViewId): boolean {
@@ -28,16 +28,13 @@ export function matchingEntries(entries: readonly VaultEntry[], text: string): V
   return entries.filter((entry) => haystack(entry).includes(needle));
 }
 
-// One collator for all comparisons: a collator per call is some 30 times slower.
-const ids = new Intl.Collator();
-
 function byTime(a: string, b: string): number {
   const difference = Date.parse(a) - Date.parse(b);
   return Number.isNaN(difference) ? 0 : difference;
 }
 
-const byName = (a: VaultEntry, b: VaultEntry) => names.compare(a.title, b.title);
-const byId = (a: VaultEntry, b: VaultEntry) => ids.compare(a.id, b.id);
+const byName = (a: VaultEntry, b: VaultEntry) => titleCollator().compare(a.title, b.title);
+const byId = (a: VaultEntry, b: VaultEntry) => idCollator().compare(a.id, b.id);
 
 type Order = (a: VaultEntry, b: VaultEntry) => number;
 
@@ -63,6 +60,7 @@ export function sortEntries(entries: readonly VaultEntry[], key: string): VaultE
 // the comparators' above, exactly: ranks compare as the collator compares the
 // titles, and equal titles fall back to the same id comparison.
 function titleRanks(titles: readonly string[]): Int32Array {
+  const names = titleCollator();
   const distinct = [...new Set(titles)].sort(names.compare);
   const rankOf = new Map<string, number>();
   let rank = 0;
@@ -88,6 +86,7 @@ function byTitleRank(rank: Int32Array, id: readonly string[], descending: boolea
   for (let r = 1; r < start.length; r++) start[r] = start[r]! + start[r - 1]!;
   const next = start.slice(0, top + 1);
   const placed = new Array<number>(count);
+  const ids = idCollator();
   for (let i = 0; i < count; i++) {
     const r = slot(i);
     placed[next[r]!] = i;
@@ -113,6 +112,7 @@ function rankedPositions(entries: readonly VaultEntry[], key: string): number[] 
     id.push(entry.id);
   }
   const rank = titleRanks(titles);
+  const ids = idCollator();
   if (key !== 'updated' && key !== 'created' && key !== 'oldest') return byTitleRank(rank, id, key === 'reverse');
   const byRank = (a: number, b: number) => rank[a]! - rank[b]! || ids.compare(id[a]!, id[b]!);
   const time = entries.map((entry) => Date.parse(key === 'updated' ? entry.updated : entry.created));

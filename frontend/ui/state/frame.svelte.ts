@@ -4,8 +4,10 @@
 // the page's listeners and carries the shortcuts that reach across parts.
 import { systemClock, type ClipboardPort, type Clock } from '../../clipboard/index.ts';
 import { findCommandBridge, invokeWindow, pageEvents, type CommandBridge, type WindowAction } from '../../shell-contract/index.ts';
+import { afterNextPaint } from '../../vault/index.ts';
 import { Backup, type BackupLinks } from './backup.svelte.ts';
 import { backupMediaType, downloadLinkLifetime } from './backup-file.ts';
+import { prepareCollators } from './collators.ts';
 import { Copying } from './copying.svelte.ts';
 import { DraftEditor } from './editor.svelte.ts';
 import { Feedback } from './feedback.svelte.ts';
@@ -196,8 +198,10 @@ export class FrameState {
   }
 
   /** Opens the clipboard owner, the store and a locked keeper; a failure is shown and final. */
-  start(): Promise<void> {
-    return this.gate.start();
+  async start(): Promise<void> {
+    await this.gate.start();
+    // While the user reads the form, so that the first unlock's sort does not make them.
+    afterNextPaint(prepareCollators);
   }
 
   /** Sends a window action to the desktop shell; rejects outside it or when the shell refuses. */

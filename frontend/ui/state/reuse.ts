@@ -1,9 +1,9 @@
 // The password reuse review: logins that share one password, grouped.
 import type { VaultEntry } from '../../vault/index.ts';
-import { titleCollator as titles } from './collators.ts';
+import { titleCollator } from './collators.ts';
 
 function byTitle(a: VaultEntry, b: VaultEntry): number {
-  return titles.compare(a.title, b.title) || (a.id < b.id ? -1 : a.id > b.id ? 1 : 0);
+  return titleCollator().compare(a.title, b.title) || (a.id < b.id ? -1 : a.id > b.id ? 1 : 0);
 }
 
 /**
