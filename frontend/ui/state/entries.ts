@@ -33,20 +33,23 @@ function byTime(a: string, b: string): number {
   return Number.isNaN(difference) ? 0 : difference;
 }
 
-const byName = (a: VaultEntry, b: VaultEntry) => titleCollator().compare(a.title, b.title);
-const byId = (a: VaultEntry, b: VaultEntry) => idCollator().compare(a.id, b.id);
-
 type Order = (a: VaultEntry, b: VaultEntry) => number;
 
-const orders: Record<SortKey, Order> = {
-  title: (a, b) => byName(a, b) || byId(a, b),
-  reverse: (a, b) => byName(b, a) || byId(a, b),
-  updated: (a, b) => byTime(b.updated, a.updated) || byName(a, b) || byId(a, b),
-  created: (a, b) => byTime(b.created, a.created) || byName(a, b) || byId(a, b),
-  oldest: (a, b) => byTime(a.created, b.created) || byName(a, b) || byId(a, b),
-};
-
-const orderOf = (key: string): Order => (Object.hasOwn(orders, key) ? orders[key as SortKey] : orders.title);
+/** The key's comparator (any unknown key orders by name), with the collators taken once for all its comparisons. */
+function orderOf(key: string): Order {
+  const names = titleCollator();
+  const ids = idCollator();
+  const byName = (a: VaultEntry, b: VaultEntry) => names.compare(a.title, b.title);
+  const byId = (a: VaultEntry, b: VaultEntry) => ids.compare(a.id, b.id);
+  const orders: Record<SortKey, Order> = {
+    title: (a, b) => byName(a, b) || byId(a, b),
+    reverse: (a, b) => byName(b, a) || byId(a, b),
+    updated: (a, b) => byTime(b.updated, a.updated) || byName(a, b) || byId(a, b),
+    created: (a, b) => byTime(b.created, a.created) || byName(a, b) || byId(a, b),
+    oldest: (a, b) => byTime(a.created, b.created) || byName(a, b) || byId(a, b),
+  };
+  return Object.hasOwn(orders, key) ? orders[key as SortKey] : orders.title;
+}
 
 /** A new list in the order of the sort key (any unknown key sorts by name); the input stays as it was. */
 export function sortEntries(entries: readonly VaultEntry[], key: string): VaultEntry[] {
@@ -86,12 +89,12 @@ function byTitleRank(rank: Int32Array, id: readonly string[], descending: boolea
   for (let r = 1; r < start.length; r++) start[r] = start[r]! + start[r - 1]!;
   const next = start.slice(0, top + 1);
   const placed = new Array<number>(count);
-  const ids = idCollator();
   for (let i = 0; i < count; i++) {
     const r = slot(i);
     placed[next[r]!] = i;
     next[r] = next[r]! + 1;
   }
+  const ids = idCollator();
   for (let r = 0; r <= top; r++) {
     const from = start[r]!;
     const to = start[r + 1]!;
@@ -112,8 +115,8 @@ function rankedPositions(entries: readonly VaultEntry[], key: string): number[] 
     id.push(entry.id);
   }
   const rank = titleRanks(titles);
-  const ids = idCollator();
   if (key !== 'updated' && key !== 'created' && key !== 'oldest') return byTitleRank(rank, id, key === 'reverse');
+  const ids = idCollator();
   const byRank = (a: number, b: number) => rank[a]! - rank[b]! || ids.compare(id[a]!, id[b]!);
   const time = entries.map((entry) => Date.parse(key === 'updated' ? entry.updated : entry.created));
   const newest = key !== 'oldest';

@@ -2,10 +2,6 @@
 import type { VaultEntry } from '../../vault/index.ts';
 import { titleCollator } from './collators.ts';
 
-function byTitle(a: VaultEntry, b: VaultEntry): number {
-  return titleCollator().compare(a.title, b.title) || (a.id < b.id ? -1 : a.id > b.id ? 1 : 0);
-}
-
 /**
  * Active logins with a non-empty password grouped by the exact password text;
  * only groups of two or more, largest first, each in title order.
@@ -20,6 +16,8 @@ export function findReusedPasswords(entries: readonly VaultEntry[], includeArchi
     else byPassword.set(entry.password, [entry]);
   }
   const groups = [...byPassword.values()].filter((group) => group.length > 1);
+  const titles = titleCollator();
+  const byTitle = (a: VaultEntry, b: VaultEntry) => titles.compare(a.title, b.title) || (a.id < b.id ? -1 : a.id > b.id ? 1 : 0);
   for (const group of groups) group.sort(byTitle);
   return groups.sort((a, b) => b.length - a.length || byTitle(a[0]!, b[0]!));
 }
