@@ -118,7 +118,7 @@ describe('the entry pane', () => {
     expect(await field('Card number').getAttribute('type')).toBe('password');
     await save();
     expect(await pane().locator('.value .value-label').allTextContents()).toEqual(['Card number']);
-    await inPane('button', 'Copy Card number').click();
+    await inPane('button', 'Copy card number').click();
     await expect.poll(clipboard).toBe('4111 1111');
     expect(await page.getByRole('status').textContent()).toMatch(/^Card number copied\./);
 
@@ -133,16 +133,16 @@ describe('the entry pane', () => {
     await field('Notes').fill('rack 4');
     await field('Kind').selectOption('ssh');
     expect([await heading(), await field('Name').inputValue(), await field('Notes').inputValue()]).toEqual([
-      'New ssh key',
+      'New SSH key',
       'Server',
       'rack 4',
     ]);
     const masked = inPane('textbox', 'Private key');
     expect(await masked.textContent()).toContain('Reveal to enter or edit');
     await field('Public key').fill('ssh-ed25519 AAAA');
-    await inPane('button', 'Reveal Private key').click();
+    await inPane('button', 'Reveal private key').click();
     await field('Private key').fill('-----BEGIN-----\nkey\n-----END-----');
-    await inPane('button', 'Hide Private key').click();
+    await inPane('button', 'Hide private key').click();
     expect(await inPane('textbox', 'Private key').textContent()).toContain(mask);
     await app.screenshot('entry-pane-ssh-editor');
     await save();

@@ -153,7 +153,7 @@ describe('keyboard only, beyond the login', () => {
     await expect.poll(() => k.focused(k.labelled('Name'))).toBe(true);
     await k.tabTo(k.labelled('Kind'), 'the kind choice', true);
     for (let step = 0; step < 4 && (await k.labelled('Kind').inputValue()) !== 'ssh'; step += 1) await k.press('ArrowDown', 'choosing a kind');
-    expect(await pane().getByRole('heading', { name: 'New ssh key' }).count()).toBe(1);
+    expect(await pane().getByRole('heading', { name: 'New SSH key' }).count()).toBe(1);
     await k.tabTo(k.labelled('Name'), 'the name');
     await page.keyboard.type('Deploy key');
     await k.tabTo(k.labelled('Public key'), 'the public key');
@@ -163,9 +163,9 @@ describe('keyboard only, beyond the login', () => {
     const privateKey = k.labelled('Private key');
     await k.tabTo(privateKey, 'the masked private key');
     await page.keyboard.type('lost');
-    await k.tabTo(k.button('Reveal Private key'), 'Reveal Private key');
+    await k.tabTo(k.button('Reveal private key'), 'Reveal private key');
     await k.press('Enter', 'revealing the private key');
-    expect(await k.focused(k.button('Hide Private key'))).toBe(true);
+    expect(await k.focused(k.button('Hide private key'))).toBe(true);
     await k.tabTo(privateKey, 'the revealed private key', true);
     await page.keyboard.type('-----BEGIN KEY-----');
     await page.keyboard.press('Enter');
@@ -173,7 +173,7 @@ describe('keyboard only, beyond the login', () => {
     await k.tabTo(k.labelled('Key passphrase'), 'the key passphrase');
     await page.keyboard.type('deploy words');
     expect(await k.labelled('Key passphrase').getAttribute('type')).toBe('password');
-    await k.tabTo(k.button('Reveal Key passphrase'), 'Reveal Key passphrase');
+    await k.tabTo(k.button('Reveal key passphrase'), 'Reveal key passphrase');
     await k.press('Space', 'revealing the key passphrase');
     expect(await k.labelled('Key passphrase').getAttribute('type')).toBe('text');
     await k.app.screenshot('keyboard-ssh-editor');
@@ -181,10 +181,10 @@ describe('keyboard only, beyond the login', () => {
     await k.press('Enter', 'saving the key');
     await expect.poll(() => k.focused(paneHeading())).toBe(true);
 
-    await k.tabTo(k.button('Reveal Private key'), 'Reveal Private key in the details');
+    await k.tabTo(k.button('Reveal private key'), 'Reveal private key in the details');
     await k.press('Enter', 'revealing the saved private key');
     expect(await pane().locator('[data-field="privateKey"] .value-text').textContent()).toBe('-----BEGIN KEY-----\nabc');
-    await k.tabTo(k.button('Copy Key passphrase'), 'Copy Key passphrase');
+    await k.tabTo(k.button('Copy key passphrase'), 'Copy key passphrase');
     await k.press('Enter', 'copying the key passphrase');
     await expect.poll(clipboard).toBe('deploy words');
     expect(k.pointer).toEqual([]);

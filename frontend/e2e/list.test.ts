@@ -114,7 +114,7 @@ describe('the list column with entries of every kind', () => {
     for (const [view, name] of [
       ['Cards', 'New card'],
       ['Identities', 'New identity'],
-      ['SSH keys', 'New ssh key'],
+      ['SSH keys', 'New SSH key'],
       ['Logins', null],
       ['All items', null],
     ] as const) {

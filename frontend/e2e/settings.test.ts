@@ -203,7 +203,7 @@ describe('the settings page', () => {
     expect(file.url()).toMatch(/^blob:/);
     exported = await readFile((await file.path())!, 'utf8');
     expect(exported).toBe(stored);
-    await page().getByText('Backup download started. Check that the file was saved.').waitFor();
+    await page().getByText('Backup ready to save. Check that the file was saved.').waitFor();
   });
 
   it('guards the restore dialog: confirmation, size, passphrase, and Escape while busy', async () => {

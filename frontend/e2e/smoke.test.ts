@@ -104,7 +104,7 @@ describe('production build', () => {
         ({ x, above }) => {
           const tip = document.createElement('div');
           tip.className = above ? 'tip above' : 'tip';
-          tip.textContent = 'Search vault · Ctrl/⌘ K';
+          tip.textContent = 'Search vault · Ctrl+K';
           tip.style.setProperty('left', `${x}px`);
           tip.style.setProperty('top', '200px');
           tip.style.setProperty('--tip-x', `${x}px`);

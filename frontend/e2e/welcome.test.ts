@@ -95,7 +95,7 @@ describe('first run, lock and unlock', () => {
 
   it('refuses a wrong passphrase, then unlocks with the right one', async () => {
     await submitWelcome(app.page, 'not the passphrase at all');
-    await app.page.getByText('Could not unlock. Check the passphrase and vault file.').waitFor();
+    await app.page.getByText('Could not unlock. Check the passphrase.').waitFor();
     expect(await app.page.getByLabel('Master passphrase').inputValue()).toBe('');
     await welcomeShown(app.page, texts.unlock);
 

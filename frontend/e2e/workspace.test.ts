@@ -6,7 +6,7 @@ import { passphrase } from './vault-records.ts';
 
 const railButtons = [
   ['New entry', 'New entry'],
-  ['Search vault', 'Search vault · Ctrl/⌘ K'],
+  ['Search vault', 'Search vault · Ctrl+K'],
   ['All items', 'All items'],
   ['Bookmarks', 'Bookmarks'],
   ['Logins', 'Logins'],
@@ -16,8 +16,8 @@ const railButtons = [
   ['Archive', 'Archive'],
   ['Trash', 'Trash'],
   ['Toggle theme', 'Switch colour theme'],
-  ['Settings', 'Settings · Ctrl/⌘ ,'],
-  ['Lock vault', 'Lock · Ctrl/⌘ Shift L'],
+  ['Settings', 'Settings · Ctrl+,'],
+  ['Lock vault', 'Lock · Ctrl+Shift+L'],
 ];
 
 describe('the workspace inside the desktop shell', () => {

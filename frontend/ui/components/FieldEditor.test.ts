@@ -29,12 +29,12 @@ describe('editing', () => {
     await fireEvent.input(field('privateKey'), { target: { textContent: 'typed' } });
     expect(values.privateKey).toBe(privateKey);
 
-    await fireEvent.click(reveal('Private key'));
+    await fireEvent.click(reveal('private key'));
     const area = field('privateKey') as HTMLTextAreaElement;
     expect([area.tagName, area.value, area.rows]).toEqual(['TEXTAREA', privateKey, 5]);
-    expect(hide('Private key').getAttribute('aria-pressed')).toBe('true');
+    expect(hide('private key').getAttribute('aria-pressed')).toBe('true');
     await fireEvent.input(area, { target: { value: 'new key' } });
-    await fireEvent.click(hide('Private key'));
+    await fireEvent.click(hide('private key'));
     expect([values.privateKey, field('privateKey').textContent?.trim()]).toEqual(['new key', maskText]);
   });
 
@@ -49,10 +49,10 @@ describe('editing', () => {
   test('a masked card number is a password input that still takes typing', async () => {
     const { values } = setup('card', {}, { editing: true });
     const input = field('number') as HTMLInputElement;
-    expect([input.type, reveal('Card number').getAttribute('aria-pressed')]).toEqual(['password', 'false']);
+    expect([input.type, reveal('card number').getAttribute('aria-pressed')]).toEqual(['password', 'false']);
     await fireEvent.input(input, { target: { value: '4111' } });
     expect(values.number).toBe('4111');
-    await fireEvent.click(reveal('Card number'));
+    await fireEvent.click(reveal('card number'));
     expect((field('number') as HTMLInputElement).type).toBe('text');
     expect((field('holder') as HTMLInputElement).maxLength).toBe(200);
   });
@@ -63,15 +63,15 @@ describe('viewing', () => {
     const { onCopy } = setup('card', { holder: 'Ann', number: '4111' });
     expect([...document.querySelectorAll('.value')].map((row) => row.getAttribute('data-field'))).toEqual(['holder', 'number']);
     expect(field('number').textContent).toContain(maskText);
-    await fireEvent.click(screen.getByRole('button', { name: 'Copy Card number' }));
+    await fireEvent.click(screen.getByRole('button', { name: 'Copy card number' }));
     expect(onCopy).toHaveBeenCalledWith('4111', 'Card number');
-    await fireEvent.click(reveal('Card number'));
+    await fireEvent.click(reveal('card number'));
     expect(field('number').textContent).toContain('4111');
   });
 
   test('concealed masks every field and disables copying', async () => {
     const { rerender } = setup('card', { number: '4111', pin: '12' });
-    await fireEvent.click(reveal('Card number'));
+    await fireEvent.click(reveal('card number'));
     await fireEvent.click(reveal('PIN'));
     await rerender({ concealed: true });
     expect(field('number').textContent).toContain(maskText);
@@ -88,8 +88,8 @@ describe('re-masking', () => {
     ["the shell's focus-lost event", () => window.dispatchEvent(new Event('kelvo-focus-lost'))],
   ])('%s masks every revealed field', async (_, trigger) => {
     setup('card', { number: '4111', code: '123' }, { remaskSeconds: 0 });
-    await fireEvent.click(reveal('Card number'));
-    await fireEvent.click(reveal('Security code'));
+    await fireEvent.click(reveal('card number'));
+    await fireEvent.click(reveal('security code'));
     trigger();
     await vi.advanceTimersByTimeAsync(0);
     expect(screen.getAllByRole('button', { name: /^Reveal / })).toHaveLength(2);
@@ -97,9 +97,9 @@ describe('re-masking', () => {
 
   test('every toggle restarts the wait of remaskSeconds', async () => {
     setup('card', { number: '4111', code: '123' }, { remaskSeconds: 5 });
-    await fireEvent.click(reveal('Card number'));
+    await fireEvent.click(reveal('card number'));
     await vi.advanceTimersByTimeAsync(4_000);
-    await fireEvent.click(reveal('Security code'));
+    await fireEvent.click(reveal('security code'));
     await vi.advanceTimersByTimeAsync(4_999);
     expect(field('number').textContent).toContain('4111');
     await vi.advanceTimersByTimeAsync(1);
@@ -108,7 +108,7 @@ describe('re-masking', () => {
 
   test('with remaskSeconds 0 a revealed field stays revealed', async () => {
     setup('card', { number: '4111' }, { remaskSeconds: 0 });
-    await fireEvent.click(reveal('Card number'));
+    await fireEvent.click(reveal('card number'));
     await vi.advanceTimersByTimeAsync(3_600_000);
     expect(field('number').textContent).toContain('4111');
   });

@@ -82,7 +82,7 @@ describe('hint line and editor heading', () => {
     ['login', false, 'New item'],
     ['note', false, 'New secure note'],
     ['card', false, 'New card'],
-    ['ssh', false, 'New ssh key'],
+    ['ssh', false, 'New SSH key'],
     ['ssh', true, 'Edit item'],
   ] as const)('%s with baseline %s: %s', (kind, existing, heading) => {
     expect(editorHeading(kind, existing)).toBe(heading);

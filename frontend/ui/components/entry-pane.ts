@@ -17,5 +17,5 @@ export function hintLine(entry: VaultEntry): string {
 
 export function editorHeading(kind: EntryKind, hasBaseline: boolean): string {
   if (hasBaseline) return t.editItem;
-  return kind === 'login' ? t.newItem : t.newKind(kindLabel(kind).toLowerCase());
+  return kind === 'login' ? t.newItem : t.newKind(kindLabel(kind));
 }

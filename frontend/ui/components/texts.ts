@@ -1,5 +1,15 @@
 // The texts of the first screens and the workspace frame, defined once.
 
+/**
+ * A label inside a sentence: its first letter in lower case ("Card number" →
+ * "card number"), unless its first word is not plain capitalised ("SSH key",
+ * "PIN", "GitHub token" stay as written).
+ */
+export function inSentence(label: string): string {
+  const word = /^\p{Lu}\p{Ll}*(?=[^\p{L}]|$)/u.exec(label);
+  return word === null ? label : label.charAt(0).toLowerCase() + label.slice(1);
+}
+
 export const welcomeTexts = Object.freeze({
   product: 'Ruvo',
   productBold: 'Passwords',
@@ -31,13 +41,13 @@ export const railTexts = Object.freeze({
   exitFocus: 'Exit focus mode',
   newEntry: 'New entry',
   search: 'Search vault',
-  searchTip: 'Search vault · Ctrl/⌘ K',
+  searchTip: (keys: string) => `Search vault · ${keys}`,
   theme: 'Toggle theme',
   themeTip: 'Switch colour theme',
   settings: 'Settings',
-  settingsTip: 'Settings · Ctrl/⌘ ,',
+  settingsTip: (keys: string) => `Settings · ${keys}`,
   lock: 'Lock vault',
-  lockTip: 'Lock · Ctrl/⌘ Shift L',
+  lockTip: (keys: string) => `Lock · ${keys}`,
 });
 
 export const layoutTexts = Object.freeze({
@@ -85,7 +95,7 @@ export const paneTexts = Object.freeze({
   deletePermanently: 'Delete permanently',
   entryOptions: 'Entry options',
   newItem: 'New item',
-  newKind: (kind: string) => `New ${kind}`,
+  newKind: (kindLabel: string) => `New ${inSentence(kindLabel)}`,
   cancelEditing: 'Cancel editing',
   kind: 'Kind',
   name: 'Name',
@@ -97,9 +107,9 @@ export const paneTexts = Object.freeze({
 });
 
 export const fieldTexts = Object.freeze({
-  reveal: (label: string) => `Reveal ${label}`,
-  hide: (label: string) => `Hide ${label}`,
-  copy: (label: string) => `Copy ${label}`,
+  reveal: (label: string) => `Reveal ${inSentence(label)}`,
+  hide: (label: string) => `Hide ${inSentence(label)}`,
+  copy: (label: string) => `Copy ${inSentence(label)}`,
   revealToEdit: 'Reveal to enter or edit',
 });
 
@@ -132,7 +142,7 @@ export const listTexts = Object.freeze({
   search: 'Search vault',
   searchPlaceholder: 'Search vault…',
   region: 'Vault items',
-  newKind: (kindLabel: string) => `New ${kindLabel.toLowerCase()}`,
+  newKind: (kindLabel: string) => `New ${inSentence(kindLabel)}`,
   open: (title: string) => `Open ${title}`,
   copyUsername: 'Copy username',
   copyUsernameFor: (title: string) => `Copy username for ${title}`,
@@ -231,7 +241,7 @@ export const historyMaskText = '••••••••••••';
 export const historyTexts = Object.freeze({
   summary: (count: number) => `Password history · ${count}`,
   about:
-    'Up to 20 previous nonempty passwords are retained encrypted when a saved login password changes. Older backups and the original upgrade recovery copy can retain removed passwords.',
+    'Up to 20 previous nonempty passwords are retained encrypted when a saved login password changes. Older backups and the recovery copy kept when the vault was upgraded can retain removed passwords.',
   replaced: (at: string) => `Replaced ${new Date(at).toLocaleString()}`,
   reveal: 'Reveal previous password',
   hide: 'Hide previous password',
@@ -271,7 +281,7 @@ export const settingsTexts = Object.freeze({
     [0, 'Until app restart'],
   ] as const),
   hidden: 'Lock when hidden or minimized',
-  hiddenText: 'Lock when the app is hidden or its browser tab moves to the background.',
+  hiddenText: 'Lock when the window is minimized or hidden.',
   blur: 'Lock when switching away',
   blurText: 'Also lock as soon as another window receives focus.',
   passphraseRequired: 'Master passphrase required',
@@ -296,7 +306,7 @@ export const settingsTexts = Object.freeze({
   clearNowText: 'Leave unrelated clipboard content untouched.',
   clearButton: 'Clear clipboard',
   clipboardNative: 'Desktop clearing continues while the vault is locked, as long as the app is running.',
-  clipboardPage: 'On this platform, clearing needs clipboard permission and an active page. Timers stop when the page closes or reloads.',
+  clipboardPage: 'Clearing runs while the vault is unlocked; locking or closing the app stops its timer.',
   clipboardHistory: 'System clipboard history is outside Ruvo’s control.',
   privacy: 'Screen privacy',
   remask: 'Hide revealed passwords after',
@@ -314,12 +324,12 @@ export const settingsTexts = Object.freeze({
   backups: 'Backup & restore',
   exportHeading: 'Export backup',
   exportText: (contents: string) =>
-    `Download your complete vault as an encrypted .kelvo file, including ${contents} and preferences.`,
+    `Save your complete vault as an encrypted .kelvo file, including ${contents} and preferences.`,
   exportLabel: 'Export encrypted backup',
   exportButton: 'Export backup',
   exporting: 'Exporting…',
   restoreHeading: 'Restore backup',
-  restoreText: 'Restore an encrypted .kelvo backup. Download a backup of this vault first, then confirm replacement.',
+  restoreText: 'Restore an encrypted .kelvo backup. Export a backup of this vault first, then confirm replacement.',
   restoreLabel: 'Restore encrypted backup',
   restoreButton: 'Restore backup',
   backupNote: 'You’ll need the backup’s passphrase to open it.',
@@ -362,8 +372,8 @@ export const importTexts = Object.freeze({
 /** The restore dialog. */
 export const restoreTexts = Object.freeze({
   heading: 'Restore encrypted backup',
-  text: 'This replaces this vault. First download your current encrypted backup and confirm it is saved.',
-  download: 'Download current backup',
+  text: 'This replaces this vault. First export your current encrypted backup and confirm it is saved.',
+  download: 'Export current backup',
   saved: 'I saved my current backup',
   file: 'Encrypted backup',
   accept: '.kelvo,application/json',

@@ -42,4 +42,4 @@ export { categories, categoryLabel, isViewId, type Category, type ViewId } from 
 export { describeFailure } from './failure.ts';
 export { frameMessages } from './messages.ts';
 export { feedbackPlace, redraftAs, type FeedbackPlace } from './pane-drafts.ts';
-export { shortcutFor, type Shortcut } from './shortcuts.ts';
+export { shortcutFor, shortcutLabel, type Shortcut } from './shortcuts.ts';

@@ -10,7 +10,7 @@ export const settingsMessages = Object.freeze({
   clipboardCleared: 'Copied clipboard value cleared.',
   nothingToClear: 'No clipboard value owned by Ruvo to clear.',
   clearFailed: 'Could not clear the clipboard. Check clipboard access or clear it yourself.',
-  exportStarted: 'Backup download started. Check that the file was saved.',
+  exportStarted: 'Backup ready to save. Check that the file was saved.',
 });
 
 export interface SettingsOperations {
