@@ -142,6 +142,65 @@ describe('lazy version raises', () => {
   });
 });
 
+describe('keys, custom fields and tags', () => {
+  const bareKey = 'jbsw y3dp ehpk 3pxp';
+  const keptKey = 'otpauth://totp/?secret=JBSWY3DPEHPK3PXP&algorithm=SHA1&digits=6&period=30';
+  const fields = [{ name: 'PIN', value: '1234', type: 'hidden' as const }];
+
+  test.each<[string, VaultDocument, Partial<VaultEntry>, number]>([
+    ['a key raises version 1 to 6', documentOf(1), { totp: bareKey }, 6],
+    ['a tag raises version 5 to 6', documentOf(5), { tags: ['Work'] }, 6],
+    ['a custom field raises version 4 to 6', documentOf(4), { customFields: fields }, 6],
+    ['empty lists and an empty key raise nothing', documentOf(5), { totp: '  ', customFields: [], tags: [] }, 5],
+    ['a notes change keeps version 5 as it is', documentOf(5), { notes: 'changed' }, 5],
+  ])('%s', (_name, document, change, version) => {
+    const next = edit(document, document.entries[0]!.id, change);
+    expect(next.version).toBe(version);
+    expect(next.entries[0]!.archived).toBe(false);
+  });
+
+  test('a key is kept in its URI form; emptied lists and key leave no member', () => {
+    const document = documentOf(6);
+    const id = document.entries[0]!.id;
+    const keyed = edit(document, id, { totp: bareKey, customFields: fields, tags: ['Work'] });
+    expect(keyed.entries[0]).toMatchObject({ totp: keptKey, customFields: fields, tags: ['Work'] });
+    const cleared = edit(keyed, id, { totp: '', customFields: [], tags: [] });
+    for (const member of ['totp', 'customFields', 'tags']) expect(Object.hasOwn(cleared.entries[0]!, member)).toBe(false);
+    expect(cleared.version).toBe(6);
+  });
+
+  test('a key that does not parse, or on a note, is refused and nothing changes', () => {
+    const document = documentOf(6, [entryOf(6), entryOf(6, 'note')]);
+    for (const [index, totp] of [[0, 'not a key'], [1, bareKey]] as const) {
+      expect(failure(() => edit(document, document.entries[index]!.id, { totp }))).toBeInstanceOf(VaultValidationError);
+    }
+  });
+
+  test('code and field changes leave the password history as it is; Trash and back keeps them all', () => {
+    const login = entryOf(5, 'login', { passwordHistory: history(2) });
+    let document = edit(documentOf(5, [login]), login.id, { totp: bareKey, customFields: fields, tags: ['a'], updated: later });
+    expect(document.entries[0]!.passwordHistory).toEqual(history(2));
+    document = edit(document, login.id, { customFields: [{ ...fields[0]!, value: '9999' }], deleted: true });
+    document = edit(document, login.id, { deleted: false, archived: true });
+    expect(document.entries[0]).toMatchObject({ totp: keptKey, tags: ['a'], passwordHistory: history(2), archived: true });
+  });
+
+  test('an import carries keys, fields and tags and raises to 6; plain logins keep the version', () => {
+    const plain = documentOf(4);
+    const one = applyAction(plain, { type: 'entries.import', entries: [entryOf(1)], expected: entriesSnapshot(plain) });
+    expect(one.version).toBe(4);
+    const incoming = [entryOf(1, 'login', { totp: bareKey, tags: ['Imported', 'Work'] }), entryOf(1, 'login', { customFields: fields, tags: [] })];
+    const next = applyAction(plain, { type: 'entries.import', entries: incoming, expected: entriesSnapshot(plain) });
+    expect(next.version).toBe(6);
+    expect(next.entries[1]).toEqual({ ...incoming[0], totp: keptKey, archived: false, fields: {} });
+    expect(Object.hasOwn(next.entries[2]!, 'tags')).toBe(false);
+    const bad = [entryOf(1, 'login', { tags: ['a', 'A'] })];
+    expect(failure(() => applyAction(plain, { type: 'entries.import', entries: bad, expected: entriesSnapshot(plain) }))).toBeInstanceOf(
+      VaultValidationError,
+    );
+  });
+});
+
 describe('password history', () => {
   const stored = entryOf(5, 'login', { password: 'current', passwordHistory: history(20) });
   const document = documentOf(5, [stored]);

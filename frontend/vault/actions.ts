@@ -9,6 +9,7 @@ import { emptyFields, isTableKind } from './kinds.ts';
 import { documentMessages } from './messages.ts';
 import { defaultSecurityPreferences } from './preferences.ts';
 import { entryLimits } from './schema.ts';
+import { normaliseTotp } from './totp.ts';
 import type { SecurityPreferences, Theme, VaultDocument, VaultEntry, VaultVersion } from './types.ts';
 
 export const maxImportEntries = 500;
@@ -135,6 +136,36 @@ function raise(document: VaultDocument, version: VaultVersion): VaultDocument {
   return validateDocument({ ...document, version, entries, preferences: { ...document.preferences, security } });
 }
 
+// Empty lists and an empty key are no member at all, so clearing the last tag
+// never leaves a document needing version 6. A key in any form the user may
+// give is kept in its one URI form; one that does not parse stays as it came,
+// for the rules to refuse.
+function tidyExtras(entry: VaultEntry): VaultEntry {
+  const { totp, customFields, tags } = entry;
+  if (typeof totp === 'string') {
+    if (totp.trim() === '') delete entry.totp;
+    else {
+      try {
+        entry.totp = normaliseTotp(totp);
+      } catch {
+        // Refused by the rules below, with their message.
+      }
+    }
+  }
+  if (Array.isArray(customFields) && customFields.length === 0) delete entry.customFields;
+  if (Array.isArray(tags) && tags.length === 0) delete entry.tags;
+  return entry;
+}
+
+/** The lowest version whose members the entry uses. */
+function versionFor(entry: VaultEntry, passwordChange: boolean): VaultVersion {
+  if (entry.totp !== undefined || entry.customFields !== undefined || entry.tags !== undefined) return 6;
+  if (passwordChange) return 5;
+  if (isTableKind(entry.kind) || entry.fields !== undefined) return 4;
+  if (entry.archived !== undefined) return 3;
+  return 1;
+}
+
 function putEntry(document: VaultDocument, entry: VaultEntry, expected: string | null): VaultDocument {
   if (!isPlainObject(entry)) throw new VaultValidationError([{ path: 'entry', message: documentMessages.entry }]);
   const index = indexOfEntry(document.entries, entry.id);
@@ -148,19 +179,16 @@ function putEntry(document: VaultDocument, entry: VaultEntry, expected: string |
     stored.password !== '' &&
     entry.password !== stored.password;
 
-  let version = document.version;
-  if (passwordChange && version < 5) version = 5;
-  else if ((isTableKind(entry.kind) || entry.fields !== undefined) && version < 4) version = 4;
-  else if (entry.archived !== undefined && version < 3) version = 3;
+  const next = tidyExtras({ ...entry });
+  // The history is the vault's record, never the caller's.
+  delete next.passwordHistory;
+  const version = Math.max(document.version, versionFor(next, passwordChange)) as VaultVersion;
   const base = version === document.version ? document : raise(document, version);
   const current = base.entries[index];
 
-  const next: VaultEntry = { ...entry };
-  // The history is the vault's record, never the caller's.
-  delete next.passwordHistory;
   if (version >= 3) next.archived = entry.archived ?? current?.archived ?? false;
   if (version >= 4) next.fields = entry.fields ?? (isTableKind(entry.kind) ? emptyFields(entry.kind) : {});
-  if (version === 5) {
+  if (version >= 5) {
     const history = current?.passwordHistory;
     if (passwordChange) {
       next.passwordHistory = [{ password: current!.password, at: entry.updated }, ...(history ?? [])].slice(
@@ -208,7 +236,9 @@ function changeHistory(document: VaultDocument, action: HistoryRestoreAction | H
   return putEntry(document, { ...stored, password: item.password, updated: action.at }, action.expected);
 }
 
-function isActivePlainLogin(entry: unknown): boolean {
+// Imported entries are new active logins: their own members and the version-6
+// ones, never the vault's records (archive state, kind fields, history).
+function isActiveLogin(entry: unknown): boolean {
   return (
     isPlainObject(entry) &&
     entry.kind === 'login' &&
@@ -226,15 +256,18 @@ function importEntries(document: VaultDocument, action: EntriesImportAction): Va
     !Array.isArray(incoming) ||
     incoming.length < 1 ||
     incoming.length > maxImportEntries ||
-    !incoming.every(isActivePlainLogin)
+    !incoming.every(isActiveLogin)
   ) {
     throw new Error(m.importRefused);
   }
-  const version = document.version;
-  const added = (incoming as VaultEntry[]).map((entry) =>
-    version >= 4 ? { ...entry, archived: false, fields: {} } : version === 3 ? { ...entry, archived: false } : { ...entry },
+  const tidied = (incoming as VaultEntry[]).map((entry) => tidyExtras({ ...entry }));
+  let version = document.version;
+  for (const entry of tidied) version = Math.max(version, versionFor(entry, false)) as VaultVersion;
+  const base = version === document.version ? document : raise(document, version);
+  const added = tidied.map((entry) =>
+    version >= 4 ? { ...entry, archived: false, fields: {} } : version === 3 ? { ...entry, archived: false } : entry,
   );
-  return withEntries(document, [...document.entries, ...added]);
+  return withEntries(base, [...base.entries, ...added]);
 }
 
 function setSecurity(document: VaultDocument, security: SecurityPreferences): VaultDocument {

@@ -11,6 +11,8 @@ import {
   securityOf,
   validateDocument,
   VaultValidationError,
+  type CustomField,
+  type CustomFieldType,
   type VaultDocument,
   type VaultEntry,
   type VaultVersion,
@@ -35,7 +37,7 @@ function withEntry(version: VaultVersion, change: Partial<VaultEntry> | ((entry:
   return documentOf(version, [entry]);
 }
 
-const versions = [1, 2, 3, 4, 5] as const;
+const versions = [1, 2, 3, 4, 5, 6] as const;
 
 describe('valid documents', () => {
   test.each(versions)('version %i passes and comes back as a new, equal document', (version) => {
@@ -337,7 +339,7 @@ describe('members by version', () => {
     ['an array', []],
     ['a text', '{}'],
     ['no version', { app: 'passwords', entries: [], preferences: { theme: 'light' } }],
-    ['version 6', { ...documentOf(5), version: 6 }],
+    ['version 7', { ...documentOf(5), version: 7 }],
     ['version "1"', { ...documentOf(1), version: '1' }],
     ['version 1.5', { ...documentOf(1), version: 1.5 }],
   ])('refuses %s as a whole', (_name, value) => {
@@ -411,6 +413,62 @@ describe('fields of each kind (version 4) and history (version 5)', () => {
   ] as const)('history refused: %s', (_name, kind, passwordHistory) => {
     const messages = failures(withEntry(5, { passwordHistory } as Partial<VaultEntry>, kind));
     expect(new Set(messages)).toEqual(new Set(['Invalid history entry']));
+  });
+});
+
+describe('keys, custom fields and tags (version 6)', () => {
+  const totp = 'otpauth://totp/ACME:ada?secret=JBSWY3DPEHPK3PXP&issuer=ACME&algorithm=SHA1&digits=6&period=30';
+  const field = (name: string, value = 'v', type: CustomFieldType = 'text'): CustomField => ({ name, value, type });
+
+  test('every kind may carry fields and tags, a login a key; each at its limits', () => {
+    const document = documentOf(6, [
+      entryOf(6, 'login', {
+        totp,
+        customFields: [field('PIN', '1234', 'hidden'), field('Remember me', 'true', 'boolean'), field('n'.repeat(200), 'v'.repeat(5000))],
+        tags: ['Work', 'é'.repeat(40), 'work-2'],
+      }),
+      entryOf(6, 'note', { customFields: Array.from({ length: 50 }, (_, i) => field(`f${i}`, '', 'text')) }),
+      entryOf(6, 'card', { tags: Array.from({ length: 20 }, (_, i) => `tag ${i}`), customFields: [], passwordHistory: [] }),
+      entryOf(6, 'ssh'),
+    ]);
+    const validated = validateDocument(document);
+    expect(validated).toEqual(document);
+    expect(Object.isFrozen(validated.entries[0]!.customFields![0])).toBe(true);
+    expect(Object.isFrozen(validated.entries[0]!.tags)).toBe(true);
+    // The lists are the document's own, not the input's.
+    (document.entries[0]!.tags as string[]).push('later');
+    expect(validated.entries[0]!.tags).toHaveLength(3);
+  });
+
+  test.each<[string, Partial<VaultEntry>, VaultEntry['kind'], string]>([
+    ['a key on a note', { totp }, 'note', 'Only a login has an authenticator key'],
+    ['a key on a card', { totp }, 'card', 'Only a login has an authenticator key'],
+    ['a bare key, not the kept URI form', { totp: 'JBSWY3DPEHPK3PXP' }, 'login', 'Check the authenticator key'],
+    ['a key URI with parameters missing', { totp: 'otpauth://totp/?secret=JBSWY3DPEHPK3PXP' }, 'login', 'Check the authenticator key'],
+    ['a key with a short secret', { totp: 'otpauth://totp/?secret=JBSWY3DP&algorithm=SHA1&digits=6&period=30' }, 'login', 'Check the authenticator key'],
+    ['an empty key', { totp: '' }, 'login', 'Check the authenticator key'],
+    ['51 fields', { customFields: Array.from({ length: 51 }, () => field('a')) }, 'login', 'Check the custom fields'],
+    ['a field name of 201 characters', { customFields: [field('n'.repeat(201))] }, 'login', 'Check the custom fields'],
+    ['a blank field name', { customFields: [field('  ')] }, 'login', 'Check the custom fields'],
+    ['a field value of 5,001 characters', { customFields: [field('a', 'v'.repeat(5001))] }, 'note', 'Check the custom fields'],
+    ['an unknown field type', { customFields: [{ name: 'a', value: '', type: 'date' as CustomFieldType }] }, 'login', 'Check the custom fields'],
+    ['a checkbox holding other text', { customFields: [field('a', 'yes', 'boolean')] }, 'login', 'Check the custom fields'],
+    ['a field with another member', { customFields: [{ ...field('a'), hint: '' } as CustomField] }, 'login', 'Check the custom fields'],
+    ['a field without a type', { customFields: [{ name: 'a', value: '' } as CustomField] }, 'login', 'Check the custom fields'],
+    ['21 tags', { tags: Array.from({ length: 21 }, (_, i) => `t${i}`) }, 'login', 'Check the tags'],
+    ['a tag of 41 characters', { tags: ['t'.repeat(41)] }, 'login', 'Check the tags'],
+    ['an empty tag', { tags: [''] }, 'identity', 'Check the tags'],
+    ['an untrimmed tag', { tags: [' Work'] }, 'login', 'Check the tags'],
+    ['tags equal but for case', { tags: ['Work', 'WORK'] }, 'login', 'Check the tags'],
+    ['a tag with a line break', { tags: ['a\nb'] }, 'login', 'Check the tags'],
+    ['a tag that is not text', { tags: [5 as unknown as string] }, 'login', 'Check the tags'],
+  ])('refused: %s', (_name, change, kind, message) => {
+    expect(failures(withEntry(6, change, kind))).toEqual([message]);
+  });
+
+  test.each(['totp', 'customFields', 'tags'] as const)('%s is not a member before version 6', (member) => {
+    const value = { totp, customFields: [field('a')], tags: ['a'] }[member];
+    expect(failures(withEntry(5, { [member]: value }))).toEqual([`Unexpected entry member "${member}"`]);
   });
 });
 

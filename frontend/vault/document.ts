@@ -66,9 +66,15 @@ export function validateDocument(value: unknown): VaultDocument {
  * stay as they are, and members keep their order.
  */
 export function documentJson(document: VaultDocument): string {
-  const entries = document.entries.map((entry) =>
-    entry.passwordHistory === undefined ? entry : { ...entry, passwordHistory: [...entry.passwordHistory] },
-  );
+  const entries = document.entries.map((entry) => {
+    const { passwordHistory, customFields, tags } = entry;
+    if (passwordHistory === undefined && customFields === undefined && tags === undefined) return entry;
+    const copy = { ...entry };
+    if (passwordHistory !== undefined) copy.passwordHistory = [...passwordHistory];
+    if (customFields !== undefined) copy.customFields = [...customFields];
+    if (tags !== undefined) copy.tags = [...tags];
+    return copy;
+  });
   return JSON.stringify({ ...document, entries });
 }
 

@@ -55,15 +55,18 @@ describe('new entry drafts', () => {
 });
 
 describe('duplicates', () => {
-  const source = entryOf(5, 'login', {
+  const source = entryOf(6, 'login', {
     title: 'x'.repeat(200),
     favorite: true,
     deleted: true,
     archived: true,
     passwordHistory: [{ password: 'old', at }],
+    totp: 'otpauth://totp/?secret=JBSWY3DPEHPK3PXP&algorithm=SHA1&digits=6&period=30',
+    customFields: [{ name: 'PIN', value: '1234', type: 'hidden' }],
+    tags: ['Work'],
   });
 
-  test('a copy without history, flags cleared, times and id new, the title cut to fit', () => {
+  test('a copy with its key, fields and tags but without history, flags cleared, times and id new, the title cut to fit', () => {
     const { entry, baseline } = duplicateDraft(source, time);
     expect(baseline).toBeNull();
     expect(entry.title).toBe(`${'x'.repeat(193)} (copy)`);
@@ -92,8 +95,9 @@ describe('duplicates', () => {
   });
 
   test('it saves as a new entry next to its source', () => {
-    const document = documentOf(5, [source]);
+    const document = documentOf(6, [source]);
     const next = applyAction(document, saveDraftAction(duplicateDraft(source, time), time));
+    expect(next.entries[1]).toMatchObject({ customFields: source.customFields, tags: source.tags });
     expect(next.entries).toHaveLength(2);
     expect(next.entries[1]!.passwordHistory).toBeUndefined();
   });

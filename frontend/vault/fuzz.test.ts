@@ -33,10 +33,15 @@ let record: string;
 beforeAll(async () => {
   key = await deriveVaultKey('correct horse battery staple', salt);
   document = validateDocument(
-    documentOf(5, [
-      entryOf(5, 'login', { passwordHistory: [{ password: 'old', at }] }),
-      entryOf(5, 'card'),
-      entryOf(5, 'note', { deleted: true, archived: true }),
+    documentOf(6, [
+      entryOf(6, 'login', {
+        passwordHistory: [{ password: 'old', at }],
+        totp: 'otpauth://totp/ACME?secret=JBSWY3DPEHPK3PXP&issuer=ACME&algorithm=SHA256&digits=8&period=60',
+        customFields: [{ name: 'Account', value: '42', type: 'text' }],
+        tags: ['Work'],
+      }),
+      entryOf(6, 'card', { tags: ['Bank', 'home'] }),
+      entryOf(6, 'note', { deleted: true, archived: true }),
     ]),
   );
   record = JSON.stringify(await sealDocument(document, key, salt, 'passwords'));
@@ -141,10 +146,18 @@ test('a damaged document is refused with one validation failure, or passes and r
 // The plain check only ever accepts, and then must return what the schema
 // would: the same members in the same order.
 test('the plain check accepts only documents the schema accepts, with the same result', () => {
-  const versions = [1, 2, 3, 4, 5] as const;
+  const versions = [1, 2, 3, 4, 5, 6] as const;
+  const extras = {
+    totp: 'otpauth://totp/?secret=JBSWY3DPEHPK3PXP&algorithm=SHA1&digits=6&period=30',
+    customFields: [{ name: 'PIN', value: '1234', type: 'hidden' as const }, { name: 'On', value: 'true', type: 'boolean' as const }],
+    tags: ['Work', 'home'],
+  };
   const bases = versions.map((version) =>
     documentOf(version, [
-      entryOf(version, 'login', version === 5 ? { passwordHistory: [{ password: 'old', at }] } : {}),
+      entryOf(version, 'login', {
+        ...(version >= 5 ? { passwordHistory: [{ password: 'old', at }] } : {}),
+        ...(version === 6 ? extras : {}),
+      }),
       entryOf(version, version >= 4 ? 'identity' : 'note', { title: '  Padded  ' }),
       entryOf(version, 'note', { deleted: true, ...(version >= 3 ? { archived: true } : {}) }),
     ]),

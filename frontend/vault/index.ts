@@ -1,5 +1,7 @@
 // The public surface of the vault: everything else in this folder is internal.
 export type {
+  CustomField,
+  CustomFieldType,
   EntryKind,
   KindIcon,
   PasswordHistoryItem,
@@ -22,6 +24,24 @@ export {
   themes,
 } from './preferences.ts';
 export { appName, entryLimits } from './schema.ts';
+export { customFieldTypes, totpLimits } from './limits.ts';
+// Version 6: authenticator keys, custom fields and tags.
+export type { TotpAlgorithm, TotpKey, TotpProblem } from './totp.ts';
+export {
+  groupedCode,
+  isTotpUri,
+  normaliseTotp,
+  parseTotp,
+  totpAlgorithms,
+  totpCode,
+  totpCounter,
+  totpDefaults,
+  TotpKeyError,
+  totpSecondsLeft,
+  totpUri,
+} from './totp.ts';
+export { isCustomField, isCustomFieldList, isTag, isTagList, normaliseTags, tagKey, tagsFromText } from './extras.ts';
+export { compactBase32, decodeBase32, encodeBase32 } from './base32.ts';
 export type { ValidationIssue } from './document.ts';
 export { newDocument, validateDocument, validateSecurityPreferences, VaultValidationError } from './document.ts';
 export { documentMessages } from './messages.ts';

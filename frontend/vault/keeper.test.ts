@@ -3,6 +3,7 @@ import { afterEach, beforeAll, describe, expect, test } from 'vitest';
 import { encodeBase64 } from './base64.ts';
 import {
   actionMessages,
+  defaultSecurityPreferences,
   deriveVaultKey,
   entrySnapshot,
   envelopeAssociatedData,
@@ -125,6 +126,42 @@ describe('the version walk and its recovery copies', () => {
     expect(reader.copyVault()).toEqual(keeper.copyVault());
     expect(reader.envelope).toBe(keeper.envelope);
     expect(reader.salt).toBe(keeper.salt);
+  });
+});
+
+describe('the raise to version 6', () => {
+  test('a first tag on a version-5 vault keeps the version-5 record once; until then it is not rewritten', slow, async () => {
+    const db = await open();
+    const keeper = new VaultKeeper(db);
+    await keeper.create(passphrase);
+    const first = keeper.envelope!;
+    const login = entryOf(5);
+    await keeper.commit({ ...keeper.copyVault()!, version: 5, entries: [login], preferences: { theme: 'light', security: { ...defaultSecurityPreferences } } });
+    const v5 = keeper.envelope!;
+
+    const reader = new VaultKeeper(db);
+    await reader.unlock(passphrase);
+    expect(reader.envelope).toBe(v5);
+    await reader.dispatch(putAction(reader, login.id, { notes: 'still version 5' }));
+    const edited = reader.envelope!;
+    expect(reader.copyVault()!.version).toBe(5);
+    expect(await dump(db)).toEqual({ current: edited, 'before-password-history': first });
+
+    await reader.dispatch(putAction(reader, login.id, { tags: ['Work'] }));
+    const v6 = reader.envelope!;
+    expect(reader.copyVault()!.version).toBe(6);
+    expect(await dump(db)).toEqual({ current: v6, 'before-password-history': first, 'before-fields-and-tags': edited });
+
+    await reader.dispatch(putAction(reader, login.id, { totp: 'JBSWY3DPEHPK3PXP', customFields: [{ name: 'PIN', value: '1', type: 'hidden' }] }));
+    expect(await dump(db)).toEqual({ current: reader.envelope, 'before-password-history': first, 'before-fields-and-tags': edited });
+
+    // The copy is the version-5 record as it was: this vault's passphrase opens it.
+    await putRaw(db, 'current', edited);
+    const back = new VaultKeeper(db);
+    await back.unlock(passphrase);
+    expect(back.copyVault()!.version).toBe(5);
+    expect(back.copyVault()!.entries[0]).toMatchObject({ notes: 'still version 5' });
+    expect(Object.hasOwn(back.copyVault()!.entries[0]!, 'tags')).toBe(false);
   });
 });
 

@@ -25,6 +25,7 @@ function recoveryCopies(before: number, after: number, previous: string): Recove
   if (before !== 3 && after === 3) copies['before-archive'] = previous;
   if (before !== 4 && after === 4) copies['before-entry-types'] = previous;
   if (before !== 5 && after === 5) copies['before-password-history'] = previous;
+  if (before !== 6 && after === 6) copies['before-fields-and-tags'] = previous;
   return copies;
 }
 

@@ -23,6 +23,10 @@ export const documentMessages = {
   fields: 'Unexpected entry fields',
   loginFields: 'Unexpected login fields',
   history: 'Invalid history entry',
+  totp: 'Check the authenticator key',
+  totpKind: 'Only a login has an authenticator key',
+  customFields: 'Check the custom fields',
+  tags: 'Check the tags',
   duplicates: 'Duplicate entries',
 } as const;
 

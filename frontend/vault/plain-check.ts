@@ -6,10 +6,12 @@
 //
 // Accepting is all this may do: whatever it accepts, the schema accepts too,
 // with the same result (the property test holds the two together).
+import { isCustomFieldList, isTagList } from './extras.ts';
 import { isPlainObject, isTimestamp, isUuid, isWebsite } from './formats.ts';
 import { allEntryKinds } from './kinds.ts';
 import { clipboardSecondsOptions, idleSecondsOptions, remaskSecondsOptions, themes } from './preferences.ts';
 import { appName, entryLimits, finish, hasPassed, isTitle, kindProblems, noHistory } from './schema.ts';
+import { isTotpUri } from './totp.ts';
 import type { PasswordHistoryItem, SecurityPreferences, VaultDocument, VaultEntry, VaultPreferences, VaultVersion } from './types.ts';
 
 const baseKinds: readonly unknown[] = Object.freeze(['login', 'note']);
@@ -61,11 +63,29 @@ function plainEntry(entry: unknown, version: VaultVersion): VaultEntry | null {
     plain.fields = entry.fields as Record<string, string>;
     members++;
   }
-  if (version === 5 && entry.passwordHistory !== undefined) {
+  if (version >= 5 && entry.passwordHistory !== undefined) {
     const history = plainHistory(entry.passwordHistory);
     if (history === null || (history.length > 0 && kind !== 'login')) return null;
     plain.passwordHistory = history;
     members++;
+  }
+  if (version >= 6) {
+    const { totp, customFields, tags } = entry;
+    if (totp !== undefined) {
+      if (kind !== 'login' || !isTotpUri(totp)) return null;
+      plain.totp = totp;
+      members++;
+    }
+    if (customFields !== undefined) {
+      if (!isCustomFieldList(customFields)) return null;
+      plain.customFields = customFields;
+      members++;
+    }
+    if (tags !== undefined) {
+      if (!isTagList(tags)) return null;
+      plain.tags = tags;
+      members++;
+    }
   }
   return memberCount(entry) === members ? plain : null;
 }

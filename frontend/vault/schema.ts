@@ -8,25 +8,18 @@
 // version, which shares all but the changed entries, checks only the new ones
 // (plus the rules across entries): a save checks one entry, not ten thousand.
 import * as v from 'valibot';
+import { isCustomFieldList, isTagList } from './extras.ts';
 import { isPlainObject, isTimestamp, isUuid, isWebsite } from './formats.ts';
 import { allEntryKinds, isTableKind, kindFields } from './kinds.ts';
 import { checkFieldMessage, documentMessages as m } from './messages.ts';
 import { clipboardSecondsOptions, idleSecondsOptions, remaskSecondsOptions, themes } from './preferences.ts';
-import type { PasswordHistoryItem, VaultDocument, VaultVersion } from './types.ts';
+import { entryLimits } from './limits.ts';
+import { isTotpUri } from './totp.ts';
+import type { CustomField, PasswordHistoryItem, VaultDocument, VaultVersion } from './types.ts';
 
 export const appName = 'passwords';
 
-export const entryLimits = Object.freeze({
-  entries: 10_000,
-  title: 200,
-  username: 10_000,
-  password: 10_000,
-  website: 2048,
-  notes: 50_000,
-  fieldValue: 32_000,
-  historyItems: 20,
-  historyPassword: 10_000,
-});
+export { entryLimits };
 
 type ObjectIssue = v.StrictObjectIssue | v.BaseIssue<unknown>;
 
@@ -91,6 +84,14 @@ const historyItem = v.strictObject(
 // The list length is a document rule too.
 const passwordHistory = v.exactOptional(v.array(historyItem, m.history));
 
+// Version 6: each optional, and present only when it holds something. The
+// lists are checked whole and copied by finish, like `fields`.
+const extras = {
+  totp: v.exactOptional(v.custom<string>(isTotpUri, m.totp)),
+  customFields: v.exactOptional(v.custom<readonly CustomField[]>(isCustomFieldList, m.customFields)),
+  tags: v.exactOptional(v.custom<readonly string[]>(isTagList, m.tags)),
+};
+
 function entrySchema(version: VaultVersion) {
   const kind = v.picklist(version >= 4 ? allEntryKinds : (['login', 'note'] as const), m.kind);
   const members = { ...entryHead, kind, ...entryTail };
@@ -98,7 +99,8 @@ function entrySchema(version: VaultVersion) {
   if (version < 3) return v.strictObject(members, entryMessage);
   if (version === 3) return v.strictObject({ ...members, archived: flag }, entryMessage);
   if (version === 4) return v.strictObject({ ...members, archived: flag, fields }, entryMessage);
-  return v.strictObject({ ...members, archived: flag, fields, passwordHistory }, entryMessage);
+  if (version === 5) return v.strictObject({ ...members, archived: flag, fields, passwordHistory }, entryMessage);
+  return v.strictObject({ ...members, archived: flag, fields, passwordHistory, ...extras }, entryMessage);
 }
 
 // Entries of validated documents, with the version they passed at. Every one
@@ -188,7 +190,8 @@ function documentRules(version: VaultVersion, document: unknown, report: Report)
     if (!isPlainObject(entry)) continue;
     if (!hasPassed(entry, version)) {
       if (version === 4) for (const message of kindProblems(entry)) report(message, index);
-      if (version === 5 && historyProblem(entry)) report(m.history, index);
+      if (version >= 5 && historyProblem(entry)) report(m.history, index);
+      if (version >= 6 && entry.totp !== undefined && entry.kind !== 'login') report(m.totpKind, index);
     }
     if (typeof entry.id === 'string') {
       // Compared as stored, as every lookup of an entry by its id compares.
@@ -202,10 +205,15 @@ function documentRules(version: VaultVersion, document: unknown, report: Report)
 // Shared by every entry without fields or without history, most of a vault's
 // entries: JavaScriptCore is slow to freeze, some 10 ms for 10,000 of each.
 const noFields: Record<string, string> = Object.freeze({});
+
+// Members in one order, as snapshots compare texts.
+function frozenFields(list: readonly CustomField[]): readonly CustomField[] {
+  return Object.freeze(list.map(({ name, value, type }) => Object.freeze({ name, value, type })));
+}
 export const noHistory: PasswordHistoryItem[] = Object.freeze([]) as unknown as PasswordHistoryItem[];
 
 // Only for a document that passed: trims the titles of its new entries, copies
-// their `fields`, the one member the schema passes through by reference, and
+// their `fields` and lists, the members the schema passes through by reference, and
 // freezes everything the schema built.
 export function finish(document: VaultDocument): VaultDocument {
   const version = document.version;
@@ -218,6 +226,8 @@ export function finish(document: VaultDocument): VaultDocument {
       for (const item of entry.passwordHistory) Object.freeze(item);
       Object.freeze(entry.passwordHistory);
     }
+    if (entry.customFields !== undefined) entry.customFields = frozenFields(entry.customFields);
+    if (entry.tags !== undefined) entry.tags = Object.freeze([...entry.tags]);
     passedEntries.set(Object.freeze(entry), version);
   }
   Object.freeze(document.entries);
@@ -263,5 +273,5 @@ function documentSchema(version: VaultVersion) {
 }
 
 export const documentSchemas: ReadonlyMap<number, ReturnType<typeof documentSchema>> = new Map(
-  ([1, 2, 3, 4, 5] as const).map((version) => [version, documentSchema(version)]),
+  ([1, 2, 3, 4, 5, 6] as const).map((version) => [version, documentSchema(version)]),
 );

@@ -150,6 +150,7 @@ describe('replacing', () => {
       'before-archive',
       'before-entry-types',
       'before-password-history',
+      'before-fields-and-tags',
     ];
     await replaceCurrent(db, 'old', 'new', Object.fromEntries(keys.map((key) => [key, `copy of ${key}`])));
     expect(await contents(db)).toEqual({ current: 'new', ...Object.fromEntries(keys.map((k) => [k, `copy of ${k}`])) });

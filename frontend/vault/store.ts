@@ -12,6 +12,7 @@ export const recoveryKeys = Object.freeze([
   'before-archive',
   'before-entry-types',
   'before-password-history',
+  'before-fields-and-tags',
 ] as const);
 
 export type RecoveryKey = (typeof recoveryKeys)[number];

@@ -1,7 +1,7 @@
 // Shapes of the decrypted vault. Members added by later document versions are
 // optional here; validateDocument decides which a given version must carry.
 
-export type VaultVersion = 1 | 2 | 3 | 4 | 5;
+export type VaultVersion = 1 | 2 | 3 | 4 | 5 | 6;
 
 export type TableKind = 'card' | 'identity' | 'ssh';
 
@@ -14,6 +14,15 @@ export type KindIcon = 'key-round' | 'note' | 'banknote' | 'user' | 'term';
 export interface PasswordHistoryItem {
   password: string;
   at: string;
+}
+
+export type CustomFieldType = 'text' | 'hidden' | 'boolean';
+
+/** A field the user named; a `boolean` one holds "true" or "false". */
+export interface CustomField {
+  readonly name: string;
+  readonly value: string;
+  readonly type: CustomFieldType;
 }
 
 export interface VaultEntry {
@@ -31,6 +40,10 @@ export interface VaultEntry {
   archived?: boolean;
   fields?: Record<string, string>;
   passwordHistory?: PasswordHistoryItem[];
+  /** A login's authenticator key, as a normalised `otpauth://totp/` URI. */
+  totp?: string;
+  customFields?: readonly CustomField[];
+  tags?: readonly string[];
 }
 
 export interface SecurityPreferences {
