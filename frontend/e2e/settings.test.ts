@@ -211,6 +211,10 @@ describe('the settings page', () => {
     const submit = dialog().getByRole('button', { name: 'Replace vault' });
     expect(await submit.isDisabled()).toBe(true);
     await app.screenshot('restore-dialog');
+    // A dismissed file chooser (or the same file chosen again) fires a bubbling
+    // cancel at the input: only Escape on the dialog itself may close it.
+    await dialog().getByLabel('Encrypted backup').dispatchEvent('cancel', { bubbles: true });
+    expect(await dialog().count()).toBe(1);
     await dialog().getByLabel('I saved my current backup').check();
     expect(await submit.isDisabled()).toBe(false);
 
