@@ -86,13 +86,17 @@ describe('the entry pane', () => {
     expect(await pane().locator('.value-text.secret').textContent()).toBe(mask);
   });
 
-  it('keeps copy buttons of empty values disabled', async () => {
+  it('shows an empty password as none, with its reveal and copy disabled like the empty username', async () => {
     await newEntry();
     await field('Name').fill('Empty');
     await save();
-    expect(await pane().locator('.value').first().textContent()).toContain('—');
+    expect(await pane().locator('.value').allTextContents()).toEqual([
+      expect.stringContaining('—'),
+      expect.stringContaining('No password'),
+    ]);
+    expect(await pane().locator('.value').nth(1).textContent()).not.toContain('•');
     await page.evaluate(() => navigator.clipboard.writeText('kept'));
-    for (const name of ['Copy username', 'Copy password']) expect(await inPane('button', name).isDisabled()).toBe(true);
+    for (const name of ['Copy username', 'Copy password', 'Reveal password']) expect(await inPane('button', name).isDisabled()).toBe(true);
     expect(await clipboard()).toBe('kept');
   });
 
@@ -106,7 +110,30 @@ describe('the entry pane', () => {
 
     await inPane('button', 'Edit item').click();
     await field('Name').fill('Changed');
-    await inPane('button', 'Cancel').click();
+    const ask = page.getByRole('alertdialog', { name: 'Discard changes?' });
+    for (const cancel of [() => inPane('button', 'Cancel').click(), () => page.keyboard.press('Escape')]) {
+      await cancel();
+      await ask.waitFor();
+      expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('Keep editing');
+      // Escape in the question is "Keep editing".
+      await page.keyboard.press('Escape');
+      await ask.waitFor({ state: 'detached' });
+      expect(await field('Name').inputValue()).toBe('Changed');
+    }
+    await inPane('button', 'Cancel editing').click();
+    await app.screenshot('entry-pane-discard-dialog');
+    await ask.getByRole('button', { name: 'Discard' }).click();
+    expect(await heading()).toBe('Empty');
+
+    // Unchanged: Escape closes the editor, then the pane.
+    await inPane('button', 'Edit item').click();
+    await field('Notes').focus();
+    await page.keyboard.press('Escape');
+    await pane().locator('.entry-details').waitFor();
+    expect(await ask.count()).toBe(0);
+    await page.keyboard.press('Escape');
+    await pane().waitFor({ state: 'hidden' });
+    await page.getByRole('button', { name: 'Open Empty' }).click();
     expect(await heading()).toBe('Empty');
   });
 
@@ -188,6 +215,19 @@ describe('the entry pane', () => {
     await pane().waitFor({ state: 'detached' });
   });
 
+  it('adds https:// to a website typed without one, on leaving the field and on Enter', async () => {
+    await newEntry();
+    await field('Name').fill('Shop');
+    await field('Website').fill('shop.example');
+    await page.keyboard.press('Tab');
+    expect(await field('Website').inputValue()).toBe('https://shop.example');
+    // Enter submits straight from the field, before it is left.
+    await field('Website').fill('login.shop.example/account');
+    await field('Website').press('Enter');
+    await pane().locator('.entry-details').waitFor();
+    expect(await pane().locator('.value').nth(2).textContent()).toContain('https://login.shop.example/account');
+  });
+
   it('refuses to leave an unsaved draft, in the pane', async () => {
     await newEntry();
     await field('Name').fill('Draft');
@@ -196,6 +236,7 @@ describe('the entry pane', () => {
     await page.getByRole('button', { name: 'New entry', exact: true }).click();
     expect(await paneAlert()).toBe('Save or cancel your edit first.');
     await inPane('button', 'Cancel editing').click();
+    await page.getByRole('alertdialog').getByRole('button', { name: 'Discard' }).click();
   });
 
   it('refuses changes after another window changed the vault, in the pane, also where the list is hidden', async () => {

@@ -19,6 +19,7 @@ import {
   toggleArchiveAction,
   toggleBookmarkAction,
   validateDocument,
+  withWebScheme,
   type EntryKind,
   type VaultEntry,
 } from './index.ts';
@@ -127,6 +128,34 @@ describe('edit drafts and unsaved changes', () => {
     const action = saveDraftAction(draft, time);
     expect(action).toEqual({ type: 'entry.put', entry: { ...login, notes: 'changed', updated: time }, expected: entrySnapshot(login) });
     expect(applyAction(documentOf(3, [login]), action).entries[0]!.notes).toBe('changed');
+  });
+});
+
+describe('websites typed without a scheme', () => {
+  test.each([
+    ['example.com', 'https://example.com'],
+    ['  mail.example.com/inbox ', 'https://mail.example.com/inbox'],
+    ['example.com:8080/x', 'https://example.com:8080/x'],
+    ['localhost:3000', 'https://localhost:3000'],
+    ['//example.com', 'https://example.com'],
+    ['http://example.com', 'http://example.com'],
+    ['HTTPS://Example.com', 'HTTPS://Example.com'],
+    // Other schemes stay, so the document rules refuse them rather than a host named "ftp".
+    ['ftp://example.com', 'ftp://example.com'],
+    ['mailto:ann@example.com', 'mailto:ann@example.com'],
+    ['', ''],
+    ['   ', ''],
+  ])('%j becomes %j', (typed, stored) => {
+    expect(withWebScheme(typed)).toBe(stored);
+  });
+
+  test('saving a draft adds the scheme, and the result passes the document rules', () => {
+    const login = entryOf(3);
+    const draft = editDraft(login);
+    draft.entry.website = 'example.com';
+    const action = saveDraftAction(draft, time);
+    expect(action.entry.website).toBe('https://example.com');
+    expect(applyAction(documentOf(3, [login]), action).entries[0]!.website).toBe('https://example.com');
   });
 });
 

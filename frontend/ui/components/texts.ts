@@ -79,6 +79,7 @@ export const paneTexts = Object.freeze({
   website: 'Website',
   notes: 'Notes',
   emptyValue: '—',
+  noPassword: 'No password',
   copyUsername: 'Copy username',
   copyPassword: 'Copy password',
   copyWebsite: 'Copy website',
@@ -111,6 +112,13 @@ export const fieldTexts = Object.freeze({
   hide: (label: string) => `Hide ${inSentence(label)}`,
   copy: (label: string) => `Copy ${inSentence(label)}`,
   revealToEdit: 'Reveal to enter or edit',
+});
+
+export const discardTexts = Object.freeze({
+  heading: 'Discard changes?',
+  text: 'Your changes to this item are not saved.',
+  discard: 'Discard',
+  keep: 'Keep editing',
 });
 
 export const deleteTexts = Object.freeze({

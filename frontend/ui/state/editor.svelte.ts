@@ -41,6 +41,7 @@ export class DraftEditor implements DraftGuard {
   #editing = $state(false);
   #revealed = $state(false);
   #deleteOpen = $state(false);
+  #discardAsked = $state(false);
   #draftDirty = $derived(
     this.#editing && this.draft !== null && hasUnsavedChanges({ entry: this.draft, baseline: this.#draftBaseline }),
   );
@@ -75,6 +76,11 @@ export class DraftEditor implements DraftGuard {
   }
   get deleteOpen(): boolean {
     return this.#deleteOpen;
+  }
+
+  /** "Discard changes?" is asked, over a draft that is still open. */
+  get discardAsked(): boolean {
+    return this.#discardAsked && this.open;
   }
 
   /** An edit with its draft is open (a failure's message should stand beside it). */
@@ -156,7 +162,19 @@ export class DraftEditor implements DraftGuard {
     if (member === 'password') this.revealed = false;
   }
 
-  /** "Cancel": drops the draft. */
+  /** "Cancel", "Cancel editing" and Escape: an unchanged draft closes, a changed one asks first. */
+  requestCancel(): void {
+    if (!this.open || this.#links.gate.busy || this.#links.covered()) return;
+    if (this.#draftDirty) this.#discardAsked = true;
+    else this.cancelEdit();
+  }
+
+  /** "Keep editing": back to the draft as it was. */
+  keepEditing(): void {
+    this.#discardAsked = false;
+  }
+
+  /** "Discard": drops the draft. */
   cancelEdit(): void {
     this.closeDraft();
     this.#links.feedback.errorText = '';
@@ -228,6 +246,7 @@ export class DraftEditor implements DraftGuard {
 
   /** Drops the draft and leaves the edit form. */
   closeDraft(): void {
+    this.#discardAsked = false;
     this.draft = null;
     this.#draftBaseline = null;
     this.#editing = false;
