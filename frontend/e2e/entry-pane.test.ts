@@ -1,3 +1,7 @@
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { AppSession } from './harness.ts';
@@ -5,6 +9,20 @@ import { openNewVault, submitWelcome, texts, welcomeShown, workspaceShown } from
 import { passphrase } from './vault-records.ts';
 
 const mask = '••••••••••••••••';
+
+// A real key and the fingerprint ssh-keygen gives it.
+function generatedKey(): { publicKey: string; fingerprint: string } {
+  const folder = mkdtempSync(join(tmpdir(), 'kelvo-e2e-ssh-'));
+  try {
+    const file = join(folder, 'key');
+    execFileSync('ssh-keygen', ['-q', '-t', 'ed25519', '-N', '', '-C', 'build@example', '-f', file]);
+    const listed = execFileSync('ssh-keygen', ['-l', '-E', 'sha256', '-f', `${file}.pub`], { encoding: 'utf8' });
+    return { publicKey: readFileSync(`${file}.pub`, 'utf8').trim(), fingerprint: listed.split(' ')[1]! };
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+const sshKey = generatedKey();
 const today = () => {
   const date = new Date();
   return `${date.getDate()}. ${date.getMonth() + 1}. ${date.getFullYear()}`;
@@ -141,12 +159,14 @@ describe('the entry pane', () => {
     await newEntry('card');
     expect(await heading()).toBe('New card');
     await field('Name').fill('Visa');
-    await field('Card number').fill('4111 1111');
+    await field('Card number').fill('4111 1111 1111 1234');
     expect(await field('Card number').getAttribute('type')).toBe('password');
     await save();
     expect(await pane().locator('.value .value-label').allTextContents()).toEqual(['Card number']);
+    expect(await page.locator('.item-row.selected .item-detail').textContent()).toBe('Visa •••• 1234');
+    // Pasted into a payment form, the spaces typed would be refused or counted.
     await inPane('button', 'Copy card number').click();
-    await expect.poll(clipboard).toBe('4111 1111');
+    await expect.poll(clipboard).toBe('4111111111111234');
     expect(await page.getByRole('status').textContent()).toMatch(/^Card number copied\./);
 
     await newEntry('identity');
@@ -166,14 +186,16 @@ describe('the entry pane', () => {
     ]);
     const masked = inPane('textbox', 'Private key');
     expect(await masked.textContent()).toContain('Reveal to enter or edit');
-    await field('Public key').fill('ssh-ed25519 AAAA');
+    await field('Public key').fill(sshKey.publicKey);
+    await expect.poll(() => field('Fingerprint').inputValue()).toBe(sshKey.fingerprint);
     await inPane('button', 'Reveal private key').click();
     await field('Private key').fill('-----BEGIN-----\nkey\n-----END-----');
     await inPane('button', 'Hide private key').click();
     expect(await inPane('textbox', 'Private key').textContent()).toContain(mask);
     await app.screenshot('entry-pane-ssh-editor');
     await save();
-    expect(await pane().locator('.value .value-label').allTextContents()).toEqual(['Public key', 'Private key', 'Notes']);
+    expect(await pane().locator('.value .value-label').allTextContents()).toEqual(['Public key', 'Private key', 'Fingerprint', 'Notes']);
+    expect(await pane().locator('.value').nth(2).textContent()).toContain(sshKey.fingerprint);
     await app.screenshot('entry-pane-ssh-details');
 
     await newEntry('note');

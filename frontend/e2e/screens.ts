@@ -196,9 +196,18 @@ export const tour: readonly TourScreen[] = [
     },
   },
   {
+    name: 'discard-dialog',
+    show: async ({ page }) => {
+      await pane(page).getByLabel('Notes', { exact: true }).fill('Branch: Quay Street, changed');
+      await button(pane(page), 'Cancel').click();
+      await page.getByRole('alertdialog', { name: 'Discard changes?' }).waitFor();
+    },
+  },
+  {
     name: 'history-panel',
     show: async ({ page }) => {
-      await cancelEdit(page);
+      await button(page.getByRole('alertdialog'), 'Discard').click();
+      await pane(page).locator('.entry-details').waitFor();
       const history = pane(page).locator('details.history');
       if ((await history.getAttribute('open')) === null) await history.locator('summary').click();
       await button(history, 'Reveal previous password').waitFor();

@@ -15,6 +15,7 @@ import {
   now,
   replaceMembersAction,
   saveDraftAction,
+  sshFingerprint,
   type EntryKind,
   type VaultEntry,
 } from '../../vault/index.ts';
@@ -126,6 +127,7 @@ export class DraftEditor implements DraftGuard {
       this.closeDraft();
       return;
     }
+    await this.completeFingerprint();
     const action = saveDraftAction({ entry: draft, baseline: this.#draftBaseline });
     await this.#links.gate.apply(action);
     this.#links.selection.markSelected(action.entry.id);
@@ -152,6 +154,17 @@ export class DraftEditor implements DraftGuard {
     if (this.#links.gate.busy || this.#links.covered()) return;
     this.draft = redraftAs(draft, kind);
     this.revealed = false;
+  }
+
+  /** An SSH key draft's fingerprint, worked out from its public key when that is one. */
+  async completeFingerprint(): Promise<void> {
+    const draft = this.draft;
+    const fields = draft?.kind === 'ssh' ? draft.fields : undefined;
+    if (fields === undefined) return;
+    const publicKey = fields.publicKey ?? '';
+    const fingerprint = await sshFingerprint(publicKey);
+    // The key may have been edited again, or the draft closed, meanwhile.
+    if (fingerprint !== null && this.draft === draft && fields.publicKey === publicKey) fields.fingerprint = fingerprint;
   }
 
   /** A generator panel's "Use": writes the value into the draft; a used password is masked. */
