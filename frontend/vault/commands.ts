@@ -53,8 +53,9 @@ export function deletePermanentlyAction(entry: VaultEntry): EntryRemoveAction {
   return { type: 'entry.remove', id: entry.id, expected: entrySnapshot(entry) };
 }
 
-export function switchThemeAction(document: VaultDocument): ThemeSetAction {
-  return { type: 'theme.set', theme: document.preferences.theme === 'light' ? 'dark' : 'light' };
+/** The other of light and dark than the one on screen (`system` shows whichever the desktop prefers). */
+export function switchThemeAction(shownDark: boolean): ThemeSetAction {
+  return { type: 'theme.set', theme: shownDark ? 'light' : 'dark' };
 }
 
 /** The preferences in force with one member replaced. */

@@ -190,9 +190,9 @@ describe('command actions', () => {
     expect(applyAction(document, historyClearAction(stored)).entries[0]!.passwordHistory).toBeUndefined();
   });
 
-  test('the theme switches both ways', () => {
-    expect(switchThemeAction(documentOf(1))).toEqual({ type: 'theme.set', theme: 'dark' });
-    expect(switchThemeAction(documentOf(2))).toEqual({ type: 'theme.set', theme: 'light' });
+  test('the theme switches to the other of what is on screen', () => {
+    expect(switchThemeAction(false)).toEqual({ type: 'theme.set', theme: 'dark' });
+    expect(switchThemeAction(true)).toEqual({ type: 'theme.set', theme: 'light' });
   });
 
   test('a security change replaces one member of the preferences in force', () => {

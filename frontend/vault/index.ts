@@ -20,7 +20,9 @@ export {
   defaultSecurityPreferences,
   idleSecondsOptions,
   remaskSecondsOptions,
+  defaultTheme,
   securityOf,
+  themeLabels,
   themes,
 } from './preferences.ts';
 export { appName, entryLimits } from './schema.ts';

@@ -1,4 +1,5 @@
 // The texts of the first screens and the workspace frame, defined once.
+import { themeLabels, themes } from '../../vault/index.ts';
 
 /**
  * A label inside a sentence: its first letter in lower case ("Card number" →
@@ -271,10 +272,7 @@ export const settingsTexts = Object.freeze({
   appearance: 'Appearance',
   theme: 'Colour theme',
   themeText: 'Choose the appearance of your workspace.',
-  themes: Object.freeze([
-    Object.freeze({ value: 'light', label: 'Light' }),
-    Object.freeze({ value: 'dark', label: 'Dark' }),
-  ]),
+  themes: Object.freeze(themes.map((value) => Object.freeze({ value, label: themeLabels[value] }))),
   security: 'Vault security',
   idle: 'Lock after inactivity',
   idleText: 'Require the master passphrase again after no keyboard or pointer activity.',
