@@ -134,6 +134,13 @@ export async function startTour(theme: Theme, size: TourSize): Promise<TourSessi
 
 export const tour: readonly TourScreen[] = [
   { name: 'welcome-first-run', show: async () => {} },
+  {
+    name: 'welcome-first-run-strength',
+    show: async ({ page }) => {
+      await page.getByLabel('Master passphrase').fill('password123');
+      await page.locator('#passphrase-strength b').waitFor();
+    },
+  },
   ...categories.map(([name, label], index) => ({
     name: `workspace-${name}-empty`,
     show: async ({ page, theme }: TourSession) => {
@@ -175,7 +182,13 @@ export const tour: readonly TourScreen[] = [
         await openEntry(page, entryOfKind[kind]);
       },
     },
-    { name: `entry-${kind}-edit`, show: ({ page }: TourSession) => editOpenEntry(page) },
+    {
+      name: `entry-${kind}-edit`,
+      show: async ({ page }: TourSession) => {
+        await editOpenEntry(page);
+        if (kind === 'login') await page.locator('#draft-password-strength b').waitFor();
+      },
+    },
   ]),
   {
     name: 'generator-username',
@@ -193,6 +206,7 @@ export const tour: readonly TourScreen[] = [
       await button(pane(page), 'Generate username').click();
       await button(pane(page), 'Generate password').click();
       await pane(page).getByRole('heading', { name: 'Password generator' }).waitFor();
+      await pane(page).locator('#generator-password-strength b').waitFor();
     },
   },
   {
@@ -249,13 +263,16 @@ export const tour: readonly TourScreen[] = [
     },
   },
   {
-    name: 'settings-reuse-review',
+    name: 'settings-password-health',
     show: async ({ page }) => {
       await button(page.getByRole('dialog'), 'Cancel').click();
       await page.getByRole('dialog').waitFor({ state: 'detached' });
       await openSettings(page);
+      await page.locator('.health [role="status"]').waitFor({ state: 'detached' });
+      await page.locator('[data-group="weak"] summary').click();
       await page.locator('.reuse summary').click();
       await page.locator('.reuse h3').first().waitFor();
+      await page.locator('.health h2').scrollIntoViewIfNeeded();
     },
   },
   {

@@ -21,7 +21,7 @@ describe('first run, lock and unlock', () => {
       return {
         passphrase: [first?.autocomplete, first?.required, first?.minLength, first?.maxLength],
         confirmation: [second?.autocomplete, second?.required, second?.maxLength],
-        texts: [...document.querySelectorAll('.welcome-content p')].map((p) => p.textContent),
+        texts: [...document.querySelectorAll('.welcome-content p:not(.strength-text)')].map((p) => p.textContent),
         top: document.querySelector('.welcome-topbar')?.textContent,
       };
     });

@@ -343,12 +343,6 @@ export const settingsTexts = Object.freeze({
 
 /** The password reuse review below the settings. */
 export const reuseTexts = Object.freeze({
-  region: 'Password reuse review',
-  heading: 'Password reuse',
-  intro:
-    'Find saved logins using the same password. This comparison runs only inside your unlocked vault. Passwords are never displayed here or sent elsewhere.',
-  summary: 'Review repeated passwords',
-  includeArchived: 'Include archived logins',
   status: (groups: number) =>
     `${groups} ${groups === 1 ? 'group uses' : 'groups use'} a repeated password. Empty passwords and Trash are excluded. This is not a breach or password-strength check.`,
   group: (index: number, count: number) => `Group ${index} · ${count} logins`,
@@ -356,6 +350,35 @@ export const reuseTexts = Object.freeze({
   noWebsite: 'No website',
   advice:
     'Open each login to review it. Change passwords at their service, then update the saved entry; Ruvo cannot change them for you.',
+});
+
+/** The password health section, which holds the reuse review as one of its groups. */
+export const healthTexts = Object.freeze({
+  heading: 'Password health',
+  intro:
+    'Find weak, reused and old passwords and websites without https. This review runs only inside your unlocked vault; passwords are never displayed here or sent elsewhere, and logins in Trash are left out.',
+  includeArchived: 'Include archived logins',
+  weak: 'Weak passwords',
+  reused: 'Reused passwords',
+  old: 'Old passwords',
+  plainHttp: 'Websites without https',
+  estimating: (done: number, total: number) => `Estimating password strength: ${done} of ${total} checked.`,
+  failed: 'Could not estimate password strength. Weak passwords cannot be listed.',
+  empty: {
+    weak: 'No weak passwords.',
+    reused: 'No reused passwords.',
+    old: 'No password is older than a year.',
+    plainHttp: 'No website without https.',
+  },
+  weakEstimating: 'No weak passwords found so far.',
+  weakText: 'Estimated “Very weak” or “Weak”. Empty passwords are not counted.',
+  oldText: 'Not changed for more than a year.',
+  plainHttpText: 'The saved website starts with http://, so the sign-in page may travel unencrypted.',
+});
+
+/** Under a password field: the estimate's words and the estimator's warning. */
+export const strengthTexts = Object.freeze({
+  checking: 'Checking strength…',
 });
 
 /** The import panel below the reuse review. */
