@@ -6,6 +6,7 @@ import { systemClock, type ClipboardPort, type Clock } from '../../clipboard/ind
 import { findCommandBridge, invokeWindow, pageEvents, type CommandBridge, type WindowAction } from '../../shell-contract/index.ts';
 import { MediaQuery } from 'svelte/reactivity';
 import { afterNextPaint } from '../../vault/index.ts';
+import { forgetEstimates } from '../../vault/health/index.ts';
 import { Backup, type BackupLinks } from './backup.svelte.ts';
 import { backupMediaType, downloadLinkLifetime } from './backup-file.ts';
 import { prepareCollators } from './collators.ts';
@@ -169,6 +170,7 @@ export class FrameState {
           editor.closeDraft();
           navigation.forget();
           backup.clearFields();
+          forgetEstimates();
         },
         resume: () => {
           navigation.showPane();

@@ -757,6 +757,16 @@ def vault(ctx):
     first = start_probe(ctx, data_home)
     window = find_window()
     until(first, FIELDS, 2, "first-run form")
+
+    # The strength estimate runs in its own worker script from the embedded assets, under the policy.
+    run("xdotool", "windowactivate", "--sync", window)
+    run("xdotool", "type", "--clearmodifiers", "--delay", "10", "password123", timeout=30)
+    until(first, "return document.getElementById('passphrase-strength')?.textContent;",
+          "Very weak · This is a commonly used password.", "strength estimate of the typed passphrase", timeout=30)
+    check(first.eval("return document.activeElement?.getAttribute('aria-describedby');") == "passphrase-strength",
+          "the estimate took the focus from the passphrase field")
+    check(not first.named("csp-violation"), f"policy violations: {first.named('csp-violation')}")
+    run("xdotool", "key", "--clearmodifiers", "ctrl+a", "BackSpace")
     type_passphrase(window, 2)
     until(first, WORKSPACE, True, "workspace after create")
 
