@@ -373,7 +373,7 @@ export const healthTexts = Object.freeze({
   weakEstimating: 'No weak passwords found so far.',
   weakText: 'Estimated “Very weak” or “Weak”. Empty passwords are not counted.',
   oldText: 'Not changed for more than a year.',
-  plainHttpText: 'The saved website starts with http://, so the sign-in page may travel unencrypted.',
+  plainHttpText: 'The saved website starts with http://, so what you type there may travel unencrypted.',
 });
 
 /** Under a password field: the estimate's words and the estimator's warning. */
