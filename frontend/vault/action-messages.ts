@@ -6,7 +6,7 @@ export const actionMessages = {
   historyChanged: 'Entry changed. Reopen password history.',
   historyItemMissing: 'Previous password no longer exists',
   importChanged: 'Vault entries changed during review. Choose the file again.',
-  importRefused: 'Import 1–500 active logins.',
+  importRefused: 'Import 1–10,000 entries that are not archived.',
   unknownAction: 'Unsupported vault action',
 } as const;
 

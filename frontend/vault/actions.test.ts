@@ -71,12 +71,8 @@ describe('failures', () => {
     ['restore of a fractional index', { type: 'history.restore', id: storedLogin.id, index: 0.5, expected: entrySnapshot(storedLogin), at: later }, m.historyItemMissing],
     ['import after the entries changed', { type: 'entries.import', entries: [newLogin()], expected: entriesSnapshot({ ...document, version: 4 }) }, m.importChanged],
     ['import of nothing', { type: 'entries.import', entries: [], expected: token }, m.importRefused],
-    ['import of 501 logins', { type: 'entries.import', entries: Array.from({ length: 501 }, newLogin), expected: token }, m.importRefused],
+    ['import of 10,001 logins', { type: 'entries.import', entries: Array.from({ length: 10_001 }, newLogin), expected: token }, m.importRefused],
     ['import of an archived login', { type: 'entries.import', entries: [newLogin(), { ...newLogin(), archived: true }], expected: token }, m.importRefused],
-    ['import of a login in Trash', { type: 'entries.import', entries: [{ ...newLogin(), deleted: true }], expected: token }, m.importRefused],
-    ['import of a note', { type: 'entries.import', entries: [{ ...newLogin(), kind: 'note' }], expected: token }, m.importRefused],
-    ['import of a login with fields', { type: 'entries.import', entries: [{ ...newLogin(), fields: {} }], expected: token }, m.importRefused],
-    ['import of a login with a history', { type: 'entries.import', entries: [{ ...newLogin(), passwordHistory: [] }], expected: token }, m.importRefused],
   ];
 
   test.each(cases)('%s', (_, action, message) => {
@@ -322,6 +318,23 @@ describe('other changes', () => {
     const incoming = entryOf(1);
     const next = applyAction(document, { type: 'entries.import', entries: [incoming], expected: entriesSnapshot(document) });
     expect(next.entries[1]).toEqual({ ...incoming, archived: false });
+  });
+
+  test('an import raises the document only as far as its entries need, and keeps kinds, Trash and history', () => {
+    const document = documentOf(3);
+    const note = { ...entryOf(1, 'note'), deleted: true };
+    const card = { ...entryOf(4, 'card'), fields: { ...emptyFields('card'), number: '4111' } };
+    const login = { ...entryOf(1), passwordHistory: [{ password: 'older', at }] };
+    const expected = entriesSnapshot(document);
+    expect(applyAction(document, { type: 'entries.import', entries: [note], expected }).version).toBe(3);
+    expect(applyAction(document, { type: 'entries.import', entries: [note, card], expected }).version).toBe(4);
+    const next = applyAction(document, { type: 'entries.import', entries: [note, card, login], expected });
+    expect(next.version).toBe(5);
+    expect(next.entries.slice(1)).toEqual([
+      { ...note, archived: false, fields: {} },
+      { ...card, archived: false },
+      { ...login, archived: false, fields: {} },
+    ]);
   });
 
   test.each([

@@ -12,7 +12,8 @@ import { entryLimits } from './schema.ts';
 import { normaliseTotp } from './totp.ts';
 import type { SecurityPreferences, Theme, VaultDocument, VaultEntry, VaultVersion } from './types.ts';
 
-export const maxImportEntries = 500;
+/** One import brings at most what one vault holds. */
+export const maxImportEntries = entryLimits.entries;
 
 export interface EntryPutAction {
   type: 'entry.put';
@@ -236,17 +237,9 @@ function changeHistory(document: VaultDocument, action: HistoryRestoreAction | H
   return putEntry(document, { ...stored, password: item.password, updated: action.at }, action.expected);
 }
 
-// Imported entries are new active logins: their own members and the version-6
-// ones, never the vault's records (archive state, kind fields, history).
-function isActiveLogin(entry: unknown): boolean {
-  return (
-    isPlainObject(entry) &&
-    entry.kind === 'login' &&
-    entry.deleted !== true &&
-    entry.archived !== true &&
-    !Object.hasOwn(entry, 'fields') &&
-    !Object.hasOwn(entry, 'passwordHistory')
-  );
+function isImportable(entry: unknown): entry is VaultEntry {
+  // Imports arrive whole and never archived; what else they carry the validator checks.
+  return isPlainObject(entry) && entry.archived !== true;
 }
 
 function importEntries(document: VaultDocument, action: EntriesImportAction): VaultDocument {
@@ -256,17 +249,26 @@ function importEntries(document: VaultDocument, action: EntriesImportAction): Va
     !Array.isArray(incoming) ||
     incoming.length < 1 ||
     incoming.length > maxImportEntries ||
-    !incoming.every(isActiveLogin)
+    !incoming.every(isImportable)
   ) {
     throw new Error(m.importRefused);
   }
   const tidied = (incoming as VaultEntry[]).map((entry) => tidyExtras({ ...entry }));
   let version = document.version;
-  for (const entry of tidied) version = Math.max(version, versionFor(entry, false)) as VaultVersion;
+  for (const entry of tidied) {
+    version = Math.max(version, versionFor(entry, (entry.passwordHistory?.length ?? 0) > 0)) as VaultVersion;
+  }
   const base = version === document.version ? document : raise(document, version);
-  const added = tidied.map((entry) =>
-    version >= 4 ? { ...entry, archived: false, fields: {} } : version === 3 ? { ...entry, archived: false } : entry,
-  );
+  const added = tidied.map((entry) => {
+    const next: VaultEntry = { ...entry };
+    delete next.passwordHistory;
+    if (version >= 3) next.archived = false;
+    if (version >= 4) next.fields = entry.fields ?? (isTableKind(entry.kind) ? emptyFields(entry.kind) : {});
+    if (version >= 5 && entry.passwordHistory !== undefined && entry.passwordHistory.length > 0) {
+      next.passwordHistory = entry.passwordHistory;
+    }
+    return next;
+  });
   return withEntries(base, [...base.entries, ...added]);
 }
 

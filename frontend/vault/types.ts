@@ -7,8 +7,7 @@ export type TableKind = 'card' | 'identity' | 'ssh';
 
 export type EntryKind = 'login' | 'note' | TableKind;
 
-/** `system` follows the desktop's light or dark preference. */
-export type Theme = 'light' | 'dark' | 'system';
+export type Theme = 'light' | 'dark';
 
 export type KindIcon = 'key-round' | 'note' | 'banknote' | 'user' | 'term';
 
