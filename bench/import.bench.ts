@@ -1,13 +1,13 @@
-// Median time to review a full-size export against a full vault: 500 items,
-// some duplicates and some refused, checked against 10,000 stored entries.
-import { parseImportFile, reviewSummaryText } from '../frontend/import/index.ts';
+// Median time to read and review a long export against a vault: 8,000 items,
+// some duplicates, checked against 2,000 stored entries.
+import { readImportFile, reviewItems, reviewSummaryText, slicer } from '../frontend/import/index.ts';
 import { median, report } from './measure.ts';
 import { benchVault, word } from './vault-documents.ts';
 
 const at = '2025-03-03T09:15:27.481Z';
 
 // Some stored logins sit in Trash or the Archive, which still count as duplicates.
-const vault = benchVault(10_000);
+const vault = benchVault(2_000);
 vault.entries.forEach((entry, i) => {
   entry.deleted = i % 50 === 0;
   entry.archived = i % 40 === 0;
@@ -16,7 +16,7 @@ vault.entries.forEach((entry, i) => {
 // Every tenth item repeats a stored login, every twentieth carries a one-time
 // seed, and a third have extra websites.
 function exported(i: number): object {
-  const copy = i % 10 === 0 ? vault.entries[i * 7]! : undefined;
+  const copy = i % 10 === 0 ? vault.entries[i % 2_000]! : undefined;
   const name = copy?.title ?? `Site ${word(i + 20_000, 14)}`;
   const first = copy?.website ?? `https://login.${word(i + 30_000, 10)}.example.org/`;
   const extra = i % 3 === 0 ? [`https://m.${word(i, 8)}.example.org`, `http://old.${word(i, 8)}.example.org`] : [];
@@ -44,10 +44,23 @@ function exported(i: number): object {
   };
 }
 
-const text = JSON.stringify({ encrypted: false, folders: [], items: Array.from({ length: 500 }, (_, i) => exported(i)) }, null, 2);
-console.log(`500 items, ${(new TextEncoder().encode(text).length / 1024).toFixed(0)} KiB of JSON, against 10,000 entries`);
-console.log(reviewSummaryText(parseImportFile(text, vault, new Date())));
+const count = 8_000;
+const text = JSON.stringify({ encrypted: false, folders: [], items: Array.from({ length: count }, (_, i) => exported(i)) }, null, 2);
+const bytes = new TextEncoder().encode(text);
+const pause = () => Promise.resolve();
+const xml = () => {
+  throw new Error('no XML here');
+};
 
-report(await median('parseImportFile, 500 items against 10,000 entries', () => parseImportFile(text, vault, new Date()), 15, 3), {
-  limitMs: 100,
+async function review() {
+  const read = await readImportFile(bytes, { parseXml: xml, pause });
+  if (read.step !== 'review') throw new Error('not reviewed');
+  return reviewItems(read.items, vault, new Date(), slicer(pause));
+}
+
+console.log(`${count} items, ${(bytes.length / 1024).toFixed(0)} KiB of JSON, against 2,000 entries`);
+console.log(reviewSummaryText(await review()));
+
+report(await median(`read and review, ${count} items against 2,000 entries`, review, 9, 2), {
+  limitMs: 1_000,
 });

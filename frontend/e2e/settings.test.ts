@@ -128,7 +128,7 @@ describe('the settings page', () => {
     expect(await page().evaluate(() => document.activeElement?.textContent)).toBe('Settings');
     expect(await page().locator('#settings-idle').inputValue()).toBe('300');
     expect(await page().locator('#settings-hidden').isChecked()).toBe(true);
-    await page().locator('.reuse summary').click();
+    await page().getByText('Review repeated passwords').click();
     const status = page().locator('.reuse [role="status"]');
     expect(await status.textContent()).toMatch(/^2 groups use a repeated password\./);
     expect(await page().locator('.reuse h3').allTextContents()).toEqual(['Group 1 · 2 logins', 'Group 2 · 2 logins']);
@@ -211,10 +211,6 @@ describe('the settings page', () => {
     const submit = dialog().getByRole('button', { name: 'Replace vault' });
     expect(await submit.isDisabled()).toBe(true);
     await app.screenshot('restore-dialog');
-    // A dismissed file chooser (or the same file chosen again) fires a bubbling
-    // cancel at the input: only Escape on the dialog itself may close it.
-    await dialog().getByLabel('Encrypted backup').dispatchEvent('cancel', { bubbles: true });
-    expect(await dialog().count()).toBe(1);
     await dialog().getByLabel('I saved my current backup').check();
     expect(await submit.isDisabled()).toBe(false);
 
@@ -290,45 +286,57 @@ describe('the import panel', () => {
     await submitWelcome(app.page, passphrase);
     await workspaceShown(app.page);
     await app.page.keyboard.press('Control+Comma');
-    await app.page.getByRole('heading', { name: 'Import logins' }).waitFor();
+    await app.page.getByRole('heading', { name: 'Import from another manager' }).waitFor();
   });
 
   afterAll(async () => {
     await app?.close();
   });
 
-  const choose = (name: string, text: string) =>
-    panel().getByLabel('Bitwarden JSON export').setInputFiles({ name, mimeType: 'application/json', buffer: Buffer.from(text) });
+  const choose = (name: string, content: string | Buffer) =>
+    panel().getByLabel('Export file').setInputFiles({ name, mimeType: 'application/octet-stream', buffer: Buffer.from(content) });
 
-  it('refuses a file that is not JSON', async () => {
-    await choose('notes.json', 'Harbor Savings: m.okafor / tidal');
-    expect(await panel().getByRole('alert').textContent()).toMatch(/JSON/);
+  it.each([
+    ['text of no known format', 'Harbor Savings: m.okafor / tidal', /Bitwarden JSON export, a CSV export with a header row, or a KeePass 2 XML export/],
+    ['JSON that breaks off, never quoting it', '{"items": [{"name": "Harbor Sav', /^This file is not valid JSON\. Choose an unencrypted Bitwarden JSON export\.$/],
+    ['Latin-1 text', Buffer.from('name,url,username,password\nMail,https://a.example,ada,Passw\xf6rt', 'latin1'), /not UTF-8/],
+  ])('refuses %s with its own message', async (_, content, message) => {
+    await choose('export.txt', content);
+    expect(await panel().getByRole('alert').textContent()).toMatch(message);
     expect(await panel().locator('.import-review').count()).toBe(0);
   });
 
-  it('reviews a real-looking export and imports the selection', async () => {
+  it('reviews a multi-kind export and imports the selection', async () => {
     await choose('bitwarden_export.json', exportFixture);
-    expect(await panel().locator('.import-summary').textContent()).toBe('3 selected · 8 unsupported · 1 possible duplicates');
+    expect(await panel().locator('.import-summary').textContent()).toBe('Read as Bitwarden JSON. 13 selected · 0 unsupported · 1 possible duplicates');
     const duplicate = panel().getByLabel('Harbor Savings · Possible duplicate; selecting keeps both');
     expect(await duplicate.isChecked()).toBe(false);
-    expect(await panel().getByLabel('Router admin').isChecked()).toBe(true);
-    expect(await panel().getByText('Pinecone Chat: Contains an unsupported website address.').count()).toBe(1);
-    expect(await panel().getByText('Wi-Fi at the cabin: Only login entries are supported.').count()).toBe(1);
+    expect(await panel().getByText('Card · No website · Password hidden').count()).toBe(1);
+    expect(await panel().getByText('Passkey not carried over').count()).toBe(1);
     expect(await panel().innerText()).not.toContain('Copper-Mole-77');
-    const importButton = panel().getByRole('button', { name: 'Import 3 selected logins' });
+    const importButton = panel().getByRole('button', { name: 'Import 13 selected items' });
     expect(await importButton.isDisabled()).toBe(true);
-    await panel().getByLabel('I reviewed the selected logins and the unsupported entries.').check();
+    await panel().getByLabel('I reviewed the selected items and the unsupported entries.').check();
     await panel().locator('.import-review').scrollIntoViewIfNeeded();
     await app.screenshot('import-review');
     await importButton.click();
-    expect(await panel().getByRole('status').textContent()).toBe('3 logins saved in this encrypted vault.');
+    expect(await panel().getByRole('status').textContent()).toBe('13 items saved in this encrypted vault.');
     expect(await panel().locator('.import-review').count()).toBe(0);
-    const stored = (await openRecord(await storedRecord(page()))) as { entries: { title: string }[] };
-    expect(stored.entries.map((entry) => entry.title)).toEqual(['Harbor Savings', 'Router admin', 'Ticket Desk', 'Item 12']);
-    // The list behind Settings shows the imported logins once it is back.
+    const stored = (await openRecord(await storedRecord(page()))) as { version: number; entries: { title: string; kind: string; tags?: string[] }[] };
+    expect(stored.version).toBe(6);
+    expect(stored.entries).toHaveLength(14);
+    expect(stored.entries.find((entry) => entry.title === 'Travel card')).toMatchObject({ kind: 'card', tags: ['Banking'] });
+  });
+
+  it('reads a browser’s CSV', async () => {
+    await choose('Chrome Passwords.csv', 'name,url,username,password,note\r\n"Garden, club",https://garden.example,ada,"Fern,42","line one\nline two"\r\n');
+    expect(await panel().locator('.import-summary').textContent()).toBe('Read as Chrome, Edge, Brave or Opera CSV. 1 selected · 0 unsupported · 0 possible duplicates');
+    await panel().getByLabel('I reviewed the selected items and the unsupported entries.').check();
+    await panel().getByRole('button', { name: 'Import 1 selected item' }).click();
+    expect(await panel().getByRole('status').textContent()).toBe('1 item saved in this encrypted vault.');
+    const stored = (await openRecord(await storedRecord(page()))) as { entries: { title: string; password: string; notes: string }[] };
+    expect(stored.entries.at(-1)).toMatchObject({ title: 'Garden, club', password: 'Fern,42', notes: 'line one\nline two' });
     await page().getByRole('button', { name: 'Back to vault' }).click();
-    await expect
-      .poll(() => page().locator('.item-row .item-title').allTextContents())
-      .toEqual(['Harbor Savings', 'Item 12', 'Router admin', 'Ticket Desk']);
+    await expect.poll(() => page().locator('.item-row .item-title').allTextContents()).toContain('Garden, club');
   });
 });

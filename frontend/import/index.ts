@@ -1,5 +1,23 @@
 // The public surface of the import: everything else in this folder is internal.
-export { duplicateKey, importLimits, parseImportFile } from './bitwarden.ts';
+export type { CandidateField, ImportCandidate, ImportItem } from './candidate.ts';
+export type { ColumnMapping, CsvTable, MappableRole } from './csv.ts';
+export { mappableRoles } from './csv.ts';
+export { ImportFailure } from './failure.ts';
+export { importLimits } from './limits.ts';
+export type { ImportFormat, ImportRead, ReadOptions } from './read.ts';
+export { readImportFile, readMapped } from './read.ts';
 export type { ImportReviewItem, ImportSummary } from './review.ts';
-export { reviewSummaryText, selectedEntries, summarizeReview } from './review.ts';
-export { additionalWebsitesHeading, importedStatus, importMessages, itemTitle } from './messages.ts';
+export { duplicateKey, reviewItems, reviewSummaryText, selectedEntries, summarizeReview } from './review.ts';
+export type { Slicer } from './slices.ts';
+export { slicer } from './slices.ts';
+export type { ImportFailureCode, NotCarried } from './messages.ts';
+export {
+  additionalWebsitesHeading,
+  formatNames,
+  importedStatus,
+  importFailureMessages,
+  importItemMessages,
+  itemTitle,
+  notCarriedMessages,
+  readingProgress,
+} from './messages.ts';

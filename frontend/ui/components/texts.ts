@@ -1,5 +1,4 @@
 // The texts of the first screens and the workspace frame, defined once.
-import { themeLabels, themes } from '../../vault/index.ts';
 
 /**
  * A label inside a sentence: its first letter in lower case ("Card number" →
@@ -80,7 +79,6 @@ export const paneTexts = Object.freeze({
   website: 'Website',
   notes: 'Notes',
   emptyValue: '—',
-  noPassword: 'No password',
   copyUsername: 'Copy username',
   copyPassword: 'Copy password',
   copyWebsite: 'Copy website',
@@ -113,13 +111,6 @@ export const fieldTexts = Object.freeze({
   hide: (label: string) => `Hide ${inSentence(label)}`,
   copy: (label: string) => `Copy ${inSentence(label)}`,
   revealToEdit: 'Reveal to enter or edit',
-});
-
-export const discardTexts = Object.freeze({
-  heading: 'Discard changes?',
-  text: 'Your changes to this item are not saved.',
-  discard: 'Discard',
-  keep: 'Keep editing',
 });
 
 export const deleteTexts = Object.freeze({
@@ -272,7 +263,10 @@ export const settingsTexts = Object.freeze({
   appearance: 'Appearance',
   theme: 'Colour theme',
   themeText: 'Choose the appearance of your workspace.',
-  themes: Object.freeze(themes.map((value) => Object.freeze({ value, label: themeLabels[value] }))),
+  themes: Object.freeze([
+    Object.freeze({ value: 'light', label: 'Light' }),
+    Object.freeze({ value: 'dark', label: 'Dark' }),
+  ]),
   security: 'Vault security',
   idle: 'Lock after inactivity',
   idleText: 'Require the master passphrase again after no keyboard or pointer activity.',
@@ -343,6 +337,12 @@ export const settingsTexts = Object.freeze({
 
 /** The password reuse review below the settings. */
 export const reuseTexts = Object.freeze({
+  region: 'Password reuse review',
+  heading: 'Password reuse',
+  intro:
+    'Find saved logins using the same password. This comparison runs only inside your unlocked vault. Passwords are never displayed here or sent elsewhere.',
+  summary: 'Review repeated passwords',
+  includeArchived: 'Include archived logins',
   status: (groups: number) =>
     `${groups} ${groups === 1 ? 'group uses' : 'groups use'} a repeated password. Empty passwords and Trash are excluded. This is not a breach or password-strength check.`,
   group: (index: number, count: number) => `Group ${index} · ${count} logins`,
@@ -352,49 +352,35 @@ export const reuseTexts = Object.freeze({
     'Open each login to review it. Change passwords at their service, then update the saved entry; Ruvo cannot change them for you.',
 });
 
-/** The password health section, which holds the reuse review as one of its groups. */
-export const healthTexts = Object.freeze({
-  heading: 'Password health',
-  intro:
-    'Find weak, reused and old passwords and websites without https. This review runs only inside your unlocked vault; passwords are never displayed here or sent elsewhere, and logins in Trash are left out.',
-  includeArchived: 'Include archived logins',
-  weak: 'Weak passwords',
-  reused: 'Reused passwords',
-  old: 'Old passwords',
-  plainHttp: 'Websites without https',
-  estimating: (done: number, total: number) => `Estimating password strength: ${done} of ${total} checked.`,
-  failed: 'Could not estimate password strength. Weak passwords cannot be listed.',
-  empty: {
-    weak: 'No weak passwords.',
-    reused: 'No reused passwords.',
-    old: 'No password is older than a year.',
-    plainHttp: 'No website without https.',
-  },
-  weakEstimating: 'No weak passwords found so far.',
-  weakText: 'Estimated “Very weak” or “Weak”. Empty passwords are not counted.',
-  oldText: 'Not changed for more than a year.',
-  plainHttpText: 'The saved website starts with http://, so what you type there may travel unencrypted.',
-});
-
-/** Under a password field: the estimate's words and the estimator's warning. */
-export const strengthTexts = Object.freeze({
-  checking: 'Checking strength…',
-});
-
 /** The import panel below the reuse review. */
 export const importTexts = Object.freeze({
-  heading: 'Import logins',
+  heading: 'Import from another manager',
   intro:
-    'Choose an unencrypted Bitwarden JSON export. Review first; possible duplicates start unchecked. Unsupported entries stay in your source manager. Extra websites are retained in the entry’s encrypted notes.',
+    'Choose an unencrypted export: Bitwarden JSON or CSV, KeePass 2 XML (KeePassXC, KeePass), or the CSV of Chrome, Edge, Firefox, Safari, LastPass or 1Password. Review first; possible duplicates start unchecked. Extra websites are retained in the entry’s encrypted notes.',
   warning:
     'The source export contains plaintext secrets outside Ruvo. Keep your source manager until you verify the imported records. This review stays in memory and is discarded when you leave Settings or lock.',
-  file: 'Bitwarden JSON export',
-  accept: '.json,application/json',
+  file: 'Export file',
+  accept: '.json,.csv,.xml,application/json,text/csv,text/xml,application/xml',
+  format: (name: string) => `Read as ${name}.`,
+  mappingHeading: 'Which column holds what?',
+  mappingIntro: 'This CSV file’s header is not one Ruvo knows. Choose the column of each member; a password column is needed.',
+  mappingNone: 'Not in this file',
+  mappingReview: 'Review items',
+  roles: {
+    title: 'Title',
+    username: 'Username',
+    password: 'Password',
+    website: 'Website',
+    notes: 'Notes',
+    totp: 'One-time code key',
+    tags: 'Tags',
+  },
+  reviewRegion: 'Items in the file',
   duplicate: ' · Possible duplicate; selecting keeps both',
-  detail: (website: string) => `${website || 'No website'} · Password hidden`,
+  detail: (kind: string, website: string) => `${kind} · ${website || 'No website'} · Password hidden`,
   refused: (title: string, error: string) => `${title}: ${error}`,
-  confirm: 'I reviewed the selected logins and the unsupported entries.',
-  importButton: (count: number) => `Import ${count} selected logins`,
+  confirm: 'I reviewed the selected items and the unsupported entries.',
+  importButton: (count: number) => `Import ${count} selected ${count === 1 ? 'item' : 'items'}`,
   discard: 'Discard import review',
 });
 

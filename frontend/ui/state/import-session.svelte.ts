@@ -1,18 +1,29 @@
-// The import panel's flow: read a chosen export into a review, let the user
-// pick, then import the selection in one vault action. The review lives only
-// as long as the panel.
+// The import panel's flow: read a chosen export into a review (through a column
+// mapping for a CSV of unknown header), let the user pick, then import the
+// selection in one vault action. Long files are read in slices with progress.
+// The review lives only as long as the panel.
 import type { Clock } from '../../clipboard/index.ts';
 import {
+  formatNames,
   importedStatus,
+  ImportFailure,
+  importFailureMessages,
   importLimits,
-  importMessages,
-  parseImportFile,
+  readImportFile,
+  readingProgress,
+  readMapped,
+  reviewItems,
   reviewSummaryText,
   selectedEntries,
+  slicer,
   summarizeReview,
+  type ColumnMapping,
+  type CsvTable,
+  type ImportFormat,
+  type ImportRead,
   type ImportReviewItem,
 } from '../../import/index.ts';
-import { entriesSnapshot, type VaultDocument, type VaultEntry } from '../../vault/index.ts';
+import { entriesSnapshot, entryLimits, type VaultDocument, type VaultEntry } from '../../vault/index.ts';
 import { describeFailure } from './failure.ts';
 import type { ActionOutcome } from './gate.svelte.ts';
 
@@ -22,13 +33,32 @@ export interface ImportSessionLinks {
   /** Saves an open edit, then imports; rejects with the message when it failed. */
   importEntries: (entries: VaultEntry[], token: string) => Promise<ActionOutcome>;
   clock: Pick<Clock, 'now'>;
+  /** Reads XML; the platform's DOMParser unless a test gives another. */
+  parseXml?: (text: string) => Document;
+  /** Lets the page paint between slices of a long file. */
+  pause?: () => Promise<void>;
+}
+
+const platformXml = (text: string) => new DOMParser().parseFromString(text, 'application/xml');
+const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+
+/** The text shown for a failed read: the import's own words, never the engine's. */
+export function describeImportFailure(error: unknown): string {
+  if (error instanceof ImportFailure) return importFailureMessages[error.code](error.count);
+  return importFailureMessages.unreadable();
 }
 
 export class ImportSession {
   #items = $state.raw<readonly ImportReviewItem[] | null>(null);
-  /** "I reviewed the selected logins and the unsupported entries." */
+  #format = $state<ImportFormat | null>(null);
+  /** The CSV waiting for its column mapping. */
+  #table = $state.raw<CsvTable | null>(null);
+  #mapping = $state.raw<ColumnMapping>({});
+  /** "I reviewed the selected items and the unsupported entries." */
   confirmed = $state(false);
   #running = $state(false);
+  #reading = $state(false);
+  #progress = $state('');
   #error = $state('');
   #status = $state('');
   #selectedCount = $derived(this.#items === null ? 0 : summarizeReview(this.#items).selected);
@@ -47,8 +77,27 @@ export class ImportSession {
   get items(): readonly ImportReviewItem[] | null {
     return this.#items;
   }
+  /** The name of the file's format, while a review is shown. */
+  get formatName(): string {
+    return this.#format === null ? '' : formatNames[this.#format];
+  }
+  /** The header of a CSV waiting for its mapping; null otherwise. */
+  get mappingHeader(): readonly string[] | null {
+    return this.#table?.header ?? null;
+  }
+  get mapping(): ColumnMapping {
+    return this.#mapping;
+  }
   get running(): boolean {
     return this.#running;
+  }
+  /** A file is being read or reviewed. */
+  get reading(): boolean {
+    return this.#reading;
+  }
+  /** "Reading 3,000 of 8,000 items…" while a long file is read. */
+  get progress(): string {
+    return this.#progress;
   }
   get error(): string {
     return this.#error;
@@ -64,39 +113,45 @@ export class ImportSession {
   }
   /** The import button: nothing else running, confirmed, and something selected. */
   canImport(busy: boolean): boolean {
-    return !busy && !this.#running && this.confirmed && this.#selectedCount > 0;
+    return !busy && !this.#running && !this.#reading && this.confirmed && this.#selectedCount > 0;
   }
 
-  /** Reads a chosen export into a new review. */
+  /** Reads a chosen export into a new review, or into the mapping step for a CSV of unknown header. */
   async choose(file: File): Promise<void> {
     const epoch = ++this.#epoch;
     this.#error = '';
     this.#status = '';
     this.#drop();
     if (file.size > importLimits.bytes) {
-      this.#error = importMessages.fileTooLarge;
+      this.#error = importFailureMessages.fileTooLarge();
       return;
     }
     const before = this.#snapshot();
     if (before === null) return;
-    let text: string;
-    try {
-      text = await file.text();
-    } catch (error) {
-      if (epoch === this.#epoch) this.#error = describeFailure(error);
-      return;
-    }
-    if (epoch !== this.#epoch) return;
-    if (this.#snapshot() !== before) {
-      this.#error = importMessages.vaultChangedWhileReading;
-      return;
-    }
-    try {
-      this.#items = parseImportFile(text, this.#links.vault()!, new Date(this.#links.clock.now()));
-      this.#token = before;
-    } catch (error) {
-      this.#error = describeFailure(error);
-    }
+    await this.#read(epoch, before, async () => {
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      if (epoch !== this.#epoch) return null;
+      if (this.#snapshot() !== before) throw new ImportFailure('vaultChanged');
+      return readImportFile(bytes, this.#readOptions(epoch));
+    });
+  }
+
+  /** The mapping step: which column holds a member. */
+  mapColumn(role: keyof ColumnMapping, column: number | undefined): void {
+    const next = { ...this.#mapping };
+    if (column === undefined) delete next[role];
+    else next[role] = column;
+    this.#mapping = next;
+  }
+
+  /** The mapping step's "Review": reads the CSV through the chosen columns. */
+  async confirmMapping(): Promise<void> {
+    const table = this.#table;
+    const token = this.#token;
+    if (table === null || token === null || this.#reading) return;
+    const epoch = this.#epoch;
+    this.#error = '';
+    await this.#read(epoch, token, () => readMapped(table, this.#mapping, this.#readOptions(epoch)));
   }
 
   /** Ticks or unticks an accepted item; refused items stay unticked. */
@@ -107,15 +162,20 @@ export class ImportSession {
     this.#items = items.map((current, i) => (i === index ? { ...current, selected } : current));
   }
 
-  /** "Import {count} selected logins". */
+  /** "Import {count} selected items". */
   async importSelected(busy: boolean): Promise<void> {
     const items = this.#items;
     const token = this.#token;
     if (items === null || token === null || !this.canImport(busy)) return;
     const epoch = this.#epoch;
+    const count = this.#selectedCount;
+    const total = (this.#links.vault()?.entries.length ?? 0) + count;
+    if (total > entryLimits.entries) {
+      this.#error = importFailureMessages.vaultFull(total);
+      return;
+    }
     this.#running = true;
     this.#error = '';
-    const count = this.#selectedCount;
     try {
       const outcome = await this.#links.importEntries(selectedEntries(items), token);
       if (epoch !== this.#epoch || outcome !== 'done') return;
@@ -144,6 +204,47 @@ export class ImportSession {
     this.#status = '';
   }
 
+  #readOptions(epoch: number) {
+    return {
+      parseXml: this.#links.parseXml ?? platformXml,
+      pause: this.#links.pause ?? nextTask,
+      progress: (done: number, total: number) => {
+        if (epoch === this.#epoch && done < total) this.#progress = readingProgress(done, total);
+      },
+    };
+  }
+
+  /** Runs one read and shows its outcome: the mapping step, the review, or the message. */
+  async #read(epoch: number, token: string, run: () => Promise<ImportRead | null>): Promise<void> {
+    this.#reading = true;
+    try {
+      const result = await run();
+      if (result === null || epoch !== this.#epoch) return;
+      if (result.step === 'mapping') {
+        this.#table = result.table;
+        this.#mapping = result.mapping;
+        this.#token = token;
+        return;
+      }
+      const document = this.#links.vault();
+      if (document === null) return;
+      const pause = this.#links.pause ?? nextTask;
+      const review = await reviewItems(result.items, document, new Date(this.#links.clock.now()), slicer(pause, this.#readOptions(epoch).progress));
+      if (epoch !== this.#epoch) return;
+      this.#table = null;
+      this.#items = review;
+      this.#format = result.format;
+      this.#token = token;
+    } catch (error) {
+      if (epoch === this.#epoch) this.#error = describeImportFailure(error);
+    } finally {
+      if (epoch === this.#epoch) {
+        this.#reading = false;
+        this.#progress = '';
+      }
+    }
+  }
+
   #snapshot(): string | null {
     const vault = this.#closed ? null : this.#links.vault();
     return vault === null ? null : entriesSnapshot(vault);
@@ -151,7 +252,12 @@ export class ImportSession {
 
   #drop(): void {
     this.#items = null;
+    this.#format = null;
+    this.#table = null;
+    this.#mapping = {};
     this.#token = null;
+    this.#reading = false;
+    this.#progress = '';
     this.confirmed = false;
   }
 }

@@ -1,6 +1,6 @@
 import { beforeAll, describe, expect, test, vi } from 'vitest';
 import fixture from '../../import/fixtures/bitwarden-export.json?raw';
-import { importedStatus, importMessages } from '../../import/index.ts';
+import { importedStatus, importFailureMessages as m } from '../../import/index.ts';
 import { actionMessages, newEntryDraft, saveDraftAction } from '../../vault/index.ts';
 import { ImportSession } from './import-session.svelte.ts';
 import { prepareRecord, unlockedFrame, type Harness } from './test-support.ts';
@@ -39,22 +39,21 @@ describe('ImportSession', () => {
     const harness = await open();
     const { session } = harness;
     await session.choose(exportFile());
-    expect(rows(session).filter(([, selected, duplicate]) => selected || duplicate)).toEqual([
+    expect(rows(session).slice(0, 2)).toEqual([
       ['Harbor Savings', false, true],
-      ['Router admin', true, false],
-      ['Ticket Desk', true, false],
-      ['Item 12', true, false],
+      ['Pinecone Chat', true, false],
     ]);
-    expect(session.summary).toBe('3 selected · 8 unsupported · 1 possible duplicates');
+    expect([session.formatName, session.summary]).toEqual(['Bitwarden JSON', '13 selected · 0 unsupported · 1 possible duplicates']);
     expect(session.canImport(false)).toBe(false);
 
-    session.select(1, true); // a refused item cannot be ticked
-    session.select(11, false);
+    for (let i = 1; i < 12; i++) session.select(i, false);
     session.confirmed = true;
     expect([session.selectedCount, session.canImport(false), session.canImport(true)]).toEqual([2, true, false]);
     await session.importSelected(false);
     expect([session.items, session.confirmed, session.status, session.error]).toEqual([null, false, importedStatus(2), '']);
-    expect(titles(harness)).toEqual(['harbor savings', 'Router admin', 'Ticket Desk']);
+    expect(titles(harness)).toEqual(['harbor savings', 'Build server key', 'Old forum']);
+    const [, key, forum] = harness.frame.gate.view!.entries;
+    expect([key!.kind, forum!.deleted, harness.frame.gate.view!.version]).toEqual(['ssh', true, 6]);
   });
 
   test('an import dropped behind a running action keeps the review and claims nothing', async () => {
@@ -67,7 +66,7 @@ describe('ImportSession', () => {
     await session.importSelected(false);
     release();
     await running;
-    expect([session.items?.length, session.confirmed, session.status, session.error]).toEqual([12, true, '', '']);
+    expect([session.items?.length, session.confirmed, session.status, session.error]).toEqual([14, true, '', '']);
     expect(frame.gate.view!.entries).toHaveLength(1);
   });
 
@@ -79,33 +78,65 @@ describe('ImportSession', () => {
     frame.editor.newEntry();
     frame.editor.draft!.title = 'Saved first';
     await session.importSelected(false);
-    expect([session.error, session.items?.length, session.running]).toEqual([actionMessages.importChanged, 12, false]);
+    expect([session.error, session.items?.length, session.running]).toEqual([actionMessages.importChanged, 14, false]);
     expect(frame.gate.view!.entries.map((entry) => entry.title)).toEqual(['harbor savings', 'Saved first']);
   });
 
   test.each([
-    ['a file that is not JSON', () => exportFile('{ "items": [ oops'), /JSON/],
-    ['an encrypted export', () => exportFile('{"encrypted": true, "items": [{}]}'), importMessages.notAnExport],
-    ['a file above 2 MiB', () => exportFile(' '.repeat(2_097_153)), importMessages.fileTooLarge],
+    ['a file that is not JSON', () => exportFile('{ "items": [ "Harbor Sav'), m.notJson()],
+    ['an encrypted export', () => exportFile('{"encrypted": true, "items": [{}]}'), m.encrypted()],
+    ['a file above 32 MiB', () => exportFile(' '.repeat(33_554_433)), m.fileTooLarge()],
+    ['Latin-1 text', () => new File([Uint8Array.of(0x6e, 0x61, 0x6d, 0x65, 0x2c, 0x70, 0xf6)], 'export.csv'), m.notUtf8()],
+    ['a file the platform cannot read', () => Object.assign(exportFile(), { arrayBuffer: () => Promise.reject(new DOMException('The requested file could not be read', 'NotReadableError')) }), m.unreadable()],
   ])('%s shows a message and no review', async (_, file, message) => {
     const { session } = await open();
     await session.choose(file());
     expect(session.items).toBeNull();
-    expect(session.error).toMatch(message);
+    expect(session.error).toBe(message);
+  });
+
+  test('a CSV of unknown header goes through the column mapping before its review', async () => {
+    const { session } = await open();
+    await session.choose(new File(['Site,Login,Secret\nMail,ada,pw1\n'], 'mine.csv'));
+    expect([session.items, session.mappingHeader, session.mapping]).toEqual([null, ['Site', 'Login', 'Secret'], { title: 0, username: 1, password: 2 }]);
+    session.mapColumn('password', undefined);
+    await session.confirmMapping();
+    expect([session.items, session.error]).toEqual([null, m.csvNoPassword()]);
+    session.mapColumn('password', 2);
+    await session.confirmMapping();
+    expect([session.mappingHeader, session.formatName, session.items!.map((item) => item.entry?.password)]).toEqual([null, 'CSV with the columns you chose', ['pw1']]);
+  });
+
+  test('a long file shows how far the reading got, and the vault’s limit is named before importing', async () => {
+    const { frame, clock } = await open();
+    const seen: string[] = [];
+    const session: ImportSession = new ImportSession({
+      vault: () => frame.gate.view,
+      importEntries: (entries, token) => frame.editor.importEntries(entries, token),
+      clock,
+      pause: async () => void seen.push(session.progress),
+    });
+    const items = Array.from({ length: 10_000 }, (_, i) => ({ type: 2, name: `Note ${i}`, notes: 'n' }));
+    await session.choose(exportFile(JSON.stringify({ items })));
+    expect(seen).toContain('Reading 3,000 of 10,000 items…');
+    expect(session.progress).toBe('');
+    session.confirmed = true;
+    await session.importSelected(false);
+    expect(session.error).toBe(m.vaultFull(10_001));
   });
 
   test('a change of the vault while the file is read asks for the file again', async () => {
     const { frame, session } = await open();
     const file = exportFile();
     let finishReading!: () => void;
-    file.text = () => new Promise((resolve) => (finishReading = () => resolve(fixture)));
+    file.arrayBuffer = () => new Promise((resolve) => (finishReading = () => resolve(new TextEncoder().encode(fixture).buffer)));
     const reading = session.choose(file);
     frame.editor.newEntry();
     frame.editor.draft!.title = 'Changed meanwhile';
     await frame.editor.submitDraft();
     finishReading();
     await reading;
-    expect([session.items, session.error]).toEqual([null, importMessages.vaultChangedWhileReading]);
+    expect([session.items, session.error]).toEqual([null, m.vaultChanged()]);
   });
 
   test('closing the panel drops the review, and a read or import that finishes later changes nothing', async () => {

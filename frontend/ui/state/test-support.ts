@@ -87,7 +87,6 @@ export async function startFrame(record: string | null, options: FrameOptions = 
     window: win,
     document: doc,
     persist: async () => void harness.persists++,
-    systemDark: () => false,
     ...options,
   });
   harness.frame.attach();
