@@ -24,6 +24,9 @@ export default defineConfig({
     emptyOutDir: true,
     // A font inlined as data: would be blocked by font-src 'self'.
     assetsInlineLimit: 0,
+    // The page runs only in the shell's WebKitGTK (2.50) and the tests' Chromium: both draw
+    // light-dark() themselves, so the style sheet keeps it rather than an emulation.
+    cssTarget: ['chrome123', 'safari17.5'],
     cssCodeSplit: false,
     modulePreload: { polyfill: false },
     // The one style sheet carries the entry's name, like the one script.

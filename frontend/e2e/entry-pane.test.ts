@@ -1,3 +1,7 @@
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { AppSession } from './harness.ts';
@@ -5,6 +9,20 @@ import { openNewVault, submitWelcome, texts, welcomeShown, workspaceShown } from
 import { passphrase } from './vault-records.ts';
 
 const mask = '••••••••••••••••';
+
+// A real key and the fingerprint ssh-keygen gives it.
+function generatedKey(): { publicKey: string; fingerprint: string } {
+  const folder = mkdtempSync(join(tmpdir(), 'kelvo-e2e-ssh-'));
+  try {
+    const file = join(folder, 'key');
+    execFileSync('ssh-keygen', ['-q', '-t', 'ed25519', '-N', '', '-C', 'build@example', '-f', file]);
+    const listed = execFileSync('ssh-keygen', ['-l', '-E', 'sha256', '-f', `${file}.pub`], { encoding: 'utf8' });
+    return { publicKey: readFileSync(`${file}.pub`, 'utf8').trim(), fingerprint: listed.split(' ')[1]! };
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+const sshKey = generatedKey();
 const today = () => {
   const date = new Date();
   return `${date.getDate()}. ${date.getMonth() + 1}. ${date.getFullYear()}`;
@@ -86,13 +104,17 @@ describe('the entry pane', () => {
     expect(await pane().locator('.value-text.secret').textContent()).toBe(mask);
   });
 
-  it('keeps copy buttons of empty values disabled', async () => {
+  it('shows an empty password as none, with its reveal and copy disabled like the empty username', async () => {
     await newEntry();
     await field('Name').fill('Empty');
     await save();
-    expect(await pane().locator('.value').first().textContent()).toContain('—');
+    expect(await pane().locator('.value').allTextContents()).toEqual([
+      expect.stringContaining('—'),
+      expect.stringContaining('No password'),
+    ]);
+    expect(await pane().locator('.value').nth(1).textContent()).not.toContain('•');
     await page.evaluate(() => navigator.clipboard.writeText('kept'));
-    for (const name of ['Copy username', 'Copy password']) expect(await inPane('button', name).isDisabled()).toBe(true);
+    for (const name of ['Copy username', 'Copy password', 'Reveal password']) expect(await inPane('button', name).isDisabled()).toBe(true);
     expect(await clipboard()).toBe('kept');
   });
 
@@ -106,7 +128,30 @@ describe('the entry pane', () => {
 
     await inPane('button', 'Edit item').click();
     await field('Name').fill('Changed');
-    await inPane('button', 'Cancel').click();
+    const ask = page.getByRole('alertdialog', { name: 'Discard changes?' });
+    for (const cancel of [() => inPane('button', 'Cancel').click(), () => page.keyboard.press('Escape')]) {
+      await cancel();
+      await ask.waitFor();
+      expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('Keep editing');
+      // Escape in the question is "Keep editing".
+      await page.keyboard.press('Escape');
+      await ask.waitFor({ state: 'detached' });
+      expect(await field('Name').inputValue()).toBe('Changed');
+    }
+    await inPane('button', 'Cancel editing').click();
+    await app.screenshot('entry-pane-discard-dialog');
+    await ask.getByRole('button', { name: 'Discard' }).click();
+    expect(await heading()).toBe('Empty');
+
+    // Unchanged: Escape closes the editor, then the pane.
+    await inPane('button', 'Edit item').click();
+    await field('Notes').focus();
+    await page.keyboard.press('Escape');
+    await pane().locator('.entry-details').waitFor();
+    expect(await ask.count()).toBe(0);
+    await page.keyboard.press('Escape');
+    await pane().waitFor({ state: 'hidden' });
+    await page.getByRole('button', { name: 'Open Empty' }).click();
     expect(await heading()).toBe('Empty');
   });
 
@@ -114,12 +159,14 @@ describe('the entry pane', () => {
     await newEntry('card');
     expect(await heading()).toBe('New card');
     await field('Name').fill('Visa');
-    await field('Card number').fill('4111 1111');
+    await field('Card number').fill('4111 1111 1111 1234');
     expect(await field('Card number').getAttribute('type')).toBe('password');
     await save();
     expect(await pane().locator('.value .value-label').allTextContents()).toEqual(['Card number']);
+    expect(await page.locator('.item-row.selected .item-detail').textContent()).toBe('Visa •••• 1234');
+    // Pasted into a payment form, the spaces typed would be refused or counted.
     await inPane('button', 'Copy card number').click();
-    await expect.poll(clipboard).toBe('4111 1111');
+    await expect.poll(clipboard).toBe('4111111111111234');
     expect(await page.getByRole('status').textContent()).toMatch(/^Card number copied\./);
 
     await newEntry('identity');
@@ -139,14 +186,16 @@ describe('the entry pane', () => {
     ]);
     const masked = inPane('textbox', 'Private key');
     expect(await masked.textContent()).toContain('Reveal to enter or edit');
-    await field('Public key').fill('ssh-ed25519 AAAA');
+    await field('Public key').fill(sshKey.publicKey);
+    await expect.poll(() => field('Fingerprint').inputValue()).toBe(sshKey.fingerprint);
     await inPane('button', 'Reveal private key').click();
     await field('Private key').fill('-----BEGIN-----\nkey\n-----END-----');
     await inPane('button', 'Hide private key').click();
     expect(await inPane('textbox', 'Private key').textContent()).toContain(mask);
     await app.screenshot('entry-pane-ssh-editor');
     await save();
-    expect(await pane().locator('.value .value-label').allTextContents()).toEqual(['Public key', 'Private key', 'Notes']);
+    expect(await pane().locator('.value .value-label').allTextContents()).toEqual(['Public key', 'Private key', 'Fingerprint', 'Notes']);
+    expect(await pane().locator('.value').nth(2).textContent()).toContain(sshKey.fingerprint);
     await app.screenshot('entry-pane-ssh-details');
 
     await newEntry('note');
@@ -188,6 +237,19 @@ describe('the entry pane', () => {
     await pane().waitFor({ state: 'detached' });
   });
 
+  it('adds https:// to a website typed without one, on leaving the field and on Enter', async () => {
+    await newEntry();
+    await field('Name').fill('Shop');
+    await field('Website').fill('shop.example');
+    await page.keyboard.press('Tab');
+    expect(await field('Website').inputValue()).toBe('https://shop.example');
+    // Enter submits straight from the field, before it is left.
+    await field('Website').fill('login.shop.example/account');
+    await field('Website').press('Enter');
+    await pane().locator('.entry-details').waitFor();
+    expect(await pane().locator('.value').nth(2).textContent()).toContain('https://login.shop.example/account');
+  });
+
   it('refuses to leave an unsaved draft, in the pane', async () => {
     await newEntry();
     await field('Name').fill('Draft');
@@ -196,6 +258,7 @@ describe('the entry pane', () => {
     await page.getByRole('button', { name: 'New entry', exact: true }).click();
     expect(await paneAlert()).toBe('Save or cancel your edit first.');
     await inPane('button', 'Cancel editing').click();
+    await page.getByRole('alertdialog').getByRole('button', { name: 'Discard' }).click();
   });
 
   it('refuses changes after another window changed the vault, in the pane, also where the list is hidden', async () => {

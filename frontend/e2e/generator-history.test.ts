@@ -148,6 +148,7 @@ describe('the generator panels and the password history', () => {
     await app.screenshot('generator-password-narrow');
     await page.setViewportSize({ width: 1200, height: 800 });
     await inPane('button', 'Cancel').click();
+    await page.getByRole('alertdialog').getByRole('button', { name: 'Discard' }).click();
   });
 
   it('restores an older password after review; the replaced one joins the history', async () => {

@@ -170,7 +170,7 @@ describe('the look', () => {
     await page().setViewportSize({ width: 1100, height: 760 });
   });
 
-  it('meets a locked vault in the light page and turns dark again on unlock', async () => {
+  it('meets a locked vault in the desktop scheme (light here) and turns dark again on unlock', async () => {
     await page().evaluate(() => (document.documentElement.dataset.theme = 'dark'));
     await page().getByRole('button', { name: 'Lock vault' }).click();
     await welcomeShown(page(), texts.unlock);
@@ -179,7 +179,7 @@ describe('the look', () => {
       background: getComputedStyle(document.querySelector('.welcome')!).backgroundColor,
       bar: getComputedStyle(document.querySelector('.kelvo-titlebar')!).height,
     });
-    expect(await page().evaluate(welcome)).toEqual({ theme: 'light', background: 'rgb(255, 255, 255)', bar: '36px' });
+    expect(await page().evaluate(welcome)).toEqual({ theme: 'system', background: 'rgb(255, 255, 255)', bar: '36px' });
 
     // The labelled button draws its ring as a shadow, which forced colours drop.
     const submit = page().getByRole('button', { name: 'Unlock vault' });

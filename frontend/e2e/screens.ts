@@ -134,6 +134,13 @@ export async function startTour(theme: Theme, size: TourSize): Promise<TourSessi
 
 export const tour: readonly TourScreen[] = [
   { name: 'welcome-first-run', show: async () => {} },
+  {
+    name: 'welcome-first-run-strength',
+    show: async ({ page }) => {
+      await page.getByLabel('Master passphrase').fill('password123');
+      await page.locator('#passphrase-strength b').waitFor();
+    },
+  },
   ...categories.map(([name, label], index) => ({
     name: `workspace-${name}-empty`,
     show: async ({ page, theme }: TourSession) => {
@@ -175,7 +182,13 @@ export const tour: readonly TourScreen[] = [
         await openEntry(page, entryOfKind[kind]);
       },
     },
-    { name: `entry-${kind}-edit`, show: ({ page }: TourSession) => editOpenEntry(page) },
+    {
+      name: `entry-${kind}-edit`,
+      show: async ({ page }: TourSession) => {
+        await editOpenEntry(page);
+        if (kind === 'login') await page.locator('#draft-password-strength b').waitFor();
+      },
+    },
   ]),
   {
     name: 'generator-username',
@@ -193,12 +206,22 @@ export const tour: readonly TourScreen[] = [
       await button(pane(page), 'Generate username').click();
       await button(pane(page), 'Generate password').click();
       await pane(page).getByRole('heading', { name: 'Password generator' }).waitFor();
+      await pane(page).locator('#generator-password-strength b').waitFor();
+    },
+  },
+  {
+    name: 'discard-dialog',
+    show: async ({ page }) => {
+      await pane(page).getByLabel('Notes', { exact: true }).fill('Branch: Quay Street, changed');
+      await button(pane(page), 'Cancel').click();
+      await page.getByRole('alertdialog', { name: 'Discard changes?' }).waitFor();
     },
   },
   {
     name: 'history-panel',
     show: async ({ page }) => {
-      await cancelEdit(page);
+      await button(page.getByRole('alertdialog'), 'Discard').click();
+      await pane(page).locator('.entry-details').waitFor();
       const history = pane(page).locator('details.history');
       if ((await history.getAttribute('open')) === null) await history.locator('summary').click();
       await button(history, 'Reveal previous password').waitFor();
@@ -240,13 +263,16 @@ export const tour: readonly TourScreen[] = [
     },
   },
   {
-    name: 'settings-reuse-review',
+    name: 'settings-password-health',
     show: async ({ page }) => {
       await button(page.getByRole('dialog'), 'Cancel').click();
       await page.getByRole('dialog').waitFor({ state: 'detached' });
       await openSettings(page);
+      await page.locator('.health [role="status"]').waitFor({ state: 'detached' });
+      await page.locator('[data-group="weak"] summary').click();
       await page.locator('.reuse summary').click();
       await page.locator('.reuse h3').first().waitFor();
+      await page.locator('.health h2').scrollIntoViewIfNeeded();
     },
   },
   {

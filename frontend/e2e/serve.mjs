@@ -38,7 +38,8 @@ export function serve(root, port = 0) {
       }
       const type = contentTypes[extname(file)] ?? 'application/octet-stream';
       const headers = { 'Content-Type': type, 'Cache-Control': 'no-store' };
-      if (type.startsWith('text/html')) headers['Content-Security-Policy'] = contentSecurityPolicy;
+      // On every response, as the shell sends it: a worker takes its policy from its own script's.
+      headers['Content-Security-Policy'] = contentSecurityPolicy;
       response.writeHead(200, headers).end(body);
     });
   });

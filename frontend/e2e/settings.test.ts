@@ -128,7 +128,7 @@ describe('the settings page', () => {
     expect(await page().evaluate(() => document.activeElement?.textContent)).toBe('Settings');
     expect(await page().locator('#settings-idle').inputValue()).toBe('300');
     expect(await page().locator('#settings-hidden').isChecked()).toBe(true);
-    await page().getByText('Review repeated passwords').click();
+    await page().locator('.reuse summary').click();
     const status = page().locator('.reuse [role="status"]');
     expect(await status.textContent()).toMatch(/^2 groups use a repeated password\./);
     expect(await page().locator('.reuse h3').allTextContents()).toEqual(['Group 1 · 2 logins', 'Group 2 · 2 logins']);
@@ -211,6 +211,10 @@ describe('the settings page', () => {
     const submit = dialog().getByRole('button', { name: 'Replace vault' });
     expect(await submit.isDisabled()).toBe(true);
     await app.screenshot('restore-dialog');
+    // A dismissed file chooser (or the same file chosen again) fires a bubbling
+    // cancel at the input: only Escape on the dialog itself may close it.
+    await dialog().getByLabel('Encrypted backup').dispatchEvent('cancel', { bubbles: true });
+    expect(await dialog().count()).toBe(1);
     await dialog().getByLabel('I saved my current backup').check();
     expect(await submit.isDisabled()).toBe(false);
 

@@ -22,7 +22,7 @@ describe('production build', () => {
     await session?.close();
   });
 
-  it('starts light, in English, with the page icon', async () => {
+  it('starts in the desktop scheme (light here), in English, with the page icon', async () => {
     const page = await session.page.evaluate(() => ({
       theme: document.documentElement.dataset.theme,
       lang: document.documentElement.lang,
@@ -31,9 +31,9 @@ describe('production build', () => {
       icon: document.querySelector('link[rel=icon]')?.getAttribute('href'),
     }));
     expect(page).toEqual({
-      theme: 'light',
+      theme: 'system',
       lang: 'en',
-      colorScheme: 'light',
+      colorScheme: 'light dark',
       title: 'Ruvo Passwords',
       icon: '/brand/icon-32.png',
     });
@@ -90,11 +90,12 @@ describe('production build', () => {
           text: body.color,
         };
       });
-    expect(await colours()).toEqual({ scheme: 'light', background: 'rgb(238, 239, 237)', text: 'rgb(35, 35, 34)' });
+    expect(await colours()).toEqual({ scheme: 'light dark', background: 'rgb(238, 239, 237)', text: 'rgb(35, 35, 34)' });
     await session.page.evaluate(() => (document.documentElement.dataset.theme = 'dark'));
     expect(await colours()).toEqual({ scheme: 'dark', background: 'rgb(20, 20, 20)', text: 'rgb(237, 237, 237)' });
     await session.screenshot('dark');
     await session.page.evaluate(() => (document.documentElement.dataset.theme = 'light'));
+    expect(await colours()).toEqual({ scheme: 'light', background: 'rgb(238, 239, 237)', text: 'rgb(35, 35, 34)' });
   });
 
   it('centres a tooltip on its anchor but keeps it 8 px inside the window', async () => {
@@ -168,13 +169,18 @@ describe('platform preferences and window widths', () => {
     {
       name: 'more contrast',
       options: { contrast: 'more' as const },
-      root: { '--line': '#92928b', '--kelvo-frame-border': '#92928b', '--text-3': '#555550', '--dur-1': '0.12s' },
+      root: {
+        '--line': 'light-dark(#92928b,#82827a)',
+        '--kelvo-frame-border': 'light-dark(#92928b,#82827a)',
+        '--text-3': 'light-dark(#555550,#c8c8c2)',
+        '--dur-1': '0.12s',
+      },
       workspace: {},
     },
     {
       name: 'reduced motion',
       options: { reducedMotion: 'reduce' as const },
-      root: { '--line': '#e5e5e1', '--kelvo-frame-border': 'transparent', '--dur-1': '0s', '--kelvo-press-scale': '1' },
+      root: { '--line': 'light-dark(#e5e5e1,#ffffff0f)', '--kelvo-frame-border': 'transparent', '--dur-1': '0s', '--kelvo-press-scale': '1' },
       workspace: {},
     },
     {

@@ -21,7 +21,7 @@ describe('first run, lock and unlock', () => {
       return {
         passphrase: [first?.autocomplete, first?.required, first?.minLength, first?.maxLength],
         confirmation: [second?.autocomplete, second?.required, second?.maxLength],
-        texts: [...document.querySelectorAll('.welcome-content p')].map((p) => p.textContent),
+        texts: [...document.querySelectorAll('.welcome-content p:not(.strength-text)')].map((p) => p.textContent),
         top: document.querySelector('.welcome-topbar')?.textContent,
       };
     });
@@ -142,7 +142,7 @@ describe('start-up', () => {
     }
   });
 
-  it('unlocks a dark vault from a light page and then applies its theme', async () => {
+  it('unlocks a dark vault from a page in the light desktop scheme and then applies its theme', async () => {
     const app = await openApp();
     try {
       await welcomeShown(app.page, texts.firstRun);
@@ -153,12 +153,61 @@ describe('start-up', () => {
         theme: document.documentElement.dataset.theme,
         background: getComputedStyle(document.querySelector('.welcome')!).backgroundColor,
       }));
-      expect(before).toEqual({ theme: 'light', background: 'rgb(255, 255, 255)' });
+      expect(before).toEqual({ theme: 'system', background: 'rgb(255, 255, 255)' });
 
       await submitWelcome(app.page, passphrase);
       await workspaceShown(app.page);
       expect(await app.page.evaluate(() => document.documentElement.dataset.theme)).toBe('dark');
       await app.screenshot('workspace-dark');
+    } finally {
+      await app.close();
+    }
+  });
+});
+
+describe('following the desktop colour scheme', () => {
+  const scheme = (page: AppSession['page']) =>
+    page.evaluate(() => {
+      const toggle = document.querySelector('button[aria-label="Toggle theme"]');
+      return {
+        theme: document.documentElement.dataset.theme,
+        canvas: getComputedStyle(document.body).backgroundColor,
+        // What the engine draws native controls (selects, scroll bars) with.
+        controls: getComputedStyle(document.documentElement).colorScheme,
+        toggle: toggle?.getAttribute('aria-pressed') ?? null,
+      };
+    });
+  const dark = 'rgb(20, 20, 20)';
+  const light = 'rgb(238, 239, 237)';
+
+  it('shows the first run, the workspace of a new vault and the unlock screen in the desktop scheme', async () => {
+    const app = await openApp({ colorScheme: 'dark' });
+    try {
+      await welcomeShown(app.page, texts.firstRun);
+      expect(await scheme(app.page)).toEqual({ theme: 'system', canvas: dark, controls: 'light dark', toggle: null });
+
+      await submitWelcome(app.page, passphrase, passphrase);
+      await workspaceShown(app.page);
+      expect(await scheme(app.page)).toEqual({ theme: 'system', canvas: dark, controls: 'light dark', toggle: 'true' });
+      await app.page.keyboard.press('Control+,');
+      expect(await app.page.locator('#settings-theme').inputValue()).toBe('system');
+      expect(await app.page.locator('#settings-theme option').allTextContents()).toEqual(['System', 'Light', 'Dark']);
+
+      // The desktop turns light while the vault is open.
+      await app.page.emulateMedia({ colorScheme: 'light' });
+      await expect.poll(() => scheme(app.page)).toEqual({ theme: 'system', canvas: light, controls: 'light dark', toggle: 'false' });
+      await app.page.emulateMedia({ colorScheme: 'dark' });
+
+      // The rail's toggle leaves the scheme on screen, whichever the desktop prefers.
+      await app.page.getByRole('button', { name: 'Toggle theme' }).click();
+      await expect.poll(() => scheme(app.page)).toEqual({ theme: 'light', canvas: light, controls: 'light', toggle: 'false' });
+      await app.page.locator('#settings-theme').selectOption('system');
+      await expect.poll(() => scheme(app.page)).toEqual({ theme: 'system', canvas: dark, controls: 'light dark', toggle: 'true' });
+
+      await app.page.keyboard.press('Control+Shift+L');
+      await welcomeShown(app.page, texts.unlock);
+      expect(await scheme(app.page)).toEqual({ theme: 'system', canvas: dark, controls: 'light dark', toggle: null });
+      await app.screenshot('welcome-unlock-system-dark');
     } finally {
       await app.close();
     }

@@ -205,7 +205,7 @@ describe('two windows on one profile', () => {
       await app.page.waitForFunction(() => document.documentElement.dataset.theme === 'dark');
       await other.getByRole('button', { name: 'Toggle theme' }).click();
       await other.getByText('Another window changed this vault. Lock and unlock to reload it.').waitFor();
-      expect(await other.evaluate(() => document.documentElement.dataset.theme)).toBe('light');
+      expect(await other.evaluate(() => document.documentElement.dataset.theme)).toBe('system');
     } finally {
       await app.close();
     }

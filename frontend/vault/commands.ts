@@ -11,13 +11,14 @@ import {
   type ThemeSetAction,
 } from './actions.ts';
 import { now, type EntryDraft } from './drafts.ts';
+import { withWebScheme } from './formats.ts';
 import { securityOf } from './preferences.ts';
 import type { SecurityPreferences, VaultDocument, VaultEntry } from './types.ts';
 
 /** "Save item": the draft as it stands, stamped now, against the snapshot its edit began from. */
 export function saveDraftAction(draft: EntryDraft, time: string = now()): EntryPutAction {
   const entry = JSON.parse(entrySnapshot(draft.entry)) as VaultEntry;
-  return { type: 'entry.put', entry: { ...entry, updated: time }, expected: draft.baseline };
+  return { type: 'entry.put', entry: { ...entry, website: withWebScheme(entry.website), updated: time }, expected: draft.baseline };
 }
 
 /** The stored entry with some members replaced, stamped now, against its snapshot. */
@@ -52,8 +53,9 @@ export function deletePermanentlyAction(entry: VaultEntry): EntryRemoveAction {
   return { type: 'entry.remove', id: entry.id, expected: entrySnapshot(entry) };
 }
 
-export function switchThemeAction(document: VaultDocument): ThemeSetAction {
-  return { type: 'theme.set', theme: document.preferences.theme === 'light' ? 'dark' : 'light' };
+/** The other of light and dark than the one on screen (`system` shows whichever the desktop prefers). */
+export function switchThemeAction(shownDark: boolean): ThemeSetAction {
+  return { type: 'theme.set', theme: shownDark ? 'light' : 'dark' };
 }
 
 /** The preferences in force with one member replaced. */

@@ -65,13 +65,21 @@ describe('valid documents', () => {
     expect(validated.entries[0]!.fields!.pin).toBe('');
   });
 
-  test('a new vault is a valid version-1 document with the light theme', () => {
+  test('a new vault is a valid version-1 document that follows the desktop theme', () => {
     expect(validateDocument(newDocument())).toEqual({
       version: 1,
       app: 'passwords',
       entries: [],
-      preferences: { theme: 'light' },
+      preferences: { theme: 'system' },
     });
+  });
+
+  test.each([1, 2, 5] as const)('a version-%i document takes every theme', (version) => {
+    for (const theme of ['system', 'light', 'dark'] as const) {
+      const document = documentOf(version);
+      document.preferences.theme = theme;
+      expect(validateDocument(document).preferences.theme).toBe(theme);
+    }
   });
 
   test('members come back in one fixed order, whatever the input order', () => {

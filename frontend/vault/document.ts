@@ -2,6 +2,7 @@ import * as v from 'valibot';
 import { isPlainObject } from './formats.ts';
 import { documentMessages } from './messages.ts';
 import { plainDocument } from './plain-check.ts';
+import { defaultTheme } from './preferences.ts';
 import { appName, documentSchemas, securitySchema } from './schema.ts';
 import type { SecurityPreferences, VaultDocument, VaultVersion } from './types.ts';
 
@@ -91,5 +92,5 @@ export function validateSecurityPreferences(value: unknown): SecurityPreferences
 }
 
 export function newDocument(): VaultDocument {
-  return { version: 1, app: appName, entries: [], preferences: { theme: 'light' } };
+  return { version: 1, app: appName, entries: [], preferences: { theme: defaultTheme } };
 }

@@ -19,6 +19,7 @@ import {
   toggleArchiveAction,
   toggleBookmarkAction,
   validateDocument,
+  withWebScheme,
   type EntryKind,
   type VaultEntry,
 } from './index.ts';
@@ -130,6 +131,34 @@ describe('edit drafts and unsaved changes', () => {
   });
 });
 
+describe('websites typed without a scheme', () => {
+  test.each([
+    ['example.com', 'https://example.com'],
+    ['  mail.example.com/inbox ', 'https://mail.example.com/inbox'],
+    ['example.com:8080/x', 'https://example.com:8080/x'],
+    ['localhost:3000', 'https://localhost:3000'],
+    ['//example.com', 'https://example.com'],
+    ['http://example.com', 'http://example.com'],
+    ['HTTPS://Example.com', 'HTTPS://Example.com'],
+    // Other schemes stay, so the document rules refuse them rather than a host named "ftp".
+    ['ftp://example.com', 'ftp://example.com'],
+    ['mailto:ann@example.com', 'mailto:ann@example.com'],
+    ['', ''],
+    ['   ', ''],
+  ])('%j becomes %j', (typed, stored) => {
+    expect(withWebScheme(typed)).toBe(stored);
+  });
+
+  test('saving a draft adds the scheme, and the result passes the document rules', () => {
+    const login = entryOf(3);
+    const draft = editDraft(login);
+    draft.entry.website = 'example.com';
+    const action = saveDraftAction(draft, time);
+    expect(action.entry.website).toBe('https://example.com');
+    expect(applyAction(documentOf(3, [login]), action).entries[0]!.website).toBe('https://example.com');
+  });
+});
+
 describe('command actions', () => {
   const entry = entryOf(5, 'login', { password: 'current', passwordHistory: [{ password: 'old', at }] });
   const document = validateDocument(documentOf(5, [entry]));
@@ -161,9 +190,9 @@ describe('command actions', () => {
     expect(applyAction(document, historyClearAction(stored)).entries[0]!.passwordHistory).toBeUndefined();
   });
 
-  test('the theme switches both ways', () => {
-    expect(switchThemeAction(documentOf(1))).toEqual({ type: 'theme.set', theme: 'dark' });
-    expect(switchThemeAction(documentOf(2))).toEqual({ type: 'theme.set', theme: 'light' });
+  test('the theme switches to the other of what is on screen', () => {
+    expect(switchThemeAction(false)).toEqual({ type: 'theme.set', theme: 'dark' });
+    expect(switchThemeAction(true)).toEqual({ type: 'theme.set', theme: 'light' });
   });
 
   test('a security change replaces one member of the preferences in force', () => {

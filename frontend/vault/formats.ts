@@ -46,6 +46,20 @@ export function isWebsite(value: string): boolean {
   }
 }
 
+// A scheme is letters first and a colon not followed by a digit, so
+// "example.com:8080" is a host with a port rather than the scheme "example.com".
+const anyScheme = /^[a-z][a-z0-9+.-]*:(?!\d)/i;
+
+/**
+ * A website as users type it: "example.com" or "//example.com" gains https://.
+ * Any other scheme is left for the document rules to refuse.
+ */
+export function withWebScheme(value: string): string {
+  const address = value.trim();
+  if (address === '' || anyScheme.test(address)) return address;
+  return `https://${address.replace(/^\/\//, '')}`;
+}
+
 export function isPlainObject(value: unknown): value is Record<string, unknown> {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
 }

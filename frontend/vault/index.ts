@@ -20,7 +20,9 @@ export {
   defaultSecurityPreferences,
   idleSecondsOptions,
   remaskSecondsOptions,
+  defaultTheme,
   securityOf,
+  themeLabels,
   themes,
 } from './preferences.ts';
 export { appName, entryLimits } from './schema.ts';
@@ -42,6 +44,8 @@ export {
 } from './totp.ts';
 export { isCustomField, isCustomFieldList, isTag, isTagList, normaliseTags, tagKey, tagsFromText } from './extras.ts';
 export { compactBase32, decodeBase32, encodeBase32 } from './base32.ts';
+export { withWebScheme } from './formats.ts';
+export { cardBrand, cardDigits, cardSummary, copiedFieldValue, sshFingerprint } from './kind-values.ts';
 export type { ValidationIssue } from './document.ts';
 export { newDocument, validateDocument, validateSecurityPreferences, VaultValidationError } from './document.ts';
 export { documentMessages } from './messages.ts';

@@ -73,7 +73,7 @@ describe('the version walk and its recovery copies', () => {
     const db = await open();
     const keeper = new VaultKeeper(db);
     await keeper.create(passphrase);
-    expect(keeper.copyVault()).toEqual({ version: 1, app: 'passwords', entries: [], preferences: { theme: 'light' } });
+    expect(keeper.copyVault()).toEqual({ version: 1, app: 'passwords', entries: [], preferences: { theme: 'system' } });
     expect(await dump(db)).toEqual({ current: keeper.envelope });
 
     const login = entryOf(1, 'login', { password: 'first password' });
@@ -443,7 +443,7 @@ describe('create and unlock', () => {
     const copy = keeper.copyVault()!;
     copy.preferences.theme = 'dark';
     copy.entries.push(entryOf(1));
-    expect(keeper.copyVault()).toEqual({ version: 1, app: 'passwords', entries: [], preferences: { theme: 'light' } });
+    expect(keeper.copyVault()).toEqual({ version: 1, app: 'passwords', entries: [], preferences: { theme: 'system' } });
     keeper.clear();
     expect(stateOf(keeper)).toEqual({ unlocked: false, salt: '', envelope: null, vault: null });
   });

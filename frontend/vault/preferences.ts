@@ -1,10 +1,17 @@
-import type { SecurityPreferences, VaultDocument } from './types.ts';
+import type { SecurityPreferences, Theme, VaultDocument } from './types.ts';
 
 export const idleSecondsOptions = Object.freeze([0, 60, 120, 300, 600, 900, 1800, 3600] as const);
 export const clipboardSecondsOptions = Object.freeze([0, 10, 30, 60, 120, 300] as const);
 export const remaskSecondsOptions = Object.freeze([0, 5, 15, 30, 60] as const);
 
-export const themes = Object.freeze(['light', 'dark'] as const);
+// Any document version may hold any of them: `system` came without a raise,
+// as no reader older than it opens a document this program writes.
+export const themes = Object.freeze(['system', 'light', 'dark'] as const satisfies readonly Theme[]);
+
+/** A new vault follows the desktop. */
+export const defaultTheme: Theme = 'system';
+
+export const themeLabels: Readonly<Record<Theme, string>> = Object.freeze({ system: 'System', light: 'Light', dark: 'Dark' });
 
 export const defaultSecurityPreferences: Readonly<SecurityPreferences> = Object.freeze({
   idleSeconds: 300,

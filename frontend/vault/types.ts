@@ -7,7 +7,8 @@ export type TableKind = 'card' | 'identity' | 'ssh';
 
 export type EntryKind = 'login' | 'note' | TableKind;
 
-export type Theme = 'light' | 'dark';
+/** `system` follows the desktop's light or dark preference. */
+export type Theme = 'light' | 'dark' | 'system';
 
 export type KindIcon = 'key-round' | 'note' | 'banknote' | 'user' | 'term';
 

@@ -5,13 +5,14 @@ import { addButtonKind, emptyList, secondLine } from './list-rows.ts';
 
 describe('secondLine', () => {
   const login = { kind: 'login', username: 'alice', website: 'https://mail.example' } as const;
-  it.each<[string, Pick<VaultEntry, 'kind' | 'username' | 'website'>, boolean, string]>([
+  it.each<[string, Pick<VaultEntry, 'kind' | 'username' | 'website' | 'fields'>, boolean, string]>([
     ['a login shows its username', login, false, 'alice'],
     ['hidden usernames show the website', login, true, 'https://mail.example'],
     ['without a username, the website', { ...login, username: '' }, false, 'https://mail.example'],
     ['without either, the kind', { ...login, username: '', website: '' }, false, 'Login'],
     ['hidden, without a website', { ...login, website: '' }, true, 'Login'],
-    ['a card', { kind: 'card', username: 'x', website: '' }, false, 'Card'],
+    ['a card without a number', { kind: 'card', username: 'x', website: '' }, false, 'Card'],
+    ['a card with one', { kind: 'card', username: '', website: '', fields: { number: '5555 5555 5555 4444' } }, false, 'Mastercard •••• 4444'],
     ['an identity', { kind: 'identity', username: '', website: '' }, false, 'Identity'],
     ['an SSH key', { kind: 'ssh', username: '', website: '' }, false, 'SSH key'],
     ['a note', { kind: 'note', username: 'x', website: 'https://x.example' }, false, 'Secure note'],

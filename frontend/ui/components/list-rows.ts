@@ -1,12 +1,16 @@
 // What the list column shows for a category and its entries, apart from the
 // rendering: a row's second line, the heading's add button, the empty state.
-import { isTableKind, kindLabel, type TableKind, type VaultEntry } from '../../vault/index.ts';
+import { cardSummary, isTableKind, kindLabel, type TableKind, type VaultEntry } from '../../vault/index.ts';
 import type { IconName } from '../icons/index.ts';
 import type { ViewId } from '../state/index.ts';
 import { listTexts as t } from './texts.ts';
 
-/** A row's second line: for a login its username, website or "Login"; else the kind's label. */
-export function secondLine(entry: Pick<VaultEntry, 'kind' | 'username' | 'website'>, hideUsernames: boolean): string {
+/**
+ * A row's second line: for a login its username, website or "Login"; for a
+ * card its issuer and last four digits; else the kind's label.
+ */
+export function secondLine(entry: Pick<VaultEntry, 'kind' | 'username' | 'website' | 'fields'>, hideUsernames: boolean): string {
+  if (entry.kind === 'card') return cardSummary(entry.fields?.number ?? '') ?? kindLabel(entry.kind);
   if (entry.kind !== 'login') return kindLabel(entry.kind);
   if (!hideUsernames && entry.username !== '') return entry.username;
   return entry.website !== '' ? entry.website : kindLabel('login');

@@ -11,3 +11,16 @@ export function showModal(dialog: HTMLDialogElement): { destroy(): void } {
     },
   };
 }
+
+/**
+ * A dialog's `cancel` handler (Escape) that ignores the `cancel` a file input
+ * fires, and lets bubble, when its chooser is dismissed or the same file is
+ * chosen again. The platform's own close is always held back.
+ */
+export function onOwnCancel(handler: () => void): (event: Event) => void {
+  return (event) => {
+    if (event.target !== event.currentTarget) return;
+    event.preventDefault();
+    handler();
+  };
+}

@@ -1,4 +1,5 @@
 // The texts of the first screens and the workspace frame, defined once.
+import { themeLabels, themes } from '../../vault/index.ts';
 
 /**
  * A label inside a sentence: its first letter in lower case ("Card number" →
@@ -79,6 +80,7 @@ export const paneTexts = Object.freeze({
   website: 'Website',
   notes: 'Notes',
   emptyValue: '—',
+  noPassword: 'No password',
   copyUsername: 'Copy username',
   copyPassword: 'Copy password',
   copyWebsite: 'Copy website',
@@ -111,6 +113,13 @@ export const fieldTexts = Object.freeze({
   hide: (label: string) => `Hide ${inSentence(label)}`,
   copy: (label: string) => `Copy ${inSentence(label)}`,
   revealToEdit: 'Reveal to enter or edit',
+});
+
+export const discardTexts = Object.freeze({
+  heading: 'Discard changes?',
+  text: 'Your changes to this item are not saved.',
+  discard: 'Discard',
+  keep: 'Keep editing',
 });
 
 export const deleteTexts = Object.freeze({
@@ -263,10 +272,7 @@ export const settingsTexts = Object.freeze({
   appearance: 'Appearance',
   theme: 'Colour theme',
   themeText: 'Choose the appearance of your workspace.',
-  themes: Object.freeze([
-    Object.freeze({ value: 'light', label: 'Light' }),
-    Object.freeze({ value: 'dark', label: 'Dark' }),
-  ]),
+  themes: Object.freeze(themes.map((value) => Object.freeze({ value, label: themeLabels[value] }))),
   security: 'Vault security',
   idle: 'Lock after inactivity',
   idleText: 'Require the master passphrase again after no keyboard or pointer activity.',
@@ -337,12 +343,6 @@ export const settingsTexts = Object.freeze({
 
 /** The password reuse review below the settings. */
 export const reuseTexts = Object.freeze({
-  region: 'Password reuse review',
-  heading: 'Password reuse',
-  intro:
-    'Find saved logins using the same password. This comparison runs only inside your unlocked vault. Passwords are never displayed here or sent elsewhere.',
-  summary: 'Review repeated passwords',
-  includeArchived: 'Include archived logins',
   status: (groups: number) =>
     `${groups} ${groups === 1 ? 'group uses' : 'groups use'} a repeated password. Empty passwords and Trash are excluded. This is not a breach or password-strength check.`,
   group: (index: number, count: number) => `Group ${index} · ${count} logins`,
@@ -350,6 +350,35 @@ export const reuseTexts = Object.freeze({
   noWebsite: 'No website',
   advice:
     'Open each login to review it. Change passwords at their service, then update the saved entry; Ruvo cannot change them for you.',
+});
+
+/** The password health section, which holds the reuse review as one of its groups. */
+export const healthTexts = Object.freeze({
+  heading: 'Password health',
+  intro:
+    'Find weak, reused and old passwords and websites without https. This review runs only inside your unlocked vault; passwords are never displayed here or sent elsewhere, and logins in Trash are left out.',
+  includeArchived: 'Include archived logins',
+  weak: 'Weak passwords',
+  reused: 'Reused passwords',
+  old: 'Old passwords',
+  plainHttp: 'Websites without https',
+  estimating: (done: number, total: number) => `Estimating password strength: ${done} of ${total} checked.`,
+  failed: 'Could not estimate password strength. Weak passwords cannot be listed.',
+  empty: {
+    weak: 'No weak passwords.',
+    reused: 'No reused passwords.',
+    old: 'No password is older than a year.',
+    plainHttp: 'No website without https.',
+  },
+  weakEstimating: 'No weak passwords found so far.',
+  weakText: 'Estimated “Very weak” or “Weak”. Empty passwords are not counted.',
+  oldText: 'Not changed for more than a year.',
+  plainHttpText: 'The saved website starts with http://, so what you type there may travel unencrypted.',
+});
+
+/** Under a password field: the estimate's words and the estimator's warning. */
+export const strengthTexts = Object.freeze({
+  checking: 'Checking strength…',
 });
 
 /** The import panel below the reuse review. */

@@ -15,6 +15,7 @@ import {
   now,
   replaceMembersAction,
   saveDraftAction,
+  sshFingerprint,
   type EntryKind,
   type VaultEntry,
 } from '../../vault/index.ts';
@@ -41,6 +42,7 @@ export class DraftEditor implements DraftGuard {
   #editing = $state(false);
   #revealed = $state(false);
   #deleteOpen = $state(false);
+  #discardAsked = $state(false);
   #draftDirty = $derived(
     this.#editing && this.draft !== null && hasUnsavedChanges({ entry: this.draft, baseline: this.#draftBaseline }),
   );
@@ -75,6 +77,11 @@ export class DraftEditor implements DraftGuard {
   }
   get deleteOpen(): boolean {
     return this.#deleteOpen;
+  }
+
+  /** "Discard changes?" is asked, over a draft that is still open. */
+  get discardAsked(): boolean {
+    return this.#discardAsked && this.open;
   }
 
   /** An edit with its draft is open (a failure's message should stand beside it). */
@@ -120,6 +127,7 @@ export class DraftEditor implements DraftGuard {
       this.closeDraft();
       return;
     }
+    await this.completeFingerprint();
     const action = saveDraftAction({ entry: draft, baseline: this.#draftBaseline });
     await this.#links.gate.apply(action);
     this.#links.selection.markSelected(action.entry.id);
@@ -148,6 +156,17 @@ export class DraftEditor implements DraftGuard {
     this.revealed = false;
   }
 
+  /** An SSH key draft's fingerprint, worked out from its public key when that is one. */
+  async completeFingerprint(): Promise<void> {
+    const draft = this.draft;
+    const fields = draft?.kind === 'ssh' ? draft.fields : undefined;
+    if (fields === undefined) return;
+    const publicKey = fields.publicKey ?? '';
+    const fingerprint = await sshFingerprint(publicKey);
+    // The key may have been edited again, or the draft closed, meanwhile.
+    if (fingerprint !== null && this.draft === draft && fields.publicKey === publicKey) fields.fingerprint = fingerprint;
+  }
+
   /** A generator panel's "Use": writes the value into the draft; a used password is masked. */
   useGenerated(member: 'username' | 'password', value: string): void {
     const draft = this.draft;
@@ -156,7 +175,19 @@ export class DraftEditor implements DraftGuard {
     if (member === 'password') this.revealed = false;
   }
 
-  /** "Cancel": drops the draft. */
+  /** "Cancel", "Cancel editing" and Escape: an unchanged draft closes, a changed one asks first. */
+  requestCancel(): void {
+    if (!this.open || this.#links.gate.busy || this.#links.covered()) return;
+    if (this.#draftDirty) this.#discardAsked = true;
+    else this.cancelEdit();
+  }
+
+  /** "Keep editing": back to the draft as it was. */
+  keepEditing(): void {
+    this.#discardAsked = false;
+  }
+
+  /** "Discard": drops the draft. */
   cancelEdit(): void {
     this.closeDraft();
     this.#links.feedback.errorText = '';
@@ -228,6 +259,7 @@ export class DraftEditor implements DraftGuard {
 
   /** Drops the draft and leaves the edit form. */
   closeDraft(): void {
+    this.#discardAsked = false;
     this.draft = null;
     this.#draftBaseline = null;
     this.#editing = false;

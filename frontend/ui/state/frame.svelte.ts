@@ -4,7 +4,9 @@
 // the page's listeners and carries the shortcuts that reach across parts.
 import { systemClock, type ClipboardPort, type Clock } from '../../clipboard/index.ts';
 import { findCommandBridge, invokeWindow, pageEvents, type CommandBridge, type WindowAction } from '../../shell-contract/index.ts';
+import { MediaQuery } from 'svelte/reactivity';
 import { afterNextPaint } from '../../vault/index.ts';
+import { forgetEstimates } from '../../vault/health/index.ts';
 import { Backup, type BackupLinks } from './backup.svelte.ts';
 import { backupMediaType, downloadLinkLifetime } from './backup-file.ts';
 import { prepareCollators } from './collators.ts';
@@ -32,8 +34,17 @@ export interface FrameOptions {
   document?: FrameDocument;
   /** The Storage standard's persist request. */
   persist?: () => Promise<unknown>;
+  /** The desktop prefers a dark scheme. */
+  systemDark?: () => boolean;
   /** Offers a text as a file download. */
   download?: (text: string, fileName: string) => void;
+}
+
+/** The page's `prefers-color-scheme`, followed as it changes; light where the page cannot ask. */
+function systemDarkQuery(): () => boolean {
+  if (typeof globalThis.matchMedia !== 'function') return () => false;
+  const query = new MediaQuery('(prefers-color-scheme: dark)');
+  return () => query.current;
 }
 
 function defaultPersist(): Promise<unknown> {
@@ -113,6 +124,7 @@ export class FrameState {
         clock,
         document: doc,
         persist: options.persist ?? defaultPersist,
+        systemDark: options.systemDark ?? systemDarkQuery(),
       },
     ));
     const navigation = (this.navigation = new Navigation({
@@ -158,6 +170,7 @@ export class FrameState {
           editor.closeDraft();
           navigation.forget();
           backup.clearFields();
+          forgetEstimates();
         },
         resume: () => {
           navigation.showPane();

@@ -48,6 +48,8 @@ export interface GateOptions {
   document: FrameDocument | undefined;
   /** The Storage standard's persist request. */
   persist: () => Promise<unknown>;
+  /** The desktop prefers a dark scheme (read reactively). */
+  systemDark: () => boolean;
 }
 
 export class ActionGate {
@@ -102,9 +104,14 @@ export class ActionGate {
   get security(): SecurityPreferences {
     return this.#security;
   }
-  /** The vault's colour theme; light while locked. */
+  /** The vault's colour theme; the desktop's while locked. */
   get theme(): Theme {
-    return this.#view?.preferences.theme ?? 'light';
+    return this.#view?.preferences.theme ?? 'system';
+  }
+  /** The page shows the dark scheme, chosen or followed. */
+  get shownDark(): boolean {
+    const theme = this.theme;
+    return theme === 'dark' || (theme === 'system' && this.#options.systemDark());
   }
   /** The keeper holds an unlocked vault. */
   get unlocked(): boolean {
@@ -213,12 +220,16 @@ export class ActionGate {
     this.refreshView();
   }
 
-  /** Switches the vault between the light and the dark theme. */
+  /** Switches the vault to whichever of light and dark is not on screen. */
   toggleTheme(): Promise<ActionOutcome> {
+    return this.setTheme(switchThemeAction(this.shownDark).theme);
+  }
+
+  /** Gives the vault a colour theme. */
+  setTheme(theme: Theme): Promise<ActionOutcome> {
     return this.runVaultAction(async () => {
-      const view = this.#view;
-      if (view === null) throw new Error(m.actionFailed);
-      await this.apply(switchThemeAction(view));
+      if (this.#view === null) throw new Error(m.actionFailed);
+      await this.apply({ type: 'theme.set', theme });
     });
   }
 

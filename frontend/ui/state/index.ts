@@ -43,3 +43,5 @@ export { describeFailure } from './failure.ts';
 export { frameMessages } from './messages.ts';
 export { feedbackPlace, redraftAs, type FeedbackPlace } from './pane-drafts.ts';
 export { shortcutFor, shortcutLabel, type Shortcut } from './shortcuts.ts';
+export { PasswordHealthState, type HealthLinks } from './health.svelte.ts';
+export { StrengthReading } from './strength.svelte.ts';

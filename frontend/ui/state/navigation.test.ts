@@ -156,6 +156,33 @@ describe('navigation', () => {
     expect(frame.focus.current?.target).toBe('list');
   });
 
+  test('cancelling an unchanged edit closes it; a changed one asks, and only Discard drops it', async () => {
+    const { frame } = await open();
+    const { editor } = frame;
+    frame.navigation.selectEntry(ids.active);
+    editor.editSelected();
+    editor.requestCancel();
+    expect([editor.open, editor.discardAsked]).toEqual([false, false]);
+
+    editor.editSelected();
+    editor.draft!.username = 'changed';
+    editor.requestCancel();
+    expect([editor.open, editor.discardAsked]).toEqual([true, true]);
+    editor.keepEditing();
+    expect([editor.open, editor.discardAsked, editor.draft?.username]).toEqual([true, false, 'changed']);
+    editor.requestCancel();
+    editor.cancelEdit();
+    expect([editor.open, editor.discardAsked, frame.navigation.selectedEntry?.username]).toEqual([false, false, 'alice']);
+
+    // A new draft is changed from the start; one saved meanwhile (by a lock) takes the question with it.
+    editor.newEntry();
+    editor.requestCancel();
+    expect(editor.discardAsked).toBe(true);
+    editor.closeDraft();
+    editor.newEntry();
+    expect(editor.discardAsked).toBe(false);
+  });
+
   test('back from Settings, the focus goes to the open entry, or to the list', async () => {
     const { frame } = await open();
     frame.navigation.selectEntry(ids.active);

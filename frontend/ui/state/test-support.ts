@@ -87,6 +87,7 @@ export async function startFrame(record: string | null, options: FrameOptions = 
     window: win,
     document: doc,
     persist: async () => void harness.persists++,
+    systemDark: () => false,
     ...options,
   });
   harness.frame.attach();

@@ -757,6 +757,16 @@ def vault(ctx):
     first = start_probe(ctx, data_home)
     window = find_window()
     until(first, FIELDS, 2, "first-run form")
+
+    # The strength estimate runs in its own worker script from the embedded assets, under the policy.
+    run("xdotool", "windowactivate", "--sync", window)
+    run("xdotool", "type", "--clearmodifiers", "--delay", "10", "password123", timeout=30)
+    until(first, "return document.getElementById('passphrase-strength')?.textContent;",
+          "Very weak · This is a commonly used password.", "strength estimate of the typed passphrase", timeout=30)
+    check(first.eval("return document.activeElement?.getAttribute('aria-describedby');") == "passphrase-strength",
+          "the estimate took the focus from the passphrase field")
+    check(not first.named("csp-violation"), f"policy violations: {first.named('csp-violation')}")
+    run("xdotool", "key", "--clearmodifiers", "ctrl+a", "BackSpace")
     type_passphrase(window, 2)
     until(first, WORKSPACE, True, "workspace after create")
 
@@ -1334,6 +1344,79 @@ def backups(ctx):
     wait_gone(probe.process.pid, chooser, "file chooser")
     chosen_file = probe.eval("return await window.__probePicked;")
     check(chosen_file == ["restore-me.kelvo", first.decode()], f"the field received {chosen_file}")
+
+
+PORTAL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "settings_portal.py")
+DARK_QUERY = "return matchMedia('(prefers-color-scheme: dark)').matches;"
+
+
+class FakePortal:
+    """settings_portal.py on the scenario's bus: its calls, and a way to change the scheme."""
+
+    def __init__(self, mode, env):
+        self.process = subprocess.Popen(["/usr/bin/python3", PORTAL, mode], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, text=True, bufsize=1, env=env)
+        self.lines = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+        self.wait("ready")
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.lines.put((time.monotonic(), line.strip()))
+
+    def wait(self, wanted, timeout=10):
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                at, line = self.lines.get(timeout=max(deadline - time.monotonic(), 0.01))
+            except queue.Empty:
+                raise Failure(f"the fake portal never said {wanted!r}")
+            if line == wanted:
+                return at
+
+    def send(self, line):
+        self.process.stdin.write(line + "\n")
+        self.process.stdin.flush()
+        self.wait("sent")
+
+    def stop(self):
+        self.process.kill()
+        self.process.wait()
+
+
+@scenario
+def colour_scheme(ctx):
+    # The desktop's preference reaches the page, by ReadOne or by the older Read, and follows its changes.
+    for mode, method in (("dark", "ReadOne"), ("read-only-dark", "Read")):
+        portal = FakePortal(mode, ctx["env"])
+        try:
+            probe = start_probe(ctx)
+            portal.wait(f"called {method}")
+            until(probe, DARK_QUERY, True, f"the page under a {mode} portal")
+            until(probe, "return getComputedStyle(document.body).backgroundColor;", "rgb(20, 20, 20)",
+                  "the welcome screen's canvas under a dark desktop")
+            if mode == "dark":
+                portal.send("scheme 2")
+                until(probe, DARK_QUERY, False, "the page after the desktop turned light")
+                portal.send("scheme 1")
+                until(probe, DARK_QUERY, True, "the page after the desktop turned dark again")
+            probe.stop()
+        finally:
+            portal.stop()
+
+    # A portal that takes the call and never answers holds nothing up: the page
+    # loads long before the read would time out, and stays in GTK's own scheme.
+    portal = FakePortal("hang", ctx["env"])
+    try:
+        probe = Probe(ctx["probe"], dict(ctx["env"]))
+        ctx["probes"].append(probe)
+        called = portal.wait("called ReadOne")
+        probe.wait_event("load")
+        loaded = time.monotonic()
+        check(loaded - called < 2.0, f"the page loaded {loaded - called:.1f}s after the portal was asked")
+        check(probe.eval(DARK_QUERY) is False, "the page turned dark without an answer")
+    finally:
+        portal.stop()
 
 
 def no_display(release):

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "host/gtk/colour_scheme.h"
 #include "host/gtk/context_thread.h"
 #include "host/gtk/frame.h"
 #include "host/gtk/gobject.h"
@@ -85,6 +86,7 @@ int runApplication(const char* argv0, const AssetTable& assets, const HostHooks&
   g_set_prgname(std::string(config::identifier).c_str());
   if (!gtk_init_check(nullptr, nullptr)) return fatal("Could not start the local application: cannot open a display");
   useWindowIcon();
+  const ColourSchemeWatch colourScheme;
 
   Application app;
   app.context = &*context;

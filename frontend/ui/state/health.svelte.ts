@@ -1,0 +1,93 @@
+// The password health review: the include-archived choice shared with the
+// reuse review, and the vault's estimates filled in idle slices while it shows.
+import type { VaultEntry } from '../../vault/index.ts';
+import {
+  estimateMissing,
+  groupHealth,
+  passwordsToEstimate,
+  strengthEstimator,
+  vaultEstimates,
+  whenIdle,
+  type EstimateRun,
+  type HealthGroups,
+} from '../../vault/health/index.ts';
+import { idCollator, titleCollator } from './collators.ts';
+
+export interface HealthLinks extends Partial<Omit<EstimateRun, 'onProgress' | 'onFailure'>> {
+  now?: () => number;
+  /** The longest the counts wait for estimates that arrived. */
+  refreshMs?: number;
+}
+
+export class PasswordHealthState {
+  #includeArchived = $state(false);
+  // Bumped when estimates arrive, at most every `refreshMs`, so the groups are
+  // worked out again a few times a second rather than after every slice.
+  #arrived = $state(0);
+  #done = $state(0);
+  #total = $state(0);
+  #failed = $state(false);
+  #lastRefresh = 0;
+  readonly #links: Required<HealthLinks>;
+
+  constructor(links: HealthLinks = {}) {
+    this.#links = {
+      estimator: links.estimator ?? strengthEstimator(),
+      cache: links.cache ?? vaultEstimates,
+      schedule: links.schedule ?? whenIdle,
+      now: links.now ?? Date.now,
+      refreshMs: links.refreshMs ?? 200,
+    };
+  }
+
+  get includeArchived(): boolean {
+    return this.#includeArchived;
+  }
+  /** The check box shared by every group, the reused one included. */
+  showArchived(value: boolean): void {
+    this.#includeArchived = value;
+  }
+
+  /** Passwords estimated and to estimate in the running pass; equal when none is running. */
+  get progress(): { done: number; total: number } {
+    return { done: this.#done, total: this.#total };
+  }
+  get failed(): boolean {
+    return this.#failed;
+  }
+
+  groups(entries: readonly VaultEntry[]): HealthGroups {
+    void this.#arrived;
+    const titles = titleCollator();
+    const ids = idCollator();
+    return groupHealth(entries, {
+      includeArchived: this.#includeArchived,
+      now: this.#links.now(),
+      estimateOf: (password) => this.#links.cache.get(password),
+      order: (a, b) => titles.compare(a.title, b.title) || ids.compare(a.id, b.id),
+    });
+  }
+
+  /** Estimates the passwords not yet known; returns the run's cancel. */
+  estimate(entries: readonly VaultEntry[]): () => void {
+    this.#failed = false;
+    return estimateMissing(passwordsToEstimate(entries), {
+      estimator: this.#links.estimator,
+      cache: this.#links.cache,
+      schedule: this.#links.schedule,
+      onProgress: (done, total) => {
+        this.#done = done;
+        this.#total = total;
+        const at = this.#links.now();
+        if (done === total || at - this.#lastRefresh >= this.#links.refreshMs) {
+          this.#lastRefresh = at;
+          this.#arrived += 1;
+        }
+      },
+      onFailure: () => {
+        this.#failed = true;
+        this.#arrived += 1;
+      },
+    });
+  }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "host/gtk/toolkit.h"
+
+#include "host/gtk/gobject.h"
+
+namespace kelvo::gtk {
+
+// Follows the desktop's light or dark preference (the settings portal's
+// org.freedesktop.appearance color-scheme) into GTK's
+// gtk-application-prefer-dark-theme, which the web view's
+// prefers-color-scheme follows. The first read is asynchronous with a short
+// timeout: a portal that is slow or hangs never holds up the window; until it
+// answers, GTK's own setting stands.
+class ColourSchemeWatch {
+ public:
+  ColourSchemeWatch();
+  ColourSchemeWatch(const ColourSchemeWatch&) = delete;
+  ColourSchemeWatch& operator=(const ColourSchemeWatch&) = delete;
+  ~ColourSchemeWatch();
+
+ private:
+  static void onBus(GObject* source, GAsyncResult* result, gpointer self);
+  static void onReadOne(GObject* source, GAsyncResult* result, gpointer self);
+  static void onRead(GObject* source, GAsyncResult* result, gpointer self);
+  static void onChanged(GDBusConnection* bus, const char* sender, const char* path, const char* interface,
+                        const char* signal, GVariant* parameters, gpointer self);
+  void read(const char* method, GAsyncReadyCallback done);
+  void apply(GVariant* value);
+
+  Ref<GCancellable> cancellable_;
+  Ref<GDBusConnection> bus_;
+  guint subscription_ = 0;
+  // GTK's value before the desktop said anything: "no preference" returns to it.
+  gboolean initial_ = FALSE;
+};
+
+}  // namespace kelvo::gtk
