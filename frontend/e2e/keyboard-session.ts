@@ -55,6 +55,8 @@ export interface KeyboardSession {
   focused(target: Locator): Promise<boolean>;
   /** Presses Tab (or Shift+Tab) until the target holds the focus; fails on a trap or a missing control. */
   tabTo(target: Locator, name: string, backwards?: boolean): Promise<void>;
+  /** Tabs to the list (its one Tab stop), then walks its rows down from the top with the arrow keys to the target row. */
+  rowTo(target: Locator, name: string, backwards?: boolean): Promise<void>;
   /** Presses a key, waits for its render and checks the focus is seen. */
   press(key: string, step: string): Promise<void>;
   /** Two frames: what the key press started has rendered and moved the focus. */
@@ -109,6 +111,16 @@ export async function openKeyboardApp(entries?: VaultEntry[]): Promise<KeyboardS
     throw new Error(`${name} not reached in ${maxPresses} presses; the focus went through:\n${visited.slice(-12).join('\n')}`);
   }
 
+  async function rowTo(target: Locator, name: string, backwards = false): Promise<void> {
+    await tabTo(page.locator('#main .item-open[tabindex="0"]'), 'the list', backwards);
+    await press('Home', 'the first row');
+    for (let press = 0; press < maxPresses; press += 1) {
+      if (await focused(target)) return;
+      await page.keyboard.press('ArrowDown');
+    }
+    throw new Error(`${name} not reached in ${maxPresses} rows`);
+  }
+
   async function press(key: string, step: string): Promise<void> {
     await page.keyboard.press(key);
     await settled();
@@ -122,6 +134,7 @@ export async function openKeyboardApp(entries?: VaultEntry[]): Promise<KeyboardS
     focusSeen,
     focused,
     tabTo,
+    rowTo,
     press,
     settled,
     button: (name) => page.getByRole('button', { name, exact: true }),

@@ -116,7 +116,7 @@ describe('keyboard only, beyond the login', () => {
     await expect.poll(() => k.focused(paneHeading())).toBe(true);
 
     // Bank's history: open the panel, reveal the replaced password, tab away to mask it.
-    await k.tabTo(k.button('Open Bank'), 'the Bank row', true);
+    await k.rowTo(k.button('Open Bank'), 'the Bank row', true);
     await k.press('Enter', 'opening Bank');
     const summary = pane().locator('summary');
     await k.tabTo(summary, 'the history summary');
@@ -270,7 +270,7 @@ describe('keyboard only, beyond the login', () => {
   it('after a permanent deletion, gives the focus to the row that took the deleted one’s place', async () => {
     // Binned from the pane, an entry stays open there: its name keeps the focus.
     for (const title of ['Mail', 'News', 'Forum']) {
-      await k.tabTo(k.button(`Open ${title}`), `the ${title} row`, true);
+      await k.rowTo(k.button(`Open ${title}`), `the ${title} row`, true);
       await k.press('Enter', `opening ${title}`);
       await k.tabTo(k.button('Move to Trash'), 'Move to Trash');
       await page.keyboard.press('Enter');
@@ -290,7 +290,7 @@ describe('keyboard only, beyond the login', () => {
       ['Mail', 'Forum'],
       ['Forum', 'News'],
     ]) {
-      await k.tabTo(k.button(`Open ${title}`), `the ${title} row`);
+      await k.rowTo(k.button(`Open ${title}`), `the ${title} row`);
       await k.press('Enter', `opening ${title}`);
       await k.tabTo(k.button('Delete permanently'), 'Delete permanently');
       await k.press('Enter', 'opening the dialog');

@@ -100,11 +100,12 @@ describe('the list column with entries of every kind', () => {
   });
 
   it('marks rows for the assistive technology and bookmarks', async () => {
-    const list = page.getByRole('region', { name: 'Vault items' }).getByRole('list');
-    const items = await list.getByRole('listitem').evaluateAll((found) =>
-      found.map((item) => [item.getAttribute('aria-posinset'), item.getAttribute('aria-setsize')]),
+    const grid = page.getByRole('region', { name: 'Vault items' }).getByRole('treegrid', { name: 'Vault items' });
+    expect(await grid.getAttribute('aria-rowcount')).toBe('7');
+    const items = await grid.getByRole('row').evaluateAll((found) =>
+      found.map((item) => [item.getAttribute('aria-posinset'), item.getAttribute('aria-setsize'), item.getAttribute('aria-rowindex')]),
     );
-    expect(items).toEqual(Array.from({ length: 7 }, (_, i) => [String(i + 1), '7']));
+    expect(items).toEqual(Array.from({ length: 7 }, (_, i) => [String(i + 1), '7', String(i + 1)]));
     // Kind icon, bookmark and chevron; without a bookmark only two.
     const icons = (name: string) => page.getByRole('button', { name }).locator('svg').count();
     expect([await icons('Open Bank'), await icons('Open Forum')]).toEqual([3, 2]);
@@ -292,7 +293,8 @@ describe('a long list', () => {
     await list().evaluate((element, top) => (element.scrollTop = top), 1000 * height);
     await expect.poll(async () => (await drawn()).includes(1001)).toBe(true);
     const middle = await drawn();
-    expect([middle.length < 60, middle.includes(1)]).toEqual([true, false]);
+    // The first row is the list's Tab stop, so it stays, with its neighbour.
+    expect([middle.length < 60, middle.filter((n) => n < 900)]).toEqual([true, [1, 2]]);
     expect(await page.getByRole('button', { name: 'Open Account 1000' }).isVisible()).toBe(true);
   });
 
@@ -305,17 +307,67 @@ describe('a long list', () => {
     expect((await drawn()).includes(1001)).toBe(true);
   });
 
-  it('keeps the focused row and its neighbours while it is scrolled away, so Tab moves on in order', async () => {
+  const focusedName = () => page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.tagName);
+  const inView = (name: string) =>
+    page.getByRole('button', { name, exact: true }).evaluate((button) => {
+      const list = button.closest('.item-list')!.getBoundingClientRect();
+      const row = button.getBoundingClientRect();
+      return row.top >= list.top && row.bottom <= list.bottom;
+    });
+
+  it('is one Tab stop, kept with its neighbours while scrolled away', async () => {
     await page.getByRole('button', { name: 'Open Account 1000' }).focus();
     await list().evaluate((element) => (element.scrollTop = 0));
     await expect.poll(async () => (await drawn()).includes(1)).toBe(true);
     expect((await drawn()).filter((n) => n > 100)).toEqual([1000, 1001, 1002]);
-    // The open button, then the row's two copy buttons, then the next row.
-    for (const name of ['Copy username for Account 1000', 'Copy password for Account 1000', 'Open Account 1001']) {
-      await page.keyboard.press('Tab');
-      expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe(name);
-    }
+    // Tab leaves the list at once (no copy buttons, no other rows on the way); Shift+Tab comes back to the same row.
+    await page.keyboard.press('Tab');
+    expect(await focusedName()).not.toMatch(/^(Open|Copy) /);
     await page.keyboard.press('Shift+Tab');
-    expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Copy password for Account 1000');
+    expect(await focusedName()).toBe('Open Account 1000');
+    expect(await page.locator('#main .item-open[tabindex="0"]').count()).toBe(1);
   });
+
+  it('moves between rows with the arrow, page, Home and End keys, and to the copy buttons with Right', async () => {
+    const page10 = await list().evaluate((element) => Math.floor(element.clientHeight / element.querySelector('.item-row')!.getBoundingClientRect().height));
+    const steps: [string, string][] = [
+      ['ArrowRight', 'Copy username for Account 1000'],
+      ['ArrowRight', 'Copy password for Account 1000'],
+      ['ArrowRight', 'Copy password for Account 1000'],
+      ['ArrowLeft', 'Copy username for Account 1000'],
+      ['ArrowLeft', 'Open Account 1000'],
+      ['ArrowDown', 'Open Account 1001'],
+      ['ArrowUp', 'Open Account 1000'],
+      ['ArrowUp', 'Open Account 0999'],
+      ['PageDown', `Open Account ${String(999 + page10 - 1).padStart(4, '0')}`],
+      ['PageUp', 'Open Account 0999'],
+      ['End', 'Open Account 1999'],
+      ['ArrowDown', 'Open Account 1999'],
+      ['Home', 'Open Account 0000'],
+      ['ArrowUp', 'Open Account 0000'],
+    ];
+    for (const [key, name] of steps) {
+      await page.keyboard.press(key);
+      expect([key, await focusedName()]).toEqual([key, name]);
+      if (name.startsWith('Open ')) expect([key, await inView(name)]).toEqual([key, true]);
+    }
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');
+    await expect.poll(() => page.locator('.item-row.selected .item-name').textContent()).toBe('Account 0001');
+  });
+
+  it('goes from the search field into the list with Down, and opens the first match with Enter', async () => {
+    const search = page.getByRole('searchbox', { name: 'Search vault' });
+    await search.fill('Account 004');
+    await search.press('ArrowDown');
+    expect(await focusedName()).toBe('Open Account 0040');
+    await page.keyboard.press('ArrowDown');
+    expect(await focusedName()).toBe('Open Account 0041');
+    await search.fill('user1234');
+    await search.press('Enter');
+    await expect.poll(() => page.locator('.item-row.selected .item-name').textContent()).toBe('Account 1234');
+    expect(await page.locator('#password-entry-pane .entry-name').textContent()).toBe('Account 1234');
+    expect(await focusedName()).toBe('Search vault');
+  });
+
 });

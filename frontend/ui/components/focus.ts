@@ -7,7 +7,7 @@ export const focusSelectors: Readonly<Record<FocusTarget, readonly string[]>> = 
   'entry-name': ['#password-entry-pane .entry-name'],
   'draft-name': ['#password-entry-pane [data-kelvo-draft-name]'],
   'pane-toggle': ['.workspace-chrome .details-toggle'],
-  list: ['#main .item-open', '#main input[type="search"]'],
+  list: ['#main .item-open[tabindex="0"]', '#main .item-open', '#main input[type="search"]'],
 });
 
 /**

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { listWindow, renderedRows, rowHeight, rowMargin } from './list-window.ts';
+import { listWindow, renderedRows, rowAfterKey, rowHeight, rowMargin, scrollToRow } from './list-window.ts';
 
 describe('listWindow', () => {
   const viewport = 10 * rowHeight;
@@ -39,5 +39,40 @@ describe('renderedRows', () => {
 
   it('keeps the first row beside a focused first row', () => {
     expect(renderedRows(100, { start: 50, end: 52 }, 0)).toEqual([0, 1, 50, 51]);
+  });
+});
+
+describe('rowAfterKey', () => {
+  it.each([
+    ['ArrowDown', 4, 5],
+    ['ArrowUp', 4, 3],
+    ['ArrowUp', 0, 0],
+    ['ArrowDown', 99, 99],
+    // A page is the rows on screen less one, so the row left behind stays in view.
+    ['PageDown', 4, 13],
+    ['PageDown', 95, 99],
+    ['PageUp', 20, 11],
+    ['PageUp', 3, 0],
+    ['Home', 50, 0],
+    ['End', 50, 99],
+    ['ArrowRight', 4, null],
+    ['a', 4, null],
+  ])('%s from row %i of 100 goes to %s', (key, from, to) => {
+    expect(rowAfterKey(key as string, from as number, 100, 10)).toBe(to);
+  });
+
+  it('moves nowhere in an empty list and by one row in a viewport of one', () => {
+    expect(rowAfterKey('ArrowDown', 0, 0, 10)).toBeNull();
+    expect(rowAfterKey('PageDown', 0, 5, 1)).toBe(1);
+  });
+});
+
+describe('scrollToRow', () => {
+  it.each([
+    ['in view', 5, 0, null],
+    ['above', 2, 5 * rowHeight, 2 * rowHeight],
+    ['below', 12, 0, 3 * rowHeight],
+  ])('a row %s', (_, index, scrollTop, expected) => {
+    expect(scrollToRow(index as number, scrollTop as number, 10 * rowHeight, rowHeight)).toBe(expected);
   });
 });

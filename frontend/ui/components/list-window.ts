@@ -35,3 +35,39 @@ export function renderedRows(count: number, window: ListWindow, focused: number)
   for (const i of pinned) if (i >= window.end) rows.push(i);
   return rows;
 }
+
+/**
+ * The row a key moves to from row `from` of `count`, with `page` rows on
+ * screen; null for a key that does not move between rows. Stops at the ends.
+ */
+export function rowAfterKey(key: string, from: number, count: number, page: number): number | null {
+  if (count === 0) return null;
+  const step = Math.max(1, page - 1);
+  const to = (() => {
+    switch (key) {
+      case 'ArrowDown':
+        return from + 1;
+      case 'ArrowUp':
+        return from - 1;
+      case 'PageDown':
+        return from + step;
+      case 'PageUp':
+        return from - step;
+      case 'Home':
+        return 0;
+      case 'End':
+        return count - 1;
+      default:
+        return null;
+    }
+  })();
+  return to === null ? null : Math.min(count - 1, Math.max(0, to));
+}
+
+/** The scroll offset that brings row `index` into a viewport, or null when it is in view already. */
+export function scrollToRow(index: number, scrollTop: number, viewport: number, row: number): number | null {
+  const top = index * row;
+  if (top < scrollTop) return top;
+  if (top + row > scrollTop + viewport) return top + row - viewport;
+  return null;
+}
