@@ -4,9 +4,9 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { AppSession } from './harness.ts';
+import { openApp, type AppSession } from './harness.ts';
 import { openNewVault, submitWelcome, texts, welcomeShown, workspaceShown } from './steps.ts';
-import { passphrase } from './vault-records.ts';
+import { passphrase, sealedRecord, storeRecord, vaultEntry } from './vault-records.ts';
 
 const mask = '••••••••••••••••';
 
@@ -23,10 +23,7 @@ function generatedKey(): { publicKey: string; fingerprint: string } {
   }
 }
 const sshKey = generatedKey();
-const today = () => {
-  const date = new Date();
-  return `${date.getDate()}. ${date.getMonth() + 1}. ${date.getFullYear()}`;
-};
+const today = () => new Intl.DateTimeFormat(undefined, { dateStyle: 'medium' }).format(new Date());
 
 describe('the entry pane', () => {
   let app: AppSession;
@@ -289,5 +286,36 @@ describe('the entry pane', () => {
     await inPane('button', 'Save item').click();
     await expect.poll(paneAlert).toBe(conflict);
     expect(await field('Name').inputValue()).toBe('Shared, edited');
+  });
+});
+
+describe('dates in the user locale', () => {
+  // One style for the day wherever a date shows: the pane's hint and the history's times.
+  it.each([
+    ['de-DE', 'Login · Updated 02.01.2027', 'Replaced 01.01.2027, 13:49'],
+    ['en-GB', 'Login · Updated 2 Jan 2027', 'Replaced 1 Jan 2027, 13:49'],
+    ['en-US', 'Login · Updated Jan 2, 2027', 'Replaced Jan 1, 2027, 1:49 PM'],
+  ])('%s', async (locale, hintText, replaced) => {
+    const app = await openApp({ locale, timezoneId: 'UTC' });
+    try {
+      await welcomeShown(app.page, texts.firstRun);
+      const login = vaultEntry({
+        title: 'Mail',
+        password: 'now',
+        updated: '2027-01-02T09:15:27.481Z',
+        passwordHistory: [{ password: 'before', at: '2027-01-01T13:49:07.000Z' }],
+      });
+      await storeRecord(app.page, await sealedRecord('light', {}, [login]));
+      await app.page.reload();
+      await welcomeShown(app.page, texts.unlock);
+      await submitWelcome(app.page, passphrase);
+      await workspaceShown(app.page);
+      await app.page.locator('.item-row').filter({ hasText: 'Mail' }).click();
+      const pane = app.page.locator('#password-entry-pane');
+      await pane.locator('details.history summary').click();
+      expect([await pane.locator('.hint').textContent(), await pane.locator('.history-time').textContent()]).toEqual([hintText, replaced]);
+    } finally {
+      await app.close();
+    }
   });
 });

@@ -82,6 +82,9 @@ export interface OpenOptions {
   path?: string;
   viewport?: { width: number; height: number };
   colorScheme?: 'light' | 'dark';
+  /** The browser's locale and time zone; by default its own. */
+  locale?: string;
+  timezoneId?: string;
   reducedMotion?: 'reduce' | 'no-preference';
   forcedColors?: 'active' | 'none';
   contrast?: 'more' | 'no-preference';
@@ -140,6 +143,8 @@ export async function openApp(options: OpenOptions = {}): Promise<AppSession> {
       args: chromiumArgs,
       viewport: options.viewport ?? { width: 1200, height: 800 },
       colorScheme: options.colorScheme ?? 'light',
+      ...(options.locale ? { locale: options.locale } : {}),
+      ...(options.timezoneId ? { timezoneId: options.timezoneId } : {}),
       reducedMotion: options.reducedMotion ?? 'no-preference',
       forcedColors: options.forcedColors ?? 'none',
       contrast: options.contrast ?? 'no-preference',

@@ -1,7 +1,8 @@
 import { describe, expect, test, vi } from 'vitest';
 import { newEntryDraft, type VaultEntry } from '../../vault/index.ts';
 import { entryMenuItems, type EntryCommands } from './entry-menu.ts';
-import { editorHeading, hintLine, paneDate } from './entry-pane.ts';
+import { dateText, dateTimeText } from './dates.ts';
+import { editorHeading, hintLine } from './entry-pane.ts';
 
 function entry(kind: string | null, change: Partial<VaultEntry> = {}): VaultEntry {
   return { ...newEntryDraft(kind, null, '2025-03-03T09:15:27.481Z').entry, title: 'x', ...change };
@@ -68,13 +69,12 @@ describe('hint line and editor heading', () => {
     [entry('ssh', { archived: true }), 'SSH key · Archived · Updated '],
     [entry('card', { archived: true, deleted: true }), 'Card · Updated '],
   ])('%#: %s', (subject, prefix) => {
-    expect(hintLine(subject)).toBe(prefix + paneDate(subject.updated));
+    expect(hintLine(subject)).toBe(prefix + dateText(subject.updated));
   });
 
-  test('dates are written d. M. yyyy in the local time zone', () => {
-    const local = new Date(2025, 2, 3, 23, 30);
-    expect(paneDate(local.toISOString())).toBe('3. 3. 2025');
-    expect(paneDate(new Date(2024, 11, 31).toISOString())).toBe('31. 12. 2024');
+  test('a date is its day in the local time zone, written as the history writes the day of a time', () => {
+    const late = new Date(2025, 2, 3, 23, 30).toISOString();
+    expect([dateText(late), dateTimeText(late).startsWith(`${dateText(late)}, `), dateText('not a time')]).toEqual(['Mar 3, 2025', true, '']);
   });
 
   test.each([

@@ -251,7 +251,7 @@ export const historyTexts = Object.freeze({
   summary: (count: number) => `Password history · ${count}`,
   about:
     'Up to 20 previous nonempty passwords are retained encrypted when a saved login password changes. Older backups and the recovery copy kept when the vault was upgraded can retain removed passwords.',
-  replaced: (at: string) => `Replaced ${new Date(at).toLocaleString()}`,
+  replaced: (when: string) => `Replaced ${when}`,
   reveal: 'Reveal previous password',
   hide: 'Hide previous password',
   review: 'Review restore',

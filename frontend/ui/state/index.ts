@@ -45,3 +45,4 @@ export { feedbackPlace, redraftAs, type FeedbackPlace } from './pane-drafts.ts';
 export { shortcutFor, shortcutLabel, type Shortcut } from './shortcuts.ts';
 export { PasswordHealthState, type HealthLinks } from './health.svelte.ts';
 export { StrengthReading } from './strength.svelte.ts';
+export { interfaceLocale, localeFor } from './locale.ts';
