@@ -15,6 +15,11 @@ export const maxPlaintextBytes = 5_242_880;
 export const maxRecordLength = 8_388_608;
 export const passphraseLength = Object.freeze({ min: 14, max: 1024 });
 
+/** A new passphrase's length is within the limits (UTF-16 code units). */
+export function passphraseFits(passphrase: string): boolean {
+  return passphrase.length >= passphraseLength.min && passphrase.length <= passphraseLength.max;
+}
+
 const saltBytes = 16;
 const ivBytes = 12;
 const tagBytes = 16;
@@ -93,16 +98,18 @@ export async function deriveVaultKey(passphrase: string, salt: string): Promise<
 }
 
 export async function newVaultKey(passphrase: string): Promise<VaultKey> {
-  if (passphrase.length < passphraseLength.min || passphrase.length > passphraseLength.max) {
-    throw new Error(m.passphraseLength);
-  }
+  if (!passphraseFits(passphrase)) throw new Error(m.passphraseLength);
   const salt = encodeBase64(crypto.getRandomValues(new Uint8Array(saltBytes)));
   return { key: await deriveVaultKey(passphrase, salt), salt };
 }
 
-async function seal(document: unknown, key: CryptoKey, salt: string, app: string): Promise<{ iv: string; ciphertext: string }> {
-  const plaintext = utf8Bytes(documentJson(validateDocument(document)));
-  if (plaintext.length > maxPlaintextBytes) throw new Error(m.vaultFull);
+/** Encrypts plaintext bytes under the key, bound to the application and salt. */
+async function encrypt(
+  plaintext: Uint8Array<ArrayBuffer>,
+  key: CryptoKey,
+  salt: string,
+  app: string,
+): Promise<{ iv: string; ciphertext: string }> {
   // A record with a salt it cannot be read back with would lose the vault.
   decodeSalt(salt);
   const iv = crypto.getRandomValues(new Uint8Array(ivBytes));
@@ -114,33 +121,42 @@ async function seal(document: unknown, key: CryptoKey, salt: string, app: string
   return { iv: encodeBase64(iv), ciphertext: encodeBase64(new Uint8Array(ciphertext)) };
 }
 
+async function seal(document: unknown, key: CryptoKey, salt: string, app: string): Promise<{ iv: string; ciphertext: string }> {
+  const plaintext = utf8Bytes(documentJson(validateDocument(document)));
+  if (plaintext.length > maxPlaintextBytes) throw new Error(m.vaultFull);
+  return encrypt(plaintext, key, salt, app);
+}
+
 export async function sealDocument(document: unknown, key: CryptoKey, salt: string, app: string): Promise<Envelope> {
   const { iv, ciphertext } = await seal(document, key, salt, app);
   return { version: 1, app, kdf: kdfName, iterations: kdfIterations, salt, iv, ciphertext };
 }
 
-/**
- * The record text of a sealed document, exactly as JSON.stringify writes
- * sealDocument's envelope. The base64 members need no escaping, and the
- * ciphertext is megabytes long: joined as they are, it is never scanned again.
- */
+/** The record text of a sealed document. */
 export async function sealRecord(document: unknown, key: CryptoKey, salt: string, app: string): Promise<string> {
-  const { iv, ciphertext } = await seal(document, key, salt, app);
+  return recordText(app, salt, await seal(document, key, salt, app));
+}
+
+/**
+ * Exactly as JSON.stringify writes sealDocument's envelope. The base64 members
+ * need no escaping, and the ciphertext is megabytes long: joined as they are,
+ * it is never scanned again.
+ */
+function recordText(app: string, salt: string, { iv, ciphertext }: { iv: string; ciphertext: string }): string {
   return (
     `{"version":1,"app":${JSON.stringify(app)},"kdf":"${kdfName}","iterations":${kdfIterations},` +
     `"salt":"${salt}","iv":"${iv}","ciphertext":"${ciphertext}"}`
   );
 }
 
-async function decrypt(
+async function decryptBytes(
   envelope: Envelope,
   iv: Uint8Array<ArrayBuffer>,
   ciphertext: Uint8Array<ArrayBuffer>,
   key: CryptoKey,
-): Promise<VaultDocument> {
-  let plaintext: ArrayBuffer;
+): Promise<ArrayBuffer> {
   try {
-    plaintext = await crypto.subtle.decrypt(
+    return await crypto.subtle.decrypt(
       {
         name: 'AES-GCM',
         iv,
@@ -157,6 +173,15 @@ async function decrypt(
     if ((error as { name?: unknown } | null)?.name === 'OperationError') throw new DOMException('', 'OperationError');
     throw error;
   }
+}
+
+async function decrypt(
+  envelope: Envelope,
+  iv: Uint8Array<ArrayBuffer>,
+  ciphertext: Uint8Array<ArrayBuffer>,
+  key: CryptoKey,
+): Promise<VaultDocument> {
+  const plaintext = await decryptBytes(envelope, iv, ciphertext, key);
   return validateDocument(JSON.parse(strictUtf8.decode(plaintext)));
 }
 
@@ -169,11 +194,29 @@ interface Decoded {
 // that opening it decodes nothing twice.
 const decodedMembers = new WeakMap<Envelope, Decoded>();
 
+function membersOf(envelope: Envelope): Decoded {
+  return decodedMembers.get(envelope) ?? { iv: decodeIv(envelope.iv), ciphertext: decodeCiphertext(envelope.ciphertext) };
+}
+
 export async function openEnvelope(envelope: Envelope, key: CryptoKey): Promise<VaultDocument> {
-  const decoded = decodedMembers.get(envelope);
-  const iv = decoded?.iv ?? decodeIv(envelope.iv);
-  const ciphertext = decoded?.ciphertext ?? decodeCiphertext(envelope.ciphertext);
+  const { iv, ciphertext } = membersOf(envelope);
   return decrypt(envelope, iv, ciphertext, key);
+}
+
+/**
+ * The record text of an envelope's plaintext sealed again under another key
+ * and salt, byte for byte as it was: nothing is parsed or validated, so a
+ * record keeps exactly what it held. Fails as openEnvelope does for a key that
+ * does not open it.
+ */
+export async function resealEnvelope(envelope: Envelope, key: CryptoKey, nextKey: CryptoKey, nextSalt: string): Promise<string> {
+  const { iv, ciphertext } = membersOf(envelope);
+  const plaintext = new Uint8Array(await decryptBytes(envelope, iv, ciphertext, key));
+  try {
+    return recordText(envelope.app, nextSalt, await encrypt(plaintext, nextKey, nextSalt, envelope.app));
+  } finally {
+    plaintext.fill(0);
+  }
 }
 
 /** The first checks of a record: its size, JSON, kind and member names. */

@@ -60,13 +60,17 @@ export {
   newVaultKey,
   openEnvelope,
   parseEnvelope,
+  passphraseFits,
   passphraseLength,
+  resealEnvelope,
   sealDocument,
   sealRecord,
 } from './envelope.ts';
-export { envelopeMessages, storeMessages } from './messages.ts';
-export type { LocalStore, RecoveryCopies, RecoveryKey } from './store.ts';
-export { databaseName, openLocalStore, readCurrent, recoveryKeys, replaceCurrent } from './store.ts';
+export { envelopeMessages, passphraseMessages, storeMessages } from './messages.ts';
+export type { PassphraseField } from './passphrase.ts';
+export { checkNewPassphrase, PassphraseRefusal } from './passphrase.ts';
+export type { LocalStore, RecoveryCopies, RecoveryKey, StoredRecords } from './store.ts';
+export { databaseName, openLocalStore, readCurrent, readRecords, recoveryKeys, replaceCurrent, replaceRecords } from './store.ts';
 // Changes, drafts and the commands that send them.
 export type {
   EntriesImportAction,

@@ -4,9 +4,13 @@ import { keeperMessages as m } from './action-messages.ts';
 import { applyAction, type VaultAction } from './actions.ts';
 import { newDocument, validateDocument } from './document.ts';
 import { checkRecord, decodeCheckedRecord, newVaultKey, openRecord, sealRecord, type CheckedRecord } from './envelope.ts';
+import { deriveVaultKey, parseEnvelope, resealEnvelope, type Envelope } from './envelope.ts';
+import { passphraseMessages } from './messages.ts';
 import { afterNextPaint } from './paint.ts';
+import { checkNewPassphrase, PassphraseRefusal } from './passphrase.ts';
 import { appName } from './schema.ts';
 import { readCurrent, replaceCurrent, type LocalStore, type RecoveryCopies } from './store.ts';
+import { readRecords, recoveryKeys, replaceRecords } from './store.ts';
 import type { VaultDocument } from './types.ts';
 
 // Held as one frozen record and replaced in one assignment, after the last step
@@ -27,6 +31,46 @@ function recoveryCopies(before: number, after: number, previous: string): Recove
   if (before !== 5 && after === 5) copies['before-password-history'] = previous;
   if (before !== 6 && after === 6) copies['before-fields-and-tags'] = previous;
   return copies;
+}
+
+interface SaltedKey {
+  readonly key: CryptoKey;
+  readonly salt: string;
+}
+
+/**
+ * The copies that `passphrase` opens, sealed again under `next` with their
+ * plaintext unchanged. A copy of another salt (from before a restore) needs a
+ * key of its own; one that the passphrase does not open is left out, and so
+ * stays as it is.
+ */
+async function resealCopies(copies: RecoveryCopies, passphrase: string, known: SaltedKey, next: SaltedKey): Promise<RecoveryCopies> {
+  const keys = new Map<string, Promise<CryptoKey>>([[known.salt, Promise.resolve(known.key)]]);
+  const keyFor = (salt: string): Promise<CryptoKey> => {
+    let key = keys.get(salt);
+    if (key === undefined) keys.set(salt, (key = deriveVaultKey(passphrase, salt)));
+    return key;
+  };
+  const resealed: RecoveryCopies = {};
+  await Promise.all(
+    recoveryKeys.map(async (name) => {
+      const text = copies[name];
+      if (text === undefined) return;
+      let envelope: Envelope;
+      try {
+        envelope = parseEnvelope(text, appName);
+      } catch {
+        return; // Nothing opens it.
+      }
+      try {
+        resealed[name] = await resealEnvelope(envelope, await keyFor(envelope.salt), next.key, next.salt);
+      } catch (error) {
+        // Only "this key does not open it" leaves a copy behind; anything else stops the change.
+        if ((error as { name?: unknown } | null)?.name !== 'OperationError') throw error;
+      }
+    }),
+  );
+  return resealed;
 }
 
 export class VaultKeeper {
@@ -147,6 +191,30 @@ export class VaultKeeper {
     const { vault, key, salt } = await openRecord(text, appName, passphrase);
     await replaceCurrent(this.#db, state.envelope, text, { 'before-restore': state.envelope });
     this.#adopt(state, { vault, key, salt, envelope: text });
+  }
+
+  /**
+   * Seals the vault, and every recovery copy the current passphrase opens,
+   * under a key from a new passphrase and a fresh salt, in one write: nothing
+   * on this device opens with the old passphrase afterwards.
+   */
+  async changePassphrase(current: string, next: string, confirmation: string): Promise<void> {
+    const state = this.#unlockedState();
+    checkNewPassphrase(next, confirmation);
+    // Both derivations at once; the new one is wasted only on a wrong passphrase.
+    const checking = openRecord(state.envelope, appName, current);
+    const deriving = newVaultKey(next);
+    deriving.catch(() => undefined);
+    const opened = await checking.catch(() => {
+      throw new PassphraseRefusal('current', passphraseMessages.wrong);
+    });
+    const { key, salt } = await deriving;
+    const stored = await readRecords(this.#db);
+    const copies = await resealCopies(stored.copies, current, opened, { key, salt });
+    const text = await sealRecord(state.vault, key, salt, appName);
+    // Compared with what this keeper holds, and every copy with what was read.
+    await replaceRecords(this.#db, { current: state.envelope, copies: stored.copies }, { current: text, copies });
+    this.#adopt(state, { vault: state.vault, key, salt, envelope: text });
   }
 
   clear(): void {

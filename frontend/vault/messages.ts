@@ -43,6 +43,12 @@ export const envelopeMessages = {
   invalid: 'Invalid encrypted vault',
 } as const;
 
+export const passphraseMessages = {
+  mismatch: 'The passphrases do not match',
+  // A wrong passphrase says no more than unlocking does.
+  wrong: 'Could not unlock. Check the passphrase and vault file.',
+} as const;
+
 export const storeMessages = {
   cannotOpen: 'Cannot open local storage',
   blocked: 'Close other app windows and try again',

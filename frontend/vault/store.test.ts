@@ -1,6 +1,6 @@
 import { IDBFactory, IDBObjectStore } from 'fake-indexeddb';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
-import { openLocalStore, readCurrent, replaceCurrent, type LocalStore, type RecoveryKey } from './index.ts';
+import { openLocalStore, readCurrent, readRecords, replaceCurrent, replaceRecords, type LocalStore, type RecoveryKey } from './index.ts';
 
 const conflict = 'Another window changed this vault. Lock and unlock to reload it.';
 const saveFailed = 'Save failed. Check free space and export a backup.';
@@ -219,5 +219,33 @@ describe('replacing', () => {
       current: won === 0 ? 'from first' : 'from second',
       'before-archive': 'shared',
     });
+  });
+});
+
+describe('replacing the record and its copies together', () => {
+  const stored = { current: 'v4', 'before-archive': 'v1', 'before-entry-types': 'v3' };
+  const next = { current: 'v4 again', copies: { 'before-archive': 'v1 again', 'before-entry-types': 'v3 again' } };
+
+  test('overwrites the copies it is given and leaves the rest', async () => {
+    const db = await storeWith({ ...stored, 'before-restore': 'foreign' });
+    const read = await readRecords(db);
+    expect(read).toEqual({ current: 'v4', copies: { 'before-restore': 'foreign', 'before-archive': 'v1', 'before-entry-types': 'v3' } });
+    await replaceRecords(db, read, next);
+    expect(await contents(db)).toEqual({ current: 'v4 again', 'before-restore': 'foreign', ...next.copies });
+  });
+
+  // A copy cannot change without `current` in this program, but the compare must not rest on that.
+  test.each([
+    ['a copy changed', 'before-archive'],
+    ['a copy appeared', 'before-password-history'],
+  ])('%s after the read: a conflict, and nothing written', async (_, key) => {
+    const db = await storeWith(stored);
+    const read = await readRecords(db);
+    const other = await openLocalStore('passwords', factory);
+    const transaction = other.transaction('vault', 'readwrite');
+    transaction.objectStore('vault').put('from another window', key);
+    await new Promise((resolve) => (transaction.oncomplete = resolve));
+    await expect(replaceRecords(db, read, next)).rejects.toThrow(conflict);
+    expect(await contents(db)).toEqual({ ...stored, [key]: 'from another window' });
   });
 });

@@ -112,8 +112,86 @@ export function replaceCurrent(
   next: string,
   copies: RecoveryCopies = {},
 ): Promise<void> {
+  return writeIfUnchanged(db, expected, (store, guarded) => {
+    for (const key of recoveryKeys) {
+      const copy = copies[key];
+      if (copy === undefined) continue;
+      const existing = store.getKey(key);
+      existing.onsuccess = guarded(() => {
+        if (existing.result === undefined) store.put(copy, key);
+      });
+    }
+    store.put(next, currentKey);
+  });
+}
+
+/** The live record and every recovery copy, as one transaction saw them. */
+export interface StoredRecords {
+  readonly current: string | null;
+  readonly copies: RecoveryCopies;
+}
+
+export function readRecords(db: LocalStore): Promise<StoredRecords> {
   return new Promise((resolve, reject) => {
-    let conflict = false;
+    const failed = () => reject(new Error(m.cannotRead));
+    try {
+      const transaction = db.transaction(storeName, 'readonly');
+      const store = transaction.objectStore(storeName);
+      const current = store.get(currentKey);
+      const copies = recoveryKeys.map((key) => [key, store.get(key)] as const);
+      transaction.oncomplete = () => {
+        const values = [current, ...copies.map(([, read]) => read)].map((read): unknown => read.result);
+        if (values.some((value) => value !== undefined && typeof value !== 'string')) {
+          failed();
+          return;
+        }
+        const found: RecoveryCopies = {};
+        for (const [key, read] of copies) if (read.result !== undefined) found[key] = read.result as string;
+        resolve({ current: (current.result as string | undefined) ?? null, copies: found });
+      };
+      transaction.onabort = failed;
+    } catch {
+      failed();
+    }
+  });
+}
+
+/**
+ * Writes `next` (the live record and any copies, which replace what their keys
+ * hold) if the store still holds exactly what `read` saw, under `current` and
+ * under every recovery key.
+ */
+export function replaceRecords(db: LocalStore, read: StoredRecords, next: { current: string; copies: RecoveryCopies }): Promise<void> {
+  return writeIfUnchanged(db, read.current, (store, guarded, conflict) => {
+    for (const key of recoveryKeys) {
+      const existing = store.get(key);
+      existing.onsuccess = guarded(() => {
+        // Read before the puts below, which were issued after it.
+        if (existing.result !== read.copies[key]) conflict();
+      });
+    }
+    for (const key of recoveryKeys) {
+      const copy = next.copies[key];
+      if (copy !== undefined) store.put(copy, key);
+    }
+    store.put(next.current, currentKey);
+  });
+}
+
+type Guard = (work: () => void) => () => void;
+
+/**
+ * One read-write transaction that compares `current` with `expected` and, when
+ * they match, has `write` issue its requests. Any failed request, throw or
+ * conflict aborts it, and then nothing of it is written.
+ */
+function writeIfUnchanged(
+  db: LocalStore,
+  expected: string | null,
+  write: (store: IDBObjectStore, guarded: Guard, conflict: () => void) => void,
+): Promise<void> {
+  return new Promise((resolve, reject) => {
+    let conflicted = false;
     let transaction: IDBTransaction;
     try {
       transaction = db.transaction(storeName, 'readwrite');
@@ -128,8 +206,12 @@ export function replaceCurrent(
         // Already finishing: its abort event reports the failure.
       }
     };
+    const conflict = () => {
+      conflicted = true;
+      abort();
+    };
     // A throw inside a request callback must not leave the writes half issued.
-    const guarded = (work: () => void) => () => {
+    const guarded: Guard = (work) => () => {
       try {
         work();
       } catch {
@@ -138,7 +220,7 @@ export function replaceCurrent(
     };
     transaction.oncomplete = () => resolve();
     transaction.onabort = () => {
-      if (conflict) {
+      if (conflicted) {
         reject(new Error(m.conflict));
         return;
       }
@@ -152,20 +234,8 @@ export function replaceCurrent(
       const read = store.get(currentKey);
       read.onsuccess = guarded(() => {
         const stored: unknown = read.result ?? null;
-        if (stored !== expected) {
-          conflict = true;
-          abort();
-          return;
-        }
-        for (const key of recoveryKeys) {
-          const copy = copies[key];
-          if (copy === undefined) continue;
-          const existing = store.getKey(key);
-          existing.onsuccess = guarded(() => {
-            if (existing.result === undefined) store.put(copy, key);
-          });
-        }
-        store.put(next, currentKey);
+        if (stored !== expected) conflict();
+        else write(store, guarded, conflict);
       });
     } catch {
       abort();
