@@ -46,7 +46,7 @@ export const envelopeMessages = {
 export const passphraseMessages = {
   mismatch: 'The passphrases do not match',
   // A wrong passphrase says no more than unlocking does.
-  wrong: 'Could not unlock. Check the passphrase and vault file.',
+  wrong: 'Could not unlock. Check the passphrase.',
 } as const;
 
 export const storeMessages = {

@@ -1,5 +1,5 @@
 // The texts of the first screens and the workspace frame, defined once.
-import { themeLabels, themes } from '../../vault/index.ts';
+import { passphraseLength, themeLabels, themes } from '../../vault/index.ts';
 
 /**
  * A label inside a sentence: its first letter in lower case ("Card number" →
@@ -11,6 +11,9 @@ export function inSentence(label: string): string {
   return word === null ? label : label.charAt(0).toLowerCase() + label.slice(1);
 }
 
+/** The rule for a new master passphrase, stated by the first run and by the change alike. */
+const newPassphraseRule = `Use at least ${passphraseLength.min} characters. Keep this passphrase safe; there is no password reset.`;
+
 export const welcomeTexts = Object.freeze({
   product: 'Ruvo',
   productBold: 'Passwords',
@@ -21,7 +24,7 @@ export const welcomeTexts = Object.freeze({
   opening: 'Opening local storage…',
   passphrase: 'Master passphrase',
   confirmation: 'Confirm passphrase',
-  passphraseHint: 'Use at least 14 characters. Keep this passphrase safe; there is no password reset.',
+  passphraseHint: newPassphraseRule,
   submitFirstRun: 'Create private vault',
   submitUnlock: 'Unlock vault',
   submitting: 'Opening…',
@@ -294,6 +297,9 @@ export const settingsTexts = Object.freeze({
   passphraseText:
     'Every restart begins locked. Valid accepted drafts save before locking; incomplete drafts remain recoverable.',
   lockNow: 'Lock now',
+  changePassphrase: 'Master passphrase',
+  changePassphraseText: 'Change the passphrase that unlocks this vault on this device.',
+  changePassphraseButton: 'Change master passphrase',
   clipboard: 'Clipboard',
   clipboardTime: 'Clear copied values after',
   clipboardTimeText:
@@ -414,6 +420,18 @@ export const importTexts = Object.freeze({
 });
 
 /** The restore dialog. */
+export const changePassphraseTexts = Object.freeze({
+  heading: 'Change master passphrase',
+  text: 'Backups you exported earlier keep the passphrase they were made with.',
+  current: 'Current passphrase',
+  next: 'New passphrase',
+  confirmation: 'Confirm new passphrase',
+  hint: newPassphraseRule,
+  cancel: 'Cancel',
+  submit: 'Change passphrase',
+  submitting: 'Changing…',
+});
+
 export const restoreTexts = Object.freeze({
   heading: 'Restore encrypted backup',
   text: 'This replaces this vault. First export your current encrypted backup and confirm it is saved.',

@@ -20,6 +20,7 @@ import { Lock } from './lock.svelte.ts';
 import { frameMessages as m } from './messages.ts';
 import { feedbackPlace, type FeedbackPlace } from './pane-drafts.ts';
 import { Navigation, type FrameWindow } from './navigation.svelte.ts';
+import { PassphraseChange } from './passphrase-change.svelte.ts';
 import { shortcutFor } from './shortcuts.ts';
 
 /** Everything the frame reaches outside itself; tests replace any of it. */
@@ -87,6 +88,8 @@ export class FrameState {
   readonly copying: Copying;
   /** Export and the restore dialog. */
   readonly backup: Backup;
+  /** The dialog that changes the master passphrase. */
+  readonly passphraseChange: PassphraseChange;
   /** The lock procedure and its triggers. */
   readonly lock: Lock;
 
@@ -154,6 +157,7 @@ export class FrameState {
       clock,
       ...(options.download ? { download: options.download } : linkDownload(clock)),
     }));
+    const passphraseChange = (this.passphraseChange = new PassphraseChange({ gate, feedback, covered }));
     this.lock = new Lock(
       {
         gate,
@@ -164,6 +168,7 @@ export class FrameState {
           navigation.closeQuickSearch();
           editor.closeDeleteDialog();
           backup.cover();
+          passphraseChange.cover();
         },
         forget: () => {
           gate.forget();
@@ -272,9 +277,9 @@ export class FrameState {
   #keydown(event: KeyboardEvent): void {
     const shortcut = shortcutFor(event);
     if (shortcut === null) return;
-    const { gate, navigation, editor, backup, lock } = this;
+    const { gate, navigation, editor, backup, lock, passphraseChange } = this;
     const workspace = gate.view !== null && !lock.locking;
-    const navigable = workspace && !backup.restoreOpen && !editor.deleteOpen;
+    const navigable = workspace && !backup.restoreOpen && !editor.deleteOpen && !passphraseChange.open;
     switch (shortcut) {
       case 'new':
         if (!navigable) return;

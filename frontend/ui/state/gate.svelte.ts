@@ -5,6 +5,7 @@ import type { Clock } from '../../clipboard/index.ts';
 import {
   afterNextPaint,
   appName,
+  checkNewPassphrase,
   openLocalStore,
   securityOf,
   switchThemeAction,
@@ -178,7 +179,7 @@ export class ActionGate {
       this.#opening = true;
       try {
         if (firstRun) {
-          if (passphrase !== confirmation) throw new Error(m.mismatch);
+          checkNewPassphrase(passphrase, confirmation);
           await keeper.create(passphrase);
         } else {
           try {
@@ -218,6 +219,11 @@ export class ActionGate {
   async restore(text: string, passphrase: string): Promise<void> {
     await this.#requireKeeper().restore(text, passphrase);
     this.refreshView();
+  }
+
+  /** Inside a gated task: seals the vault under a new master passphrase; the view stays as it is. */
+  async changePassphrase(current: string, next: string, confirmation: string): Promise<void> {
+    await this.#requireKeeper().changePassphrase(current, next, confirmation);
   }
 
   /** Switches the vault to whichever of light and dark is not on screen. */

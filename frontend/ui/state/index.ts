@@ -5,6 +5,7 @@ export { ImportSession, type ImportSessionLinks } from './import-session.svelte.
 export { SettingsSession, settingsMessages, type SettingsOperations } from './settings-page.svelte.ts';
 export { findReusedPasswords } from './reuse.ts';
 export { Backup } from './backup.svelte.ts';
+export { PassphraseChange } from './passphrase-change.svelte.ts';
 export { Copying } from './copying.svelte.ts';
 export { DraftEditor } from './editor.svelte.ts';
 export { Feedback } from './feedback.svelte.ts';

@@ -1,13 +1,14 @@
 // Texts of the interface frame itself, defined once. The refusals of drafts
 // come from the vault; clipboard texts from the clipboard owner.
+import { passphraseMessages } from '../../vault/index.ts';
 
 export const frameMessages = Object.freeze({
   validation:
     'Check the item: a name is required, and websites must start with http:// or https://. Keep field lengths within the supported limits.',
   decryptFailed: 'Could not decrypt the backup. Check its passphrase and file.',
   actionFailed: 'The action could not finish',
-  mismatch: 'The passphrases do not match',
-  unlockFailed: 'Could not unlock. Check the passphrase.',
+  mismatch: passphraseMessages.mismatch,
+  unlockFailed: passphraseMessages.wrong,
   windowControl: 'Window control unavailable. Use the desktop window menu.',
   waitForAction: 'Wait for the current action to finish.',
   entryGone: 'This entry is no longer available.',

@@ -11,6 +11,7 @@ export const settingsMessages = Object.freeze({
   nothingToClear: 'No clipboard value owned by Ruvo to clear.',
   clearFailed: 'Could not clear the clipboard. Check clipboard access or clear it yourself.',
   exportStarted: 'Backup ready to save. Check that the file was saved.',
+  passphraseChanged: 'Master passphrase changed.',
 });
 
 export interface SettingsOperations {
@@ -20,6 +21,8 @@ export interface SettingsOperations {
   clearClipboard: () => Promise<boolean>;
   /** Rejects with the message when the export failed. */
   exportBackup: () => Promise<ActionOutcome>;
+  /** Opens the passphrase dialog; true once it closed with the passphrase changed. */
+  changePassphrase: () => Promise<boolean>;
 }
 
 function messageOf(error: unknown): string {
@@ -74,6 +77,13 @@ export class SettingsSession {
     } catch {
       this.#error = settingsMessages.clearFailed;
     }
+  }
+
+  /** "Change master passphrase": the page's messages give way to the dialog, which reports back when it closes. */
+  async changePassphrase(): Promise<void> {
+    this.#error = '';
+    this.#status = '';
+    if (await this.#operations().changePassphrase()) this.#status = settingsMessages.passphraseChanged;
   }
 
   /** "Export backup"; ignored while exporting or while another action runs. */

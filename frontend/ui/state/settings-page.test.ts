@@ -7,6 +7,7 @@ function session(operations: Partial<SettingsOperations>): SettingsSession {
     securityChange: async () => 'done',
     clearClipboard: async () => true,
     exportBackup: async () => 'done',
+    changePassphrase: async () => false,
     ...operations,
   }));
 }
@@ -68,5 +69,21 @@ describe('startExport', () => {
     finish();
     await first;
     expect([calls, page.status]).toEqual([1, m.exportStarted]);
+  });
+});
+
+describe('changePassphrase', () => {
+  test.each([
+    ['changed', true, m.passphraseChanged],
+    ['closed without a change', false, ''],
+  ])('%s: the page says so once the dialog closes', async (_, changed, status) => {
+    let close!: (changed: boolean) => void;
+    const page = session({ changePassphrase: () => new Promise((resolve) => (close = resolve)), clearClipboard: fails('denied') });
+    await page.clearClipboardNow();
+    const changing = page.changePassphrase();
+    expect(page.error).toBe('');
+    close(changed);
+    await changing;
+    expect([page.error, page.status]).toEqual(['', status]);
   });
 });
