@@ -283,6 +283,19 @@ export const tour: readonly TourScreen[] = [
     },
   },
   {
+    name: 'change-passphrase-dialog',
+    show: async ({ page }) => {
+      await page.keyboard.press('Escape');
+      await page.getByRole('dialog').waitFor({ state: 'detached' });
+      await button(page, 'Change master passphrase').click();
+      const dialog = page.getByRole('dialog');
+      // A refusal, so that its message is seen where it stands.
+      await dialog.getByLabel('New passphrase', { exact: true }).fill('a new passphrase here');
+      await button(dialog, 'Change passphrase').click();
+      await dialog.getByRole('alert').waitFor();
+    },
+  },
+  {
     name: 'import-review',
     show: async ({ page }) => {
       await page.keyboard.press('Escape');

@@ -25,6 +25,8 @@ import threading
 import time
 
 SCENARIOS = {}
+# Seconds a scenario may take, where it needs longer than the others.
+LIMITS = {"passphrase-kill": 280}
 TITLE = "Ruvo Passwords"
 START_URL = "kelvo://localhost/index.html"
 TEXTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "frontend", "ui", "components",
@@ -1189,6 +1191,192 @@ def writers(ctx):
         until(loser, WORKSPACE, True, f"workspace after round {attempt}")
 
 
+# The page's store read from outside the program's code: for every record, the
+# indexes of the passphrases that decrypt it, and for `current` the entry ids.
+OPENERS = """
+    const passphrases = PASSPHRASES;
+    const db = await new Promise((resolve, reject) => {
+      const open = indexedDB.open('kelvo-passwords-v1');
+      open.onsuccess = () => resolve(open.result);
+      open.onerror = () => reject(open.error);
+    });
+    const stored = await new Promise((resolve, reject) => {
+      const store = db.transaction('vault').objectStore('vault');
+      const keys = store.getAllKeys(), values = store.getAll();
+      values.onsuccess = () => resolve(keys.result.map((key, i) => [key, values.result[i]]));
+      values.onerror = () => reject(values.error);
+    });
+    db.close();
+    const bytes = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+    const utf8 = new TextEncoder();
+    const keys = new Map();
+    const keyFor = async (passphrase, salt) => {
+      if (!keys.has(passphrase + salt)) {
+        const material = await crypto.subtle.importKey('raw', utf8.encode(passphrase), 'PBKDF2', false, ['deriveKey']);
+        keys.set(passphrase + salt, await crypto.subtle.deriveKey(
+          { name: 'PBKDF2', hash: 'SHA-256', salt: bytes(salt), iterations: 600000 },
+          material, { name: 'AES-GCM', length: 256 }, false, ['decrypt']));
+      }
+      return keys.get(passphrase + salt);
+    };
+    const result = { records: {}, entries: null };
+    for (const [name, text] of stored) {
+      const record = JSON.parse(text);
+      const additionalData = utf8.encode(`kelvo:v1:${record.app}:${record.kdf}:${record.iterations}:${record.salt}`);
+      result.records[name] = [];
+      for (const [index, passphrase] of passphrases.entries()) {
+        try {
+          const plain = await crypto.subtle.decrypt({ name: 'AES-GCM', iv: bytes(record.iv), additionalData },
+                                                    await keyFor(passphrase, record.salt), bytes(record.ciphertext));
+          result.records[name].push(index);
+          if (name === 'current') result.entries = JSON.parse(new TextDecoder().decode(plain)).entries.map((e) => e.id);
+        } catch {}
+      }
+    }
+    return result;"""
+
+# A locked vault's record, its entries replaced by COUNT notes, sealed again with its own key.
+FILL = """
+    const passphrase = PASSPHRASE, count = COUNT;
+    const db = await new Promise((resolve, reject) => {
+      const open = indexedDB.open('kelvo-passwords-v1');
+      open.onsuccess = () => resolve(open.result);
+      open.onerror = () => reject(open.error);
+    });
+    const request = (mode, work) => new Promise((resolve, reject) => {
+      const tx = db.transaction('vault', mode);
+      const result = work(tx.objectStore('vault'));
+      tx.oncomplete = () => resolve(result.result);
+      tx.onerror = () => reject(tx.error);
+    });
+    const record = JSON.parse(await request('readonly', (store) => store.get('current')));
+    const bytes = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+    const base64 = (data) => { let text = ''; for (const b of new Uint8Array(data)) text += String.fromCharCode(b); return btoa(text); };
+    const utf8 = new TextEncoder();
+    const material = await crypto.subtle.importKey('raw', utf8.encode(passphrase), 'PBKDF2', false, ['deriveKey']);
+    const key = await crypto.subtle.deriveKey(
+      { name: 'PBKDF2', hash: 'SHA-256', salt: bytes(record.salt), iterations: record.iterations },
+      material, { name: 'AES-GCM', length: 256 }, false, ['encrypt', 'decrypt']);
+    const additionalData = utf8.encode(`kelvo:v1:${record.app}:${record.kdf}:${record.iterations}:${record.salt}`);
+    const document = JSON.parse(new TextDecoder().decode(await crypto.subtle.decrypt(
+      { name: 'AES-GCM', iv: bytes(record.iv), additionalData }, key, bytes(record.ciphertext))));
+    const at = '2025-03-03T09:15:27.481Z';
+    document.entries = Array.from({ length: count }, (_, i) => ({
+      id: crypto.randomUUID(), title: `Note ${i}`, kind: 'note', username: '', password: '', website: '',
+      notes: 'n'.repeat(400), favorite: false, deleted: false, created: at, updated: at }));
+    const iv = crypto.getRandomValues(new Uint8Array(12));
+    const sealed = await crypto.subtle.encrypt({ name: 'AES-GCM', iv, additionalData }, key,
+                                               utf8.encode(JSON.stringify(document)));
+    await request('readwrite', (store) => store.put(JSON.stringify({ ...record, iv: base64(iv), ciphertext: base64(sealed) }), 'current'));
+    db.close();
+    return document.entries.map((entry) => entry.id);"""
+
+# Fills the open passphrase dialog and submits it, as typing would.
+SUBMIT_CHANGE = """
+    const values = { current: CURRENT, next: NEXT, confirmation: NEXT };
+    for (const [field, value] of Object.entries(values)) {
+      const input = document.getElementById(`change-passphrase-${field}`);
+      input.value = value;
+      input.dispatchEvent(new Event('input', { bubbles: true }));
+    }
+    [...document.querySelectorAll('.change-passphrase-dialog button')].find((b) => b.type === 'submit').click();
+    return true;"""
+
+CHANGED = """return document.querySelector('.settings-page [role="status"]')?.textContent === 'Master passphrase changed.';"""
+
+
+def kill_tree(probe):
+    """SIGKILL to the shell and every process under it at once, as a crash or power cut would leave them."""
+    pids = [probe.process.pid] + descendants(probe.process.pid)
+    for pid in pids:
+        try:
+            os.kill(pid, 9)
+        except ProcessLookupError:
+            pass
+    probe.process.wait()
+
+
+@scenario
+def passphrase_kill(ctx):
+    """The shell and its web processes are killed at moments spread across a change of the
+    master passphrase, round after round; each time the vault then opens with exactly one of
+    the two passphrases, which opens every record stored, and holds every entry."""
+    data_home = ctx["env"]["XDG_DATA_HOME"]
+    passphrases = [PASSPHRASE, "another passphrase, for the kill rounds"]
+    openers = OPENERS.replace("PASSPHRASES", json.dumps(passphrases))
+
+    def start():
+        probe = start_probe(ctx, data_home)
+        return probe, find_window()
+
+    def unlock_with(probe, window, passphrase):
+        until(probe, FIELDS, 1, "unlock form")
+        run("xdotool", "windowactivate", "--sync", window)
+        run("xdotool", "type", "--clearmodifiers", "--delay", "5", passphrase, timeout=30)
+        run("xdotool", "key", "--clearmodifiers", "Return")
+        until(probe, WORKSPACE, True, "workspace after unlock", timeout=30)
+
+    def open_dialog(probe, window):
+        run("xdotool", "key", "--clearmodifiers", "ctrl+comma")
+        press(probe, window, "Change master passphrase")
+        until(probe, "return document.getElementById('change-passphrase-current') !== null;", True, "the dialog")
+
+    # A vault of 2,000 notes (about a megabyte) with a recovery copy: raising it to version 2
+    # from the settings page keeps the version-1 record under before-security-settings.
+    probe, window = start()
+    create_vault(probe, window)
+    lock(probe, window)
+    entries = probe.eval(FILL.replace("PASSPHRASE", json.dumps(PASSPHRASE)).replace("COUNT", "2000"), timeout=30)
+    unlock_with(probe, window, PASSPHRASE)
+    run("xdotool", "key", "--clearmodifiers", "ctrl+comma")
+    probe.eval("""const select = document.getElementById('settings-idle');
+        select.value = '600'; select.dispatchEvent(new Event('change', { bubbles: true })); return true;""")
+    until(probe, """return document.querySelector('.settings-page [role="status"]')?.textContent;""",
+          "Privacy and security settings saved.", "the preference saved")
+    stored = probe.eval(openers, timeout=30)
+    check(stored["records"] == {"current": [0], "before-security-settings": [0]}, f"records before: {stored}")
+
+    # How long a change takes here, so that the kills can be spread across it.
+    open_dialog(probe, window)
+    started = time.monotonic()
+    probe.eval(SUBMIT_CHANGE.replace("CURRENT", json.dumps(passphrases[0])).replace("NEXT", json.dumps(passphrases[1])))
+    until(probe, CHANGED, True, "the first change", timeout=30)
+    took = time.monotonic() - started
+    current = 1
+    kill_tree(probe)
+
+    rounds = 30
+    kept = {"old": 0, "new": 0}
+    for round_ in range(rounds):
+        probe, window = start()
+        stored = probe.eval(openers, timeout=30)
+        opened = stored["records"]["current"]
+        check(len(opened) == 1, f"round {round_}: current opens with {opened}")
+        check(all(found == opened for found in stored["records"].values()),
+              f"round {round_}: the records open with different passphrases: {stored['records']}")
+        check(sorted(stored["entries"]) == sorted(entries), f"round {round_}: the vault lost entries")
+        if round_:
+            kept["new" if opened[0] != current else "old"] += 1
+        current = opened[0]
+        unlock_with(probe, window, passphrases[current])
+        open_dialog(probe, window)
+        probe.eval(SUBMIT_CHANGE.replace("CURRENT", json.dumps(passphrases[current]))
+                   .replace("NEXT", json.dumps(passphrases[1 - current])))
+        time.sleep(took * 1.3 * round_ / (rounds - 1))
+        kill_tree(probe)
+
+    probe, window = start()
+    stored = probe.eval(openers, timeout=30)
+    opened = stored["records"]["current"]
+    check(len(opened) == 1 and all(found == opened for found in stored["records"].values()),
+          f"after the last round: {stored['records']}")
+    kept["new" if opened[0] != current else "old"] += 1
+    unlock_with(probe, window, passphrases[opened[0]])
+    check(kept["old"] > 0 and kept["new"] > 0, f"the kills never fell on both sides of the write: {kept}")
+    print(f"passphrase-kill: a change took {took:.2f} s; of {rounds} killed changes {kept['old']} left the old "
+          f"passphrase and {kept['new']} the new one")
+
+
 def visible_windows(pid):
     return set(run("xdotool", "search", "--onlyvisible", "--pid", str(pid)).stdout.split())
 
@@ -1478,7 +1666,7 @@ def main():
         return 2
     command = ["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", "dbus-run-session", "--",
                sys.executable, os.path.abspath(__file__), "--inside", name, release, probe]
-    return subprocess.run(command, timeout=120, stderr=subprocess.DEVNULL).returncode
+    return subprocess.run(command, timeout=LIMITS.get(name, 120), stderr=subprocess.DEVNULL).returncode
 
 
 if __name__ == "__main__":
