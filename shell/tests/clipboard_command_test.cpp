@@ -8,7 +8,7 @@
 namespace kelvo {
 namespace {
 
-enum class Expect { statusReply, argumentError, callerError, requestError, intervalError, notAvailable };
+enum class Expect { accepted, argumentError, callerError, requestError, intervalError };
 
 struct RequestCase {
   std::string name;
@@ -35,11 +35,10 @@ TEST_P(RequestTable, Answers) {
   ASSERT_TRUE(parsed.ok()) << c.args.substr(0, 200);
   const Caller caller = c.fromMainWindow ? Caller{"main", "kelvo://localhost/index.html"}
                                          : Caller{"settings", "kelvo://localhost/index.html"};
-  const auto reply = runClipboardCommand(caller, parsed.value());
+  const auto reply = checkClipboardCall(caller, parsed.value());
   switch (c.expect) {
-    case Expect::statusReply:
+    case Expect::accepted:
       ASSERT_TRUE(reply.ok()) << reply.error();
-      EXPECT_EQ(reply.value(), R"({"native":false,"cleared":false})");
       return;
     case Expect::argumentError:
       ASSERT_FALSE(reply.ok());
@@ -57,10 +56,6 @@ TEST_P(RequestTable, Answers) {
       ASSERT_FALSE(reply.ok());
       EXPECT_EQ(reply.error(), "Unsupported clipboard interval");
       return;
-    case Expect::notAvailable:
-      ASSERT_FALSE(reply.ok());
-      EXPECT_EQ(reply.error(), "Native clipboard clearing is not available on this platform");
-      return;
   }
 }
 
@@ -75,17 +70,20 @@ std::string repeated(const std::string& unit, std::size_t count) {
 INSTANTIATE_TEST_SUITE_P(
     Requests, RequestTable,
     ::testing::Values(
-        RequestCase{"status", R"({"request":{"action":"status"}})", Expect::statusReply},
-        RequestCase{"clear", R"({"request":{"action":"clear"}})", Expect::notAvailable},
-        RequestCase{"copy", copyOf("abc"), Expect::notAvailable},
-        RequestCase{"copy_never", copyOf("abc", "0"), Expect::notAvailable},
+        RequestCase{"status", R"({"request":{"action":"status"}})", Expect::accepted},
+        RequestCase{"clear", R"({"request":{"action":"clear"}})", Expect::accepted},
+        RequestCase{"clear_selection", R"({"request":{"action":"clear-selection"}})", Expect::accepted},
+        RequestCase{"copy_with_nul", R"({"request":{"action":"copy","value":"a\u0000b","seconds":30}})",
+                    Expect::accepted},
+        RequestCase{"copy", copyOf("abc"), Expect::accepted},
+        RequestCase{"copy_never", copyOf("abc", "0"), Expect::accepted},
         RequestCase{"copy_45", copyOf("abc", "45"), Expect::requestError},
-        RequestCase{"copy_64000_bytes", copyOf(std::string(64'000, 'a')), Expect::notAvailable},
+        RequestCase{"copy_64000_bytes", copyOf(std::string(64'000, 'a')), Expect::accepted},
         RequestCase{"copy_64001_bytes", copyOf(std::string(64'001, 'a')), Expect::requestError},
         RequestCase{"copy_40000_two_byte_chars", copyOf(repeated(twoByteChar, 40'000)), Expect::requestError},
-        RequestCase{"copy_32000_two_byte_chars", copyOf(repeated(twoByteChar, 32'000)), Expect::notAvailable},
-        RequestCase{"configure_0", configure("0"), Expect::notAvailable},
-        RequestCase{"configure_300", configure("300"), Expect::notAvailable},
+        RequestCase{"copy_32000_two_byte_chars", copyOf(repeated(twoByteChar, 32'000)), Expect::accepted},
+        RequestCase{"configure_0", configure("0"), Expect::accepted},
+        RequestCase{"configure_300", configure("300"), Expect::accepted},
         RequestCase{"configure_45", configure("45"), Expect::intervalError},
         RequestCase{"configure_max_u32", configure("4294967295"), Expect::intervalError},
         // decoding
@@ -110,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"status_repeated_action", R"({"request":{"action":"status","action":"status"}})",
                     Expect::argumentError},
         // only copy and configure are closed to other members
-        RequestCase{"status_extra", R"({"request":{"action":"status","seconds":"x"}})", Expect::statusReply},
-        RequestCase{"clear_extra", R"({"request":{"action":"clear","value":""}})", Expect::notAvailable},
+        RequestCase{"status_extra", R"({"request":{"action":"status","seconds":"x"}})", Expect::accepted},
+        RequestCase{"clear_extra", R"({"request":{"action":"clear","value":""}})", Expect::accepted},
         RequestCase{"status_extra_repeated", R"({"request":{"action":"status","x":1,"x":2}})",
                     Expect::argumentError},
         RequestCase{"action_capitalised", R"({"request":{"action":"Status"}})", Expect::argumentError},
@@ -125,17 +123,28 @@ INSTANTIATE_TEST_SUITE_P(
         // caller check comes after decoding, before validation
         RequestCase{"foreign_status", R"({"request":{"action":"status"}})", Expect::callerError, false},
         RequestCase{"foreign_copy_45", copyOf("abc", "45"), Expect::callerError, false},
+        RequestCase{"foreign_clear_selection", R"({"request":{"action":"clear-selection"}})", Expect::callerError,
+                    false},
         RequestCase{"foreign_undecodable", R"({"request":{"action":"Status"}})", Expect::argumentError, false}),
     [](const ::testing::TestParamInfo<RequestCase>& info) { return info.param.name; });
 
 TEST(ClipboardCommand, ForeignOriginsAreRefused) {
   const auto parsed = parseJson(R"({"request":{"action":"status"}})");
   for (const char* url : {"https://example.com/", "asset://localhost/", "file:///tmp/x.html"}) {
-    const auto reply = runClipboardCommand({"main", url}, parsed.value());
+    const auto reply = checkClipboardCall({"main", url}, parsed.value());
     ASSERT_FALSE(reply.ok());
     EXPECT_EQ(reply.error(), "Only the bundled main window can use clipboard actions") << url;
   }
-  EXPECT_FALSE(runClipboardCommand({"main", std::nullopt}, parsed.value()).ok());
+  EXPECT_FALSE(checkClipboardCall({"main", std::nullopt}, parsed.value()).ok());
+}
+
+TEST(ClipboardCommand, CopyKeepsValueAndInterval) {
+  const auto parsed = parseJson(R"({"request":{"action":"copy","value":"a\u0000b\u00e9","seconds":120}})");
+  const auto checked = checkClipboardCall({"main", "kelvo://localhost/index.html"}, parsed.value());
+  ASSERT_TRUE(checked.ok()) << checked.error();
+  EXPECT_EQ(checked.value().action, ClipboardAction::copy);
+  EXPECT_EQ(checked.value().value, std::string("a\0b\xC3\xA9", 5));
+  EXPECT_EQ(checked.value().seconds, 120u);
 }
 
 }  // namespace

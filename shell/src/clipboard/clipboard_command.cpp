@@ -18,12 +18,13 @@ struct ActionShape {
   bool closed;
 };
 
-const std::array<ActionShape, 4>& actionShapes() {
-  static const std::array<ActionShape, 4> shapes{{
+const std::array<ActionShape, 5>& actionShapes() {
+  static const std::array<ActionShape, 5> shapes{{
       {"status", ClipboardAction::status, {}, false},
       {"copy", ClipboardAction::copy, {"value", "seconds"}, true},
       {"clear", ClipboardAction::clear, {}, false},
       {"configure", ClipboardAction::configure, {"seconds"}, true},
+      {"clear-selection", ClipboardAction::clearSelection, {}, false},
   }};
   return shapes;
 }
@@ -89,18 +90,14 @@ Result<ClipboardRequest> decodeClipboardArguments(const JsonText& args) {
   return R::success(std::move(decoded));
 }
 
-Result<std::string> runClipboardCommand(const Caller& caller, const JsonText& args) {
-  using R = Result<std::string>;
-  const auto decoded = decodeClipboardArguments(args);
-  if (!decoded.ok()) return R::failure(decoded.error());
+Result<ClipboardRequest> checkClipboardCall(const Caller& caller, const JsonText& args) {
+  using R = Result<ClipboardRequest>;
+  auto decoded = decodeClipboardArguments(args);
+  if (!decoded.ok()) return decoded;
   if (!capabilityAllows(caller, clipboardCommandName)) return R::failure(std::string(clipboardCallerError));
 
   const ClipboardRequest& request = decoded.value();
   switch (request.action) {
-    case ClipboardAction::status: {
-      nlohmann::ordered_json reply{{"native", false}, {"cleared", false}};
-      return R::success(reply.dump());
-    }
     case ClipboardAction::copy:
       if (request.value.size() > maxClipboardValueBytes || !acceptedInterval(request.seconds)) {
         return R::failure(std::string(unsupportedRequestError));
@@ -109,10 +106,16 @@ Result<std::string> runClipboardCommand(const Caller& caller, const JsonText& ar
     case ClipboardAction::configure:
       if (!acceptedInterval(request.seconds)) return R::failure(std::string(unsupportedIntervalError));
       break;
+    case ClipboardAction::status:
     case ClipboardAction::clear:
+    case ClipboardAction::clearSelection:
       break;
   }
-  return R::failure(std::string(notAvailableError));
+  return decoded;
+}
+
+std::string clipboardReply(bool cleared) {
+  return nlohmann::ordered_json{{"native", true}, {"cleared", cleared}}.dump();
 }
 
 }  // namespace kelvo

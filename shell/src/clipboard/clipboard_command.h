@@ -12,7 +12,8 @@
 
 namespace kelvo {
 
-enum class ClipboardAction { status, copy, clear, configure };
+// `clearSelection` empties the primary selection when the program's window holds it.
+enum class ClipboardAction { status, copy, clear, configure, clearSelection };
 
 struct ClipboardRequest {
   ClipboardAction action = ClipboardAction::status;
@@ -27,13 +28,18 @@ inline constexpr std::array<std::uint32_t, 6> clipboardIntervals{0, 10, 30, 60, 
 inline constexpr std::string_view clipboardCallerError = "Only the bundled main window can use clipboard actions";
 inline constexpr std::string_view unsupportedRequestError = "Unsupported clipboard request";
 inline constexpr std::string_view unsupportedIntervalError = "Unsupported clipboard interval";
-inline constexpr std::string_view notAvailableError = "Native clipboard clearing is not available on this platform";
+inline constexpr std::string_view copyRefusedError = "The system clipboard refused the copy";
 
 // Arguments: {"request": {"action": ..., further members by action}}.
 Result<ClipboardRequest> decodeClipboardArguments(const JsonText& args);
 
-// Decodes, checks the caller, validates and answers. Touches no clipboard
-// and no shared state, so it may run on any thread.
-Result<std::string> runClipboardCommand(const Caller& caller, const JsonText& args);
+// Decodes, checks the caller and validates, in that order, and gives the
+// request to carry out. Touches no clipboard and no shared state, so it may
+// run on any thread.
+Result<ClipboardRequest> checkClipboardCall(const Caller& caller, const JsonText& args);
+
+// The reply to an accepted request: `native` is true, `cleared` whether a
+// clear removed a value the program owned.
+std::string clipboardReply(bool cleared);
 
 }  // namespace kelvo

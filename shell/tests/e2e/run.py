@@ -346,9 +346,9 @@ def window(ctx):
         ("kelvo_window", {"action": "toggle-maximize"}, ("ok", {"maximized": True})),
         ("kelvo_window", {"action": "state"}, ("ok", {"maximized": True})),
         ("kelvo_window", {"action": "toggle-maximize"}, ("ok", {"maximized": False})),
-        ("kelvo_clipboard", {"request": {"action": "status"}}, ("ok", {"native": False, "cleared": False})),
-        ("kelvo_clipboard", {"request": {"action": "copy", "value": "abc", "seconds": 30}},
-         ("error", "Native clipboard clearing is not available on this platform")),
+        ("kelvo_clipboard", {"request": {"action": "status"}}, ("ok", {"native": True, "cleared": False})),
+        ("kelvo_clipboard", {"request": {"action": "copy", "value": "abc", "seconds": 45}},
+         ("error", "Unsupported clipboard request")),
         ("kelvo_clipboard", {"request": {"action": "configure", "seconds": 45}},
          ("error", "Unsupported clipboard interval")),
     ]
@@ -582,7 +582,7 @@ def confined(ctx):
 
         # The page still works under the policy: it can reach the shell and the clipboard.
         check(probe.invoke("kelvo_clipboard", {"request": {"action": "status"}}) ==
-              ("ok", {"native": False, "cleared": False}), "the page lost its command bridge")
+              ("ok", {"native": True, "cleared": False}), "the page lost its command bridge")
     finally:
         loopback.close()
 
@@ -614,7 +614,6 @@ def clipboard(ctx):
     # Each value as a script expression.
     cases = [
         ("no-break spaces", r"'4111\u00a01111\u00a01111\u00a01111'"),
-        ("a NUL", r"'before\u0000after'"),
         ("CRLF", r"'line one\r\nline two'"),
         ("a long value", r"'x\u00a0'.repeat(32000)"),
         ("plain text", "'correct horse battery staple'"),
@@ -632,6 +631,164 @@ def clipboard(ctx):
     time.sleep(0.3)
     check(probe.eval("return await window.__owner.clear();") is False, "foreign text counted as owned")
     check(system_clipboard() == "from another program", "foreign text was cleared")
+
+
+def clipboard_bytes(selection="clipboard", target=None):
+    """The bytes another program reads from `selection` (as `target`), or None when nobody owns it."""
+    command = ["xclip", "-o", "-selection", selection] + (["-t", target] if target else [])
+    result = subprocess.run(command, capture_output=True, timeout=10)
+    return result.stdout if result.returncode == 0 else None
+
+
+def wait_bytes(expected, what, selection="clipboard", timeout=20):
+    deadline = time.monotonic() + timeout
+    while (held := clipboard_bytes(selection)) != expected:
+        check(time.monotonic() < deadline, f"{what}: {selection} holds {held!r}, expected {expected!r}")
+        time.sleep(0.2)
+
+
+def copy_natively(probe, value, seconds):
+    reply = probe.invoke("kelvo_clipboard", {"request": {"action": "copy", "value": value, "seconds": seconds}})
+    check(reply == ("ok", {"native": True, "cleared": False}), f"the copy gave {reply}")
+
+
+def foreign_copy(text):
+    """Another program takes the clipboard with `text` and keeps it until killed."""
+    other = subprocess.Popen(["xclip", "-quiet", "-i", "-selection", "clipboard"], stdin=subprocess.PIPE,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    other.stdin.write(text.encode())
+    other.stdin.close()
+    wait_bytes(text.encode(), "the other program's copy")
+    return other
+
+
+class CopyQ:
+    """Debian's CopyQ with the rule its documentation gives for password managers' copies."""
+
+    RULE = ('setCommands([{name: "password manager hint", automatic: true,'
+            ' input: "x-kde-passwordManagerHint", remove: true, cmd: "copyq ignore"}])')
+
+    def __init__(self, env):
+        self.env = dict(env, QT_QPA_PLATFORM="xcb")
+        self.server = subprocess.Popen(["copyq"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 20
+        while self.call("count") is None:
+            check(time.monotonic() < deadline, "CopyQ did not start")
+            time.sleep(0.3)
+        check(self.call("eval", self.RULE) is not None, "CopyQ refused the rule")
+        # Its clipboard monitor is a process of its own that starts later and
+        # misses what was copied before: copy until it records one.
+        for attempt in range(10):
+            try:
+                self.recorded(f"CopyQ is watching ({attempt})", timeout=2)
+                return
+            except Failure:
+                pass
+        raise Failure("CopyQ records nothing")
+
+    def recorded(self, text, timeout=15):
+        """Waits until another program's copy of `text` is in the history."""
+        other = foreign_copy(text)
+        try:
+            deadline = time.monotonic() + timeout
+            while text not in self.history():
+                check(time.monotonic() < deadline, f"CopyQ did not record {text!r}: {self.history()}")
+                time.sleep(0.3)
+        finally:
+            other.kill()
+            other.wait()
+
+    def call(self, *arguments):
+        result = subprocess.run(["copyq", *arguments], capture_output=True, text=True, env=self.env, timeout=20)
+        return result.stdout if result.returncode == 0 else None
+
+    def history(self):
+        count = int(self.call("count") or 0)
+        return [self.call("read", str(row)) for row in range(count)]
+
+    def stop(self):
+        self.call("exit")
+        try:
+            self.server.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.server.kill()
+            self.server.wait()
+
+
+@scenario
+def native_clipboard(ctx):
+    """The shell owns CLIPBOARD with the text targets and the password manager hint, keeps
+    PRIMARY out of it, clears on time behind other windows and when minimised, spares another
+    program's text, is skipped by CopyQ's rule, and leaves nothing behind when it closes."""
+    probe = start_probe(ctx)
+    probe.wait_event("dom-content-loaded")
+    window = find_window()
+    copyq = CopyQ(ctx["env"])
+    try:
+        copy_natively(probe, "kelvo-native-secret", 0)
+        targets = set((clipboard_bytes(target="TARGETS") or b"").decode().split())
+        expected = {"UTF8_STRING", "STRING", "TEXT", "text/plain", "text/plain;charset=utf-8",
+                    "x-kde-passwordManagerHint"}
+        check(expected <= targets, f"targets offered: {sorted(targets)}")
+        check(clipboard_bytes(target="x-kde-passwordManagerHint") == b"secret", "the hint is not secret")
+        check(clipboard_bytes() == b"kelvo-native-secret", f"the clipboard holds {clipboard_bytes()!r}")
+        check(clipboard_bytes("primary") != b"kelvo-native-secret", "the copy went to PRIMARY as well")
+        # Long enough for CopyQ, which skips a text replaced at once.
+        time.sleep(2)
+
+        # A NUL goes whole, to the targets that can carry it.
+        copy_natively(probe, "before\u0000after", 0)
+        for target in ("UTF8_STRING", "text/plain;charset=utf-8"):
+            check(clipboard_bytes(target=target) == b"before\0after", f"{target}: {clipboard_bytes(target=target)!r}")
+        time.sleep(2)
+
+        # CopyQ saw every copy and kept none; another program's text it records.
+        copyq.recorded("text from another program")
+        recorded = copyq.history()
+        check(not any("kelvo-native-secret" in item or "before" in item for item in recorded),
+              f"CopyQ recorded a password: {recorded}")
+    finally:
+        copyq.stop()
+
+    # Timed clears: behind another window, and minimised; the empty text is the shell's own.
+    other = show_other_window("other-app")
+    try:
+        copy_natively(probe, "kelvo-secret-behind", 10)
+        check(run("xdotool", "getactivewindow").stdout.strip() != window, "the shell took the focus back")
+        probe.settle(9.0)
+        check(clipboard_bytes() == b"kelvo-secret-behind", "cleared before its interval")
+        wait_bytes(b"", "the timed clear behind another window", timeout=5)
+        check("x-kde-passwordManagerHint" not in (clipboard_bytes(target="TARGETS") or b"").decode(),
+              "the empty text carries the hint")
+    finally:
+        other.kill()
+        other.wait()
+    run("xdotool", "windowminimize", "--sync", window)
+    copy_natively(probe, "kelvo-secret-minimised", 10)
+    wait_bytes(b"", "the timed clear while minimised", timeout=15)
+
+    # Another program's text copied meanwhile stays past the interval, and a clear finds nothing of ours.
+    copy_natively(probe, "kelvo-secret-replaced", 10)
+    other = foreign_copy("copied meanwhile")
+    try:
+        probe.settle(11.0)
+        check(clipboard_bytes() == b"copied meanwhile", f"the foreign text became {clipboard_bytes()!r}")
+        check(probe.invoke("kelvo_clipboard", {"request": {"action": "clear"}}) ==
+              ("ok", {"native": True, "cleared": False}), "a clear counted foreign text as ours")
+        check(clipboard_bytes() == b"copied meanwhile", "the clear touched the foreign text")
+    finally:
+        other.kill()
+        other.wait()
+
+    copy_natively(probe, "kelvo-secret-cleared", 0)
+    check(probe.invoke("kelvo_clipboard", {"request": {"action": "clear"}}) ==
+          ("ok", {"native": True, "cleared": True}), "the clear did not report our value")
+    check(clipboard_bytes() == b"", "the clear left the value")
+
+    # Closing empties what the shell still owned; then nobody holds the clipboard.
+    copy_natively(probe, "kelvo-secret-at-close", 0)
+    check(probe.close_window() == 0, "the window did not close cleanly")
+    check(clipboard_bytes() in (None, b""), f"after closing the clipboard holds {clipboard_bytes()!r}")
 
 
 @scenario

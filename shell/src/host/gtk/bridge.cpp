@@ -17,25 +17,42 @@ struct ClipboardJob {
   Caller caller;
   JsonText args;
   std::optional<PendingReply> reply;
-  Result<std::string> outcome = Result<std::string>::failure(internalError);
+  std::weak_ptr<ClipboardHost> clipboard;
+  Result<ClipboardRequest> checked = Result<ClipboardRequest>::failure(internalError);
 };
 
 void runClipboardJob(GTask* task, gpointer, gpointer data, GCancellable*) {
   auto* job = static_cast<ClipboardJob*>(data);
   try {
-    job->outcome = runClipboardCommand(job->caller, job->args);
+    job->checked = checkClipboardCall(job->caller, job->args);
   } catch (...) {
-    job->outcome = Result<std::string>::failure(internalError);
+    job->checked = Result<ClipboardRequest>::failure(internalError);
   }
   g_task_return_boolean(task, TRUE);
 }
 
+// On the main thread, the only one that touches GTK's clipboard.
 void finishClipboardJob(GObject*, GAsyncResult* result, gpointer) {
+  using R = Result<std::string>;
   auto* job = static_cast<ClipboardJob*>(g_task_get_task_data(G_TASK(result)));
   // Moved out so the reply is released here, on the main thread.
   std::optional<PendingReply> reply = std::move(job->reply);
   job->reply.reset();
-  if (reply) reply->send(job->outcome);
+  if (!reply) return;
+  if (!job->checked.ok()) {
+    reply->send(R::failure(job->checked.error()));
+    return;
+  }
+  const std::shared_ptr<ClipboardHost> clipboard = job->clipboard.lock();
+  if (!clipboard) {
+    reply->send(R::failure(internalError));
+    return;
+  }
+  try {
+    reply->send(clipboard->perform(job->checked.value()));
+  } catch (...) {
+    reply->send(R::failure(internalError));
+  }
 }
 
 }  // namespace
@@ -64,10 +81,11 @@ void PendingReply::send(const Result<std::string>& outcome) {
 }
 
 CommandBridge::CommandBridge(WebKitWebView* view, WebKitUserContentManager* content, std::string windowLabel,
-                             WindowCommandSink& sink)
+                             WindowCommandSink& sink, std::weak_ptr<ClipboardHost> clipboard)
     : view_(view),
       windowLabel_(std::move(windowLabel)),
       sink_(sink),
+      clipboard_(std::move(clipboard)),
       message_(content, ("script-message-with-reply-received::" + std::string(bridgeHandlerName)).c_str(),
                G_CALLBACK(onMessage), this) {}
 
@@ -108,7 +126,7 @@ void CommandBridge::handle(JSCValue* value, PendingReply reply) {
     sink_.runWindowCommand(std::move(caller), std::move(invocation.value().args), std::move(reply));
     return;
   }
-  auto* job = new ClipboardJob{std::move(caller), std::move(invocation.value().args), std::move(reply)};
+  auto* job = new ClipboardJob{std::move(caller), std::move(invocation.value().args), std::move(reply), clipboard_};
   GTask* task = g_task_new(nullptr, nullptr, finishClipboardJob, nullptr);
   g_task_set_task_data(task, job, [](gpointer data) { delete static_cast<ClipboardJob*>(data); });
   g_task_run_in_thread(task, runClipboardJob);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "host/gtk/clipboard_host.h"
 #include "host/gtk/gobject.h"
 #include "lib/json.h"
 #include "lib/permissions.h"
@@ -37,11 +38,12 @@ class WindowCommandSink {
 };
 
 // Receives the page's command calls for one web view and dispatches them by
-// exact name; the clipboard command runs on a worker thread.
+// exact name; the clipboard command is checked on a worker thread and
+// carried out by `clipboard` back on the main thread.
 class CommandBridge {
  public:
   CommandBridge(WebKitWebView* view, WebKitUserContentManager* content, std::string windowLabel,
-                WindowCommandSink& sink);
+                WindowCommandSink& sink, std::weak_ptr<ClipboardHost> clipboard);
 
  private:
   static gboolean onMessage(WebKitUserContentManager* content, JSCValue* value, WebKitScriptMessageReply* reply,
@@ -51,6 +53,7 @@ class CommandBridge {
   WebKitWebView* view_;
   std::string windowLabel_;
   WindowCommandSink& sink_;
+  std::weak_ptr<ClipboardHost> clipboard_;
   SignalConnection message_;
 };
 

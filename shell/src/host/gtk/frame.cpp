@@ -95,7 +95,8 @@ MainWindow::MainWindow(GtkApplication* application, const AppContext& context, c
 
   downloads_ = std::make_unique<Downloads>(web_.webContext.get(), window_);
   fileChooser_ = std::make_unique<FileChooser>(web_.view, window_);
-  bridge_ = std::make_unique<CommandBridge>(web_.view, web_.content.get(), std::string(frame.label), *this);
+  bridge_ = std::make_unique<CommandBridge>(web_.view, web_.content.get(), std::string(frame.label), *this,
+                                            clipboard_);
   if (hooks.webViewCreated) hooks.webViewCreated(web_.view, web_.content.get());
 }
 

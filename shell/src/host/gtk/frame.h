@@ -9,6 +9,7 @@
 
 #include "host/gtk/application.h"
 #include "host/gtk/bridge.h"
+#include "host/gtk/clipboard_host.h"
 #include "host/gtk/downloads.h"
 #include "host/gtk/file_chooser.h"
 #include "host/gtk/gobject.h"
@@ -80,6 +81,9 @@ class MainWindow final : public WindowControl, public WindowCommandSink {
   std::function<void()> destroyed_;
   GtkWindow* window_ = nullptr;
   WebViewParts web_;
+  // Outlives the page and its web process; shared only so that a clipboard
+  // call still in flight when the window goes finds it gone.
+  std::shared_ptr<ClipboardHost> clipboard_ = std::make_shared<ClipboardHost>();
   std::unique_ptr<CommandBridge> bridge_;
   std::unique_ptr<Downloads> downloads_;
   std::unique_ptr<FileChooser> fileChooser_;
