@@ -209,7 +209,6 @@ describe('values the platform stores differently', () => {
   const cardNumber = '4111\u00a01111\u00a01111\u00a01111';
   const cases = [
     { name: 'no-break spaces', value: cardNumber, held: '4111 1111 1111 1111' },
-    { name: 'a NUL', value: 'before\u0000after', held: 'before' },
     { name: 'CRLF', value: 'line one\r\nline two', held: 'line one\r\nline two' },
     { name: 'a long value', value: 'x\u00a0'.repeat(30_000), held: 'x '.repeat(30_000) },
   ];
@@ -238,9 +237,23 @@ describe('values the platform stores differently', () => {
     expect(clipboard.text).toBe(cardNumber);
   });
 
+  it.each(['\u0000secret', 'before\u0000after', 'after\u0000'])(
+    'refuses %j, which the clipboard would keep only in part, and keeps the earlier copy',
+    async (value) => {
+      clipboard.stores = webKitGtkStores;
+      await owner.copy('A', 30);
+      await expect(owner.copy(value, 30)).rejects.toThrow(
+        'Clipboard access failed. Reveal and select the value to copy it.',
+      );
+      expect(clipboard.writes).toEqual(['A']);
+      await after(30_000);
+      expect(clipboard.text).toBe('');
+    },
+  );
+
   it('refuses a value of which the clipboard keeps nothing', async () => {
-    clipboard.stores = webKitGtkStores;
-    await expect(owner.copy('\u0000secret', 30)).rejects.toThrow(
+    clipboard.stores = (text) => text.trim();
+    await expect(owner.copy(' ', 30)).rejects.toThrow(
       'Clipboard access failed. Reveal and select the value to copy it.',
     );
     expect(owner.hash).toBeNull();

@@ -72,10 +72,13 @@ export class BrowserClipboardOwner {
   copy(value: string, seconds: number): Promise<void> {
     return this.enqueue(async () => {
       if (!isClipboardInterval(seconds)) throw new Error(clipboardMessages.unsupportedInterval);
+      // Page clipboards end a text at a NUL (WebKitGTK does): refused rather
+      // than copied in part under a notice that says "Copied".
+      if (value.includes('\u0000')) throw new Error(clipboardMessages.copyFailed);
       // A refused write leaves the previous value owned and its timer running.
       await this.#port.writeText(value);
       // The platform may store another text than the one written (WebKitGTK
-      // turns a no-break space into a space and cuts at a NUL); ownership
+      // turns a no-break space into a space); ownership
       // follows what the clipboard holds, or a clear would take it for foreign.
       // Unreadable now, it is read again at the clear, which reports a failure.
       const held = await this.#port.readText().catch(() => value);
