@@ -42,6 +42,7 @@ describe('ClipboardOwner start-up', () => {
     expect(owner.native).toBe(false);
     await owner.copy('A', 30);
     expect(await owner.clear()).toBe(true);
+    await owner.clearSelection();
     expect(clipboard.writes).toEqual(['A', '']);
     expect(bridge.invoke).toHaveBeenCalledTimes(1);
   });
@@ -54,14 +55,16 @@ describe('ClipboardOwner with a native shell', () => {
     await owner.initialize();
     expect(owner.native).toBe(true);
 
-    await owner.copy('secret', 60);
+    await owner.copy('secret\u0000whole', 60);
     await owner.configure(0);
     expect(await owner.clear()).toBe(true);
+    await owner.clearSelection();
     expect(bridge.invoke.mock.calls.map(([command, args]) => [command, args])).toEqual([
       [shellCommands.clipboard, { request: { action: 'status' } }],
-      [shellCommands.clipboard, { request: { action: 'copy', value: 'secret', seconds: 60 } }],
+      [shellCommands.clipboard, { request: { action: 'copy', value: 'secret\u0000whole', seconds: 60 } }],
       [shellCommands.clipboard, { request: { action: 'configure', seconds: 0 } }],
       [shellCommands.clipboard, { request: { action: 'clear' } }],
+      [shellCommands.clipboard, { request: { action: 'clear-selection' } }],
     ]);
     expect(clipboard.writes).toEqual([]);
     expect(clipboard.reads).toBe(0);

@@ -6,7 +6,8 @@ export type ClipboardRequest =
   | { action: 'status' }
   | { action: 'copy'; value: string; seconds: number }
   | { action: 'clear' }
-  | { action: 'configure'; seconds: number };
+  | { action: 'configure'; seconds: number }
+  | { action: 'clear-selection' };
 
 export interface ClipboardReply {
   native: boolean;
@@ -76,6 +77,17 @@ export class ClipboardOwner {
     return this.#queue.enqueue(async () => {
       if (this.#shell) return replyFlag(await send(this.#shell, { action: 'clear' }), 'cleared');
       return this.browser.clear();
+    });
+  }
+
+  /**
+   * Empties the system's primary selection (the text last selected with the
+   * pointer, pasted with a middle click) when the page's window holds it.
+   * Only the shell can reach it; in a browser this does nothing.
+   */
+  clearSelection(): Promise<void> {
+    return this.#queue.enqueue(async () => {
+      if (this.#shell) await send(this.#shell, { action: 'clear-selection' });
     });
   }
 

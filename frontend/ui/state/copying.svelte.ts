@@ -85,6 +85,11 @@ export class Copying {
     return this.#owner.clear();
   }
 
+  /** Empties a primary selection of the window's (a selected secret); a failure changes nothing here. */
+  async clearSelection(): Promise<void> {
+    await this.#owner.clearSelection().catch(() => {});
+  }
+
   dispose(): void {
     this.#owner.dispose();
   }

@@ -19,6 +19,7 @@ export {
 export { HistoryPanelState, type HistoryLinks } from './history-panel.svelte.ts';
 export { FocusRequests, type FocusRequest, type FocusTarget } from './focus.svelte.ts';
 export { Lock } from './lock.svelte.ts';
+export { SecretSelection, selectedSecret, type SecretSelectionLinks } from './secret-selection.ts';
 export { Navigation, phoneWidth, type FrameWindow } from './navigation.svelte.ts';
 export { entriesInView, matchingEntries, rowInPlaceOf, sortEntries, visibleEntries } from './entries.ts';
 export {

@@ -17,7 +17,7 @@ const idleTick = 1000;
 export interface LockLinks {
   gate: Pick<ActionGate, 'unlocked' | 'view' | 'security' | 'settled'>;
   draft: Pick<DraftEditor, 'draftDirty' | 'saveDraft' | 'conceal'>;
-  clipboard: Pick<Copying, 'clearClipboard'>;
+  clipboard: Pick<Copying, 'clearClipboard' | 'clearSelection'>;
   feedback: Feedback;
   /** Closes what the cover hides: the quick search and the dialogs. */
   cover(): void;
@@ -81,6 +81,8 @@ export class Lock {
         // The clipboard cannot hold the lock back.
       }
     }
+    // A secret selected with the pointer would outlive the lock there.
+    await clipboard.clearSelection();
     try {
       if (draft.draftDirty) await draft.saveDraft();
       if (closeAfterwards) {

@@ -168,6 +168,21 @@ describe('lockVault', () => {
     expect([harness.clipboard.text, harness.reloads]).toEqual([after, 1]);
   });
 
+  test.each([
+    [true, ['clear', 'clear-selection']],
+    [false, ['clear-selection']],
+  ])('with the shell owning the clipboard and clear at lock %s, the lock asks it for %j', async (clearClipboardOnLock, sent) => {
+    const bridge = new FakeBridge();
+    bridge.nativeClipboard = true;
+    const harness = await withSecurity({ clearClipboardOnLock }, bridge);
+    await harness.frame.copying.copyValue('copied secret');
+    expect(bridge.clipboardActions().at(-1)).toBe('copy');
+    const before = bridge.clipboardActions().length;
+    await harness.frame.lock.lockVault();
+    expect([bridge.clipboardActions().slice(before), harness.reloads]).toEqual([sent, 1]);
+    expect(harness.clipboard.writes).toEqual([]);
+  });
+
   test('a second Ctrl+Shift+L during locking does nothing more', async () => {
     const harness = await unlockedFrame(record);
     const first = key({ key: 'L', ctrlKey: true, shiftKey: true });

@@ -28,16 +28,24 @@ export class FakeDocument extends EventTarget {
 export class FakeBridge implements CommandBridge {
   calls: { command: string; args: Record<string, unknown> }[] = [];
   refuseWindow = false;
+  /** Whether the shell says it owns the clipboard itself. */
+  nativeClipboard = false;
 
   async invoke(command: string, args: Record<string, unknown>): Promise<unknown> {
     this.calls.push({ command, args });
-    if (command === shellCommands.clipboard) return { native: false, cleared: false };
+    if (command === shellCommands.clipboard) return { native: this.nativeClipboard, cleared: false };
     if (this.refuseWindow) throw new Error('window operation failed');
     return { maximized: false };
   }
 
   windowActions(): unknown[] {
     return this.calls.filter((call) => call.command === shellCommands.window).map((call) => call.args.action);
+  }
+
+  clipboardActions(): unknown[] {
+    return this.calls
+      .filter((call) => call.command === shellCommands.clipboard)
+      .map((call) => (call.args.request as { action: string }).action);
   }
 }
 
