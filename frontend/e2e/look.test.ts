@@ -4,6 +4,7 @@
 import { readFileSync } from 'node:fs';
 import type { CDPSession } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { icons } from '../ui/icons/icons.ts';
 import { openApp, type AppSession } from './harness.ts';
 import { submitWelcome, texts, welcomeShown, workspaceShown } from './steps.ts';
 import { passphrase, sealedRecord, storeRecord, vaultEntry } from './vault-records.ts';
@@ -139,6 +140,84 @@ describe('the look', () => {
     await page().mouse.move(4, 740);
     await page().mouse.up();
     expect(held).toEqual({ moving, pressed });
+  });
+
+  it('draws one focus ring on the search field: its frame, not the input inside it', async () => {
+    await emulate(cdp, {});
+    const search = page().getByRole('searchbox', { name: 'Search vault' });
+    await search.focus();
+    const rings = await search.evaluate((input) => ({
+      input: [getComputedStyle(input).outlineStyle, getComputedStyle(input).boxShadow],
+      frame: getComputedStyle(input.closest('.search-field')!).outlineStyle,
+    }));
+    expect(rings).toEqual({ input: ['none', 'none'], frame: 'solid' });
+    await page().locator('main').focus();
+  });
+
+  it('fills the bookmark icon of a bookmarked entry and says it is pressed', async () => {
+    const pane = page().locator('#password-entry-pane');
+    const bookmark = () =>
+      pane.locator('.detail-actions button[aria-pressed]').evaluate((button) => [
+        button.getAttribute('aria-label'),
+        button.getAttribute('aria-pressed'),
+        getComputedStyle(button.querySelector('svg')!).fill !== 'none',
+      ]);
+    expect(await bookmark()).toEqual(['Add bookmark', 'false', false]);
+    await pane.getByRole('button', { name: 'Add bookmark' }).click();
+    await expect.poll(bookmark).toEqual(['Remove bookmark', 'true', true]);
+    await pane.getByRole('button', { name: 'Remove bookmark' }).click();
+    await expect.poll(bookmark).toEqual(['Add bookmark', 'false', false]);
+  });
+
+  it('gives Logins an icon of its own and draws "Delete permanently" as a button like "Restore item"', async () => {
+    const icon = (name: string) =>
+      page()
+        .locator('.rail-tools')
+        .getByRole('button', { name, exact: true })
+        .evaluate((button) => [...button.querySelectorAll('path')].map((path) => path.getAttribute('d')).join(' '));
+    // The link stands for a website elsewhere, the key for all items.
+    const others = [await icon('All items'), await icon('Bookmarks'), icons.link.join(' ')];
+    expect(others).not.toContain(await icon('Logins'));
+
+    const pane = page().locator('#password-entry-pane');
+    await pane.getByRole('button', { name: 'Move to Trash' }).click();
+    await page().locator('.rail-tools').getByRole('button', { name: 'Trash', exact: true }).click();
+    await row('Bank').locator('.item-open').click();
+    const look = (name: string) =>
+      pane.getByRole('button', { name, exact: true }).evaluate((button) => {
+        const style = getComputedStyle(button);
+        return [style.borderStyle, style.borderRadius, style.height, style.textDecorationLine, button.querySelectorAll('svg').length];
+      });
+    expect(await look('Delete permanently')).toEqual(await look('Restore item'));
+    await pane.getByRole('button', { name: 'Restore item' }).click();
+    await page().locator('.rail-tools').getByRole('button', { name: 'All items', exact: true }).click();
+    await row('Bank').locator('.item-open').click();
+  });
+
+  it('keeps the settings page inside 380 px and draws the import file field as a button with the file name', async () => {
+    await page().setViewportSize({ width: 380, height: 700 });
+    await page().keyboard.press('Control+,');
+    const settings = page().locator('.settings-page');
+    await settings.waitFor();
+    const field = page().locator('.import-panel .file-field');
+    const layout = () =>
+      page().evaluate(() => {
+        const scroller = document.querySelector('.settings-page')!;
+        const label = document.querySelector('.import-panel .file-label')!;
+        return {
+          sideways: scroller.scrollWidth - scroller.clientWidth,
+          labelLines: Math.round(label.getBoundingClientRect().height / parseFloat(getComputedStyle(label).lineHeight)),
+          shown: [...document.querySelectorAll('.import-panel .file-field :is(.file-button, .file-name)')].map((part) => part.textContent),
+        };
+      });
+    expect(await layout()).toEqual({ sideways: 0, labelLines: 1, shown: ['Choose file…', 'No file chosen'] });
+    await field.getByLabel('Export file').setInputFiles({ name: 'passwords.json', mimeType: 'application/json', buffer: Buffer.from('{"items": []}') });
+    await expect.poll(async () => (await layout()).shown).toEqual(['Choose file…', 'passwords.json']);
+    await app.screenshot('settings-380-dark');
+    await page().getByRole('button', { name: 'Discard import review' }).click({ timeout: 2000 }).catch(() => {});
+    await page().getByRole('button', { name: 'Back to vault' }).click();
+    await page().setViewportSize({ width: 1100, height: 760 });
+    await row('Bank').locator('.item-open').click();
   });
 
   it.each([

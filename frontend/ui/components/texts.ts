@@ -419,6 +419,12 @@ export const importTexts = Object.freeze({
   discard: 'Discard import review',
 });
 
+/** `FileField`'s own texts. */
+export const fileFieldTexts = Object.freeze({
+  choose: 'Choose file…',
+  none: 'No file chosen',
+});
+
 /** The restore dialog. */
 export const changePassphraseTexts = Object.freeze({
   heading: 'Change master passphrase',

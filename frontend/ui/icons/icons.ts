@@ -21,6 +21,8 @@ export const icons = {
     'M7.5 16.5h.01',
   ],
   bookmark: ['M7 3.5h10a1.5 1.5 0 0 1 1.5 1.5v15.5L12 16.25 5.5 20.5V5A1.5 1.5 0 0 1 7 3.5Z'],
+  // A door with an arrow going in: signing in, the Logins category.
+  login: ['M15 3.5h3.5a2 2 0 0 1 2 2v13a2 2 0 0 1-2 2H15', 'm10 16.5 4.5-4.5L10 7.5', 'M14.5 12H3.5'],
   link: ['M10 7.5H7a4.5 4.5 0 0 0 0 9h3', 'M14 7.5h3a4.5 4.5 0 0 1 0 9h-3', 'M8.5 12h7'],
   banknote: [
     'M4.5 6h15A2.5 2.5 0 0 1 22 8.5v7a2.5 2.5 0 0 1-2.5 2.5h-15A2.5 2.5 0 0 1 2 15.5v-7A2.5 2.5 0 0 1 4.5 6Z',

@@ -15,7 +15,7 @@ export const categories: readonly Category[] = Object.freeze(
   [
     { id: 'all', label: 'All items', icon: 'key-round' },
     { id: 'favorites', label: 'Bookmarks', icon: 'bookmark' },
-    { id: 'login', label: 'Logins', icon: 'link' },
+    { id: 'login', label: 'Logins', icon: 'login' },
     ...entryKinds.map((kind) => ({ id: kind.key, label: kind.plural, icon: kind.icon })),
     { id: 'archive', label: 'Archive', icon: 'archive' },
     { id: 'trash', label: 'Trash', icon: 'trash' },
