@@ -1,6 +1,8 @@
 // Medians of the settings page on a large vault in headless Chromium, in the
-// production build: opening Settings, expanding the reuse review, starting an
-// export, and a 500-login import beside the save floor of the same page.
+// production build: opening Settings until the health counts show, the first
+// opening's strength estimates with the longest stall of the page meanwhile,
+// expanding the reuse review, starting an export, and a 500-login import
+// beside the save floor of the same page.
 // Each timing is taken in the page, from the input event to the next paint.
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -11,10 +13,12 @@ import { collectFailures, frontend, launchChromium, serve, vite } from './browse
 import { mixedRecord, storeRecord } from './app-figures.ts';
 import { benchMixedVault } from './vault-documents.ts';
 import { report, type Figure } from './measure.ts';
+import { sliceBudgetMs } from '../frontend/vault/health/index.ts';
 
 const passphrase = 'correct horse battery staple';
 const runs = 7;
 const importRuns = 5;
+const estimateRounds = 3;
 
 declare global {
   interface Window {
@@ -24,6 +28,10 @@ declare global {
       /** Arms a timing from the next click to the download link's click. */
       armDownload(): void;
       result(): Promise<number>;
+      /** Starts watching the page's thread: how late a 5 ms timer fires is how long a task held it. */
+      watchStalls(): void;
+      /** The longest stall and the number of long tasks (50 ms or more) since `watchStalls`. */
+      stalls(): { longestMs: number; longTasks: number };
       floor(json: string): Promise<number>;
     };
   }
@@ -56,7 +64,30 @@ function install(): void {
     if (this.download) downloadStarted?.(performance.now());
     linkClick.call(this);
   };
+  let longest = 0;
+  let longTasks = 0;
+  let watching = false;
+  new PerformanceObserver((list) => {
+    if (watching) longTasks += list.getEntries().length;
+  }).observe({ type: 'longtask' });
+  const interval = 5;
+  const tick = (due: number) => {
+    if (!watching) return;
+    longest = Math.max(longest, performance.now() - due);
+    const next = performance.now() + interval;
+    setTimeout(() => tick(next), interval);
+  };
   window.settingsBench = {
+    watchStalls() {
+      longest = 0;
+      longTasks = 0;
+      watching = true;
+      tick(performance.now());
+    },
+    stalls() {
+      watching = false;
+      return { longestMs: longest, longTasks };
+    },
     arm(type, selector) {
       pending = new Promise((resolve) => {
         window.addEventListener(
@@ -163,16 +194,41 @@ try {
 
   const label = '10000 mixed entries';
   const rail = page.locator('.rail-tools').getByRole('button', { name: 'Settings', exact: true });
+  const counts = '.settings-page .health-group .health-count';
+  const estimating = page.locator('.health [role="status"]');
+
+  // The first opening after an unlock estimates every password; each unlock starts afresh.
+  const firstOpens: number[] = [];
+  const estimateRuns: number[] = [];
+  const stalls: number[] = [];
+  let longTasks = 0;
+  for (let i = 0; i < estimateRounds; i++) {
+    if (i > 0) await unlock(page, url);
+    await page.evaluate((selector) => window.settingsBench!.arm('click', selector), counts);
+    const start = Date.now();
+    await rail.click();
+    firstOpens.push(await page.evaluate(() => window.settingsBench!.result()));
+    await page.evaluate(() => window.settingsBench!.watchStalls());
+    await estimating.waitFor({ state: 'detached', timeout: 300_000 });
+    estimateRuns.push(Date.now() - start);
+    const watched = await page.evaluate(() => window.settingsBench!.stalls());
+    stalls.push(watched.longestMs);
+    longTasks += watched.longTasks;
+    if ((await page.locator('.health [role="alert"]').count()) > 0) throw new Error('the estimates failed');
+    await page.getByRole('button', { name: 'Back to vault' }).click();
+  }
+  report(medianOf(`first open Settings → health counts painted, ${label}`, firstOpens), { limitMs: 100 });
+  report(medianOf(`estimate every password in idle slices (wall clock), ${label}`, estimateRuns));
+  report(medianOf(`longest task on the page while estimating (${longTasks} ≥ 50 ms)`, stalls), { limitMs: sliceBudgetMs });
+
   const opens: number[] = [];
   const expands: number[] = [];
   const exports: number[] = [];
   for (let i = 0; i < runs; i++) {
-    opens.push(
-      await timed(page, () => page.evaluate(() => window.settingsBench!.arm('click', '.settings-page .reuse')), () => rail.click()),
-    );
-    const summary = page.getByText('Review repeated passwords');
+    opens.push(await timed(page, () => page.evaluate((selector) => window.settingsBench!.arm('click', selector), counts), () => rail.click()));
+    const summary = page.locator('.reuse summary');
     expands.push(
-      await timed(page, () => page.evaluate(() => window.settingsBench!.arm('click', '.reuse details[open] [role="status"]')), () => summary.click()),
+      await timed(page, () => page.evaluate(() => window.settingsBench!.arm('click', '.reuse[open] [role="status"]')), () => summary.click()),
     );
     await summary.click();
     const download = page.waitForEvent('download');
@@ -182,7 +238,7 @@ try {
     await (await download).cancel();
     await page.getByRole('button', { name: 'Back to vault' }).click();
   }
-  report(medianOf(`open Settings → reuse review painted, ${label}`, opens), { limitMs: 50 });
+  report(medianOf(`open Settings again → health counts painted, ${label}`, opens), { limitMs: 100 });
   report(medianOf(`expand the reuse review → groups painted, ${label}`, expands), { limitMs: 50 });
   report(medianOf(`export click → download started, ${label}`, exports), { limitMs: 50 });
 

@@ -65,6 +65,8 @@ describe('the strength estimate', () => {
     // A fresh generated password of the default options.
     await expect.poll(() => page.locator('#generator-password-strength b').textContent()).toBe('Very strong');
     expect(await page.getByLabel('Generated password', { exact: true }).getAttribute('aria-describedby')).toBe('generator-password-strength');
+    await page.locator('#generator-password-strength').scrollIntoViewIfNeeded();
+    await app.screenshot('generator-strength');
   });
 });
 
@@ -106,7 +108,7 @@ describe('the password health review', () => {
     expect(await rows('weak')).toEqual(['Weak bank\nhttps://bank.example']);
     expect(await rows('plain-http')).toEqual(['Printer\nhttp://printer.local']);
     expect(await rows('old')).toEqual(['Old forum\nhttps://forum.example']);
-    expect(await group('reused').locator('.health-empty').textContent()).toBe('No reused passwords.');
+    expect(await group('reused').getByRole('status').textContent()).toMatch(/^0 groups use a repeated password\./);
 
     await page.getByLabel('Include archived logins').check();
     await expect.poll(() => rows('weak')).toEqual(['Archived weak · Archived\nNo website', 'Weak bank\nhttps://bank.example']);

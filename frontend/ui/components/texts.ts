@@ -372,7 +372,6 @@ export const healthTexts = Object.freeze({
   failed: 'Could not estimate password strength. Weak passwords cannot be listed.',
   empty: {
     weak: 'No weak passwords.',
-    reused: 'No reused passwords.',
     old: 'No password is older than a year.',
     plainHttp: 'No website without https.',
   },

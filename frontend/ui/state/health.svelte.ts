@@ -2,11 +2,12 @@
 // reuse review, and the vault's estimates filled in idle slices while it shows.
 import type { VaultEntry } from '../../vault/index.ts';
 import {
+  datedGroups,
   estimateMissing,
-  groupHealth,
   passwordsToEstimate,
   strengthEstimator,
   vaultEstimates,
+  weakLogins,
   whenIdle,
   type EstimateRun,
   type HealthGroups,
@@ -21,8 +22,8 @@ export interface HealthLinks extends Partial<Omit<EstimateRun, 'onProgress' | 'o
 
 export class PasswordHealthState {
   #includeArchived = $state(false);
-  // Bumped when estimates arrive, at most every `refreshMs`, so the groups are
-  // worked out again a few times a second rather than after every slice.
+  // Bumped with the progress when estimates arrive, at most every `refreshMs`, so
+  // the weak group is worked out again a few times a second, not after every slice.
   #arrived = $state(0);
   #done = $state(0);
   #total = $state(0);
@@ -56,31 +57,49 @@ export class PasswordHealthState {
     return this.#failed;
   }
 
-  groups(entries: readonly VaultEntry[]): HealthGroups {
+  /** Weak logins in the vault's order; worked out again as estimates arrive. */
+  weak(entries: readonly VaultEntry[]): Pick<HealthGroups, 'weak' | 'unestimated'> {
     void this.#arrived;
-    const titles = titleCollator();
-    const ids = idCollator();
-    return groupHealth(entries, {
-      includeArchived: this.#includeArchived,
-      now: this.#links.now(),
-      estimateOf: (password) => this.#links.cache.get(password),
-      order: (a, b) => titles.compare(a.title, b.title) || ids.compare(a.id, b.id),
-    });
+    return weakLogins(entries, { includeArchived: this.#includeArchived, estimateOf: (password) => this.#links.cache.get(password) });
   }
 
-  /** Estimates the passwords not yet known; returns the run's cancel. */
+  /** Old passwords and plain-http websites in the vault's order. */
+  dated(entries: readonly VaultEntry[]): Pick<HealthGroups, 'old' | 'plainHttp'> {
+    return datedGroups(entries, { includeArchived: this.#includeArchived, now: this.#links.now() });
+  }
+
+  /** A group's rows as shown: by title, ties by id. */
+  ordered(rows: readonly VaultEntry[]): VaultEntry[] {
+    const titles = titleCollator();
+    const ids = idCollator();
+    return rows.toSorted((a, b) => titles.compare(a.title, b.title) || ids.compare(a.id, b.id));
+  }
+
+  /**
+   * Estimates the passwords not yet known, starting once the page is idle so
+   * the counts paint first; returns the run's cancel.
+   */
   estimate(entries: readonly VaultEntry[]): () => void {
     this.#failed = false;
+    let cancelRun = () => {};
+    const cancelStart = this.#links.schedule(() => (cancelRun = this.#run(entries)));
+    return () => {
+      cancelStart();
+      cancelRun();
+    };
+  }
+
+  #run(entries: readonly VaultEntry[]): () => void {
     return estimateMissing(passwordsToEstimate(entries), {
       estimator: this.#links.estimator,
       cache: this.#links.cache,
       schedule: this.#links.schedule,
       onProgress: (done, total) => {
-        this.#done = done;
-        this.#total = total;
         const at = this.#links.now();
-        if (done === total || at - this.#lastRefresh >= this.#links.refreshMs) {
+        if (done === 0 || done === total || at - this.#lastRefresh >= this.#links.refreshMs) {
           this.#lastRefresh = at;
+          this.#done = done;
+          this.#total = total;
           this.#arrived += 1;
         }
       },

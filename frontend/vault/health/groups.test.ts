@@ -1,7 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import { entryOf } from '../test-fixtures.ts';
 import type { VaultEntry } from '../types.ts';
-import { groupHealth, isOldPassword, isPlainHttp, passwordsToEstimate } from './index.ts';
+import { groupHealth, isOldPassword, isPlainHttp, oldBefore, passwordsToEstimate } from './index.ts';
 import type { Estimate, StrengthScore } from './strength.ts';
 
 const now = Date.parse('2026-06-01T12:00:00.000Z');
@@ -15,10 +15,9 @@ function estimatesOf(scores: Record<string, StrengthScore>): (password: string) 
   return (password) => (password in scores ? { score: scores[password]!, warning: '' } : undefined);
 }
 
-const byTitle = (a: VaultEntry, b: VaultEntry) => a.title.localeCompare(b.title);
 const titles = (entries: VaultEntry[]) => entries.map((entry) => entry.title);
 
-describe('the health groups', () => {
+describe('the health groups, in the vault’s order', () => {
   const entries = [
     login('very weak', { password: 'p0' }),
     login('weak', { password: 'p1' }),
@@ -53,14 +52,14 @@ describe('the health groups', () => {
       'archived logins join when asked',
       true,
       {
-        weak: ['archived weak', 'very weak', 'weak'],
+        weak: ['very weak', 'weak', 'archived weak'],
         old: ['old', 'old behind an edit'],
-        plainHttp: ['archived weak', 'no password', 'plain http'],
+        plainHttp: ['no password', 'plain http', 'archived weak'],
         unestimated: 1,
       },
     ],
   ])('%s; Trash, other kinds and empty passwords never count as weak or old', (_, includeArchived, expected) => {
-    const groups = groupHealth(entries, { includeArchived, now, estimateOf, order: byTitle });
+    const groups = groupHealth(entries, { includeArchived, now, estimateOf });
     expect({
       weak: titles(groups.weak),
       old: titles(groups.old),
@@ -91,10 +90,11 @@ describe('the rules one by one', () => {
   test.each([
     ['changed 366 days ago', { updated: daysAgo(366) }, true],
     ['changed 365 days ago', { updated: daysAgo(365) }, false],
+    ['changed 365 days and a second ago, without a fraction', { updated: new Date(now - 365 * 86_400_000 - 1000).toISOString().replace('.000', '') }, true],
+    ['changed 364 days ago, without a fraction', { updated: daysAgo(364).replace('.000', '') }, false],
     ['edited lately, password from 400 days ago', { updated: daysAgo(2), passwordHistory: [{ password: 'x', at: daysAgo(400) }] }, true],
-    ['an unreadable date', { updated: 'not a date' }, false],
     ['no password', { password: '', updated: daysAgo(900) }, false],
   ] as const)('%s: old %s', (_, change, expected) => {
-    expect(isOldPassword(login('entry', change as Partial<VaultEntry>), now)).toBe(expected);
+    expect(isOldPassword(login('entry', change as Partial<VaultEntry>), oldBefore(now))).toBe(expected);
   });
 });

@@ -28,9 +28,15 @@ export function passwordChangedAt(entry: VaultEntry): string {
   return entry.passwordHistory?.[0]?.at ?? entry.updated;
 }
 
-export function isOldPassword(entry: VaultEntry, now: number): boolean {
-  const changed = Date.parse(passwordChangedAt(entry));
-  return entry.password !== '' && Number.isFinite(changed) && now - changed > oldAfterDays * dayMs;
+/** The newest change time of a password that is old at `now`, as a timestamp text. */
+export function oldBefore(now: number): string {
+  return new Date(now - oldAfterDays * dayMs).toISOString();
+}
+
+// The vault's timestamps are validated UTC texts of one form, which order as
+// text; comparing them so spares a full vault 10,000 date parses.
+export function isOldPassword(entry: VaultEntry, cutoff: string): boolean {
+  return entry.password !== '' && passwordChangedAt(entry) < cutoff;
 }
 
 /** A website given with the http scheme (schemes compare case-insensitively). */
@@ -50,23 +56,41 @@ export interface HealthOptions {
   includeArchived: boolean;
   now: number;
   estimateOf: (password: string) => Estimate | undefined;
-  /** The order of each group's rows. */
-  order: (a: VaultEntry, b: VaultEntry) => number;
 }
 
-export function groupHealth(entries: readonly VaultEntry[], options: HealthOptions): HealthGroups {
-  const groups: HealthGroups = { weak: [], old: [], plainHttp: [], unestimated: 0 };
+/** The groups that depend on estimates: weak logins, and how many are not estimated yet. */
+export function weakLogins(
+  entries: readonly VaultEntry[],
+  options: Omit<HealthOptions, 'now'>,
+): Pick<HealthGroups, 'weak' | 'unestimated'> {
+  const groups: Pick<HealthGroups, 'weak' | 'unestimated'> = { weak: [], unestimated: 0 };
   for (const entry of reviewedLogins(entries, options.includeArchived)) {
-    if (entry.password !== '') {
-      const estimate = options.estimateOf(entry.password);
-      if (estimate === undefined) groups.unestimated += 1;
-      else if (isWeak(estimate)) groups.weak.push(entry);
-    }
-    if (isOldPassword(entry, options.now)) groups.old.push(entry);
+    if (entry.password === '') continue;
+    const estimate = options.estimateOf(entry.password);
+    if (estimate === undefined) groups.unestimated += 1;
+    else if (isWeak(estimate)) groups.weak.push(entry);
+  }
+  return groups;
+}
+
+/** The groups the estimates do not change: old passwords and plain-http websites. */
+export function datedGroups(
+  entries: readonly VaultEntry[],
+  options: Omit<HealthOptions, 'estimateOf'>,
+): Pick<HealthGroups, 'old' | 'plainHttp'> {
+  const groups: Pick<HealthGroups, 'old' | 'plainHttp'> = { old: [], plainHttp: [] };
+  const cutoff = oldBefore(options.now);
+  for (const entry of reviewedLogins(entries, options.includeArchived)) {
+    if (isOldPassword(entry, cutoff)) groups.old.push(entry);
     if (isPlainHttp(entry.website)) groups.plainHttp.push(entry);
   }
-  groups.weak.sort(options.order);
-  groups.old.sort(options.order);
-  groups.plainHttp.sort(options.order);
   return groups;
+}
+
+/**
+ * Every group, each in the vault's order: the counts need no sorting, so a
+ * group is sorted only when shown.
+ */
+export function groupHealth(entries: readonly VaultEntry[], options: HealthOptions): HealthGroups {
+  return { ...weakLogins(entries, options), ...datedGroups(entries, options) };
 }

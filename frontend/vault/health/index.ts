@@ -27,13 +27,16 @@ export {
   type IdleScheduler,
 } from './estimates.ts';
 export {
+  datedGroups,
   groupHealth,
   isOldPassword,
   isPlainHttp,
   oldAfterDays,
+  oldBefore,
   passwordChangedAt,
   passwordsToEstimate,
   reviewedLogins,
+  weakLogins,
   type HealthGroups,
   type HealthOptions,
 } from './groups.ts';
