@@ -21,3 +21,5 @@ export {
   notCarriedMessages,
   readingProgress,
 } from './messages.ts';
+export type { ExportFormat } from './export.ts';
+export { exportFileName, exportFormats, exportWriters } from './export.ts';

@@ -18,6 +18,7 @@ export const draftMessages = {
 
 export const keeperMessages = {
   locked: 'Vault is locked',
+  passphraseMismatch: 'That is not this vault’s master passphrase.',
   noVault: 'No vault found',
   exists: 'A vault already exists',
   restoreLocked: 'Unlock the existing vault first',

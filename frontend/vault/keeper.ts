@@ -118,6 +118,20 @@ export class VaultKeeper {
     return this.#state === null ? null : structuredClone(this.#state.vault);
   }
 
+  /**
+   * Checks a passphrase typed again against the stored record, for a step that
+   * hands secrets out (an unencrypted export); fails on any other passphrase.
+   */
+  async confirmPassphrase(passphrase: string): Promise<void> {
+    const envelope = this.#state?.envelope;
+    if (envelope === undefined) throw new Error(m.locked);
+    try {
+      await openRecord(envelope, appName, passphrase);
+    } catch {
+      throw new Error(m.passphraseMismatch);
+    }
+  }
+
   /** Reads whether a record is stored. */
   async hasRecord(): Promise<boolean> {
     const seen = await readCurrent(this.#db);

@@ -449,3 +449,16 @@ export const restoreTexts = Object.freeze({
   submit: 'Replace vault',
   submitting: 'Restoring…',
 });
+
+/** "Export for another manager", in the backups section of Settings. */
+export const foreignExportTexts = Object.freeze({
+  heading: 'Export for another manager',
+  text: 'Writes every item in a format another password manager imports: Bitwarden JSON (every kind), KeePass XML for KeePassXC and KeePass (logins, fields, tags as groups, history) or CSV (name, website, username, password, notes, one-time code key, tags).',
+  warning:
+    'This file is not encrypted: anyone who can read it sees every password. It is written only where you save it in the next dialog; delete it once the other manager has imported it.',
+  format: 'Format',
+  formats: { 'bitwarden-json': 'Bitwarden JSON', 'keepass-xml': 'KeePass XML', csv: 'CSV' },
+  passphrase: 'Master passphrase',
+  button: 'Export unencrypted file',
+  exporting: 'Exporting…',
+});

@@ -8,6 +8,7 @@ import { MediaQuery } from 'svelte/reactivity';
 import { afterNextPaint } from '../../vault/index.ts';
 import { forgetEstimates } from '../../vault/health/index.ts';
 import { Backup, type BackupLinks } from './backup.svelte.ts';
+import { ForeignExport } from './foreign-export.svelte.ts';
 import { backupMediaType, downloadLinkLifetime } from './backup-file.ts';
 import { prepareCollators } from './collators.ts';
 import { Copying } from './copying.svelte.ts';
@@ -90,6 +91,8 @@ export class FrameState {
   readonly backup: Backup;
   /** The dialog that changes the master passphrase. */
   readonly passphraseChange: PassphraseChange;
+  /** "Export for another manager". */
+  readonly foreignExport: ForeignExport;
   /** The lock procedure and its triggers. */
   readonly lock: Lock;
 
@@ -148,6 +151,7 @@ export class FrameState {
       },
       { ...(options.clipboardPort ? { port: options.clipboardPort } : {}), clock, bridge: this.#bridge },
     ));
+    const saving = options.download ? { download: options.download } : linkDownload(clock);
     const backup = (this.backup = new Backup({
       gate,
       draft: editor,
@@ -155,9 +159,10 @@ export class FrameState {
       feedback,
       covered,
       clock,
-      ...(options.download ? { download: options.download } : linkDownload(clock)),
+      ...saving,
     }));
     const passphraseChange = (this.passphraseChange = new PassphraseChange({ gate, feedback, covered }));
+    const foreignExport = (this.foreignExport = new ForeignExport({ gate, draft: editor, clock, download: saving.download }));
     this.lock = new Lock(
       {
         gate,
@@ -175,6 +180,7 @@ export class FrameState {
           editor.closeDraft();
           navigation.forget();
           backup.clearFields();
+          foreignExport.close();
           forgetEstimates();
         },
         resume: () => {

@@ -215,6 +215,11 @@ export class ActionGate {
     this.refreshView();
   }
 
+  /** Inside a gated task: fails unless `passphrase` opens the stored record. */
+  confirmPassphrase(passphrase: string): Promise<void> {
+    return this.#requireKeeper().confirmPassphrase(passphrase);
+  }
+
   /** Inside a gated task: replaces the vault by a backup's record text, then refreshes the view. */
   async restore(text: string, passphrase: string): Promise<void> {
     await this.#requireKeeper().restore(text, passphrase);

@@ -2,6 +2,7 @@
 export { FrameState, type FrameOptions } from './frame.svelte.ts';
 export { ActionGate, type ActionOutcome, type FrameDocument } from './gate.svelte.ts';
 export { ImportSession, type ImportSessionLinks } from './import-session.svelte.ts';
+export { ForeignExport, type ForeignExportLinks } from './foreign-export.svelte.ts';
 export { SettingsSession, settingsMessages, type SettingsOperations } from './settings-page.svelte.ts';
 export { findReusedPasswords } from './reuse.ts';
 export { Backup } from './backup.svelte.ts';

@@ -16,5 +16,6 @@ export const frameMessages = Object.freeze({
   chooseBackup: 'Choose a .kelvo backup up to 8 MB',
   confirmBackupSaved: 'Confirm you saved the current backup before replacing this vault',
   exportStarted: 'Encrypted backup ready to save. Keep it with your passphrase.',
+  foreignExportStarted: 'Unencrypted export ready to save. Delete the file once the other manager has imported it.',
   restored: 'Encrypted backup restored.',
 });

@@ -1697,6 +1697,49 @@ def backups(ctx):
     check(chosen_file == ["restore-me.kelvo", first.decode()], f"the field received {chosen_file}")
 
 
+@scenario
+def foreign_export(ctx):
+    """Settings' export for another manager asks for the passphrase again and saves an
+    unencrypted file through a save dialog named for it, nowhere else."""
+    home = ctx["env"]["HOME"]
+    downloads = os.path.join(home, "Downloads")
+    os.makedirs(downloads, exist_ok=True)
+    os.makedirs(ctx["env"]["XDG_CONFIG_HOME"], exist_ok=True)
+    with open(os.path.join(ctx["env"]["XDG_CONFIG_HOME"], "user-dirs.dirs"), "w") as dirs:
+        dirs.write('XDG_DOWNLOAD_DIR="$HOME/Downloads"\n')
+    probe = start_probe(ctx)
+    window = find_window()
+    create_vault(probe, window)
+    add_login(probe, window, "Harbor Savings", "tidal-Quartz-88")
+    run("xdotool", "windowactivate", "--sync", window, "key", "--clearmodifiers", "ctrl+comma")
+    field = ".foreign-export input[type=password]"
+    # A wrong passphrase is refused in the form and opens no dialog.
+    until(probe, f"return document.querySelector({json.dumps(field)}) !== null;", True, "the export form")
+    probe.eval(f"document.querySelector({json.dumps(field)}).scrollIntoView({{ block: 'center' }}); return true;")
+    type_into(probe, window, field, "not the passphrase")
+    press(probe, window, "Export unencrypted file")
+    until(probe, "return document.querySelector('.foreign-export [role=alert]')?.textContent ?? '';",
+          "That is not this vault’s master passphrase.", "the refusal")
+    probe.eval(f"document.querySelector({json.dumps(field)}).scrollIntoView({{ block: 'center' }}); return true;")
+    type_into(probe, window, field, PASSPHRASE)
+    press(probe, window, "Export unencrypted file")
+    dialog = find_window("Save unencrypted export")
+    run("xdotool", "windowactivate", "--sync", dialog, "key", "--clearmodifiers", "Return")
+    wait_gone(probe.process.pid, dialog, "save dialog")
+    deadline = time.monotonic() + 10
+    while not (saved := files_under(downloads)):
+        check(time.monotonic() < deadline, "no file was saved")
+        time.sleep(0.2)
+    check(len(saved) == 1 and re.fullmatch(r"ruvo-passwords-export-\d{4}-\d\d-\d\d\.json", os.path.basename(saved[0])),
+          f"saved {saved}")
+    time.sleep(0.5)
+    with open(saved[0], encoding="utf-8") as file:
+        written = json.load(file)
+    check(written["encrypted"] is False, "the export says it is encrypted")
+    logins = [(item["name"], item["login"]["password"]) for item in written["items"]]
+    check(logins == [("Harbor Savings", "tidal-Quartz-88")], f"the export holds {logins}")
+
+
 PORTAL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "settings_portal.py")
 DARK_QUERY = "return matchMedia('(prefers-color-scheme: dark)').matches;"
 

@@ -44,7 +44,9 @@ class Downloads::Transfer {
 
   static gboolean onDecideDestination(WebKitDownload*, const char* suggested, gpointer data) {
     auto* self = static_cast<Transfer*>(data);
-    self->dialog_ = adopt(gtk_file_chooser_native_new("Save backup", self->owner_.parent_,
+    // The page names an unencrypted export for another manager so (exportFileName in frontend/import).
+    const bool plain = suggested && g_str_has_prefix(suggested, "ruvo-passwords-export-");
+    self->dialog_ = adopt(gtk_file_chooser_native_new(plain ? "Save unencrypted export" : "Save backup", self->owner_.parent_,
                                                       GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel"));
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(self->dialog_.get());
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(self->dialog_.get()), TRUE);

@@ -1,0 +1,81 @@
+// "Export for another manager": the format and passphrase the user gives, and
+// the outcome. The file is written only through the save dialog the download
+// opens; nothing of it is kept here.
+import type { Clock } from '../../clipboard/index.ts';
+import { exportFileName, exportWriters, type ExportFormat } from '../../import/index.ts';
+import type { ActionGate, ActionOutcome } from './gate.svelte.ts';
+import { frameMessages as m } from './messages.ts';
+import type { DraftGuard } from './navigation.svelte.ts';
+
+export interface ForeignExportLinks {
+  gate: Pick<ActionGate, 'runOrThrow' | 'confirmPassphrase' | 'view'>;
+  draft: Pick<DraftGuard, 'saveDraft'>;
+  clock: Pick<Clock, 'now'>;
+  /** Offers a text as a file to save. */
+  download: (text: string, fileName: string) => void;
+}
+
+export class ForeignExport {
+  format = $state<ExportFormat>('bitwarden-json');
+  /** The master passphrase, typed again. */
+  passphrase = $state('');
+  #exporting = $state(false);
+  #error = $state('');
+  #status = $state('');
+  readonly #links: ForeignExportLinks;
+
+  constructor(links: ForeignExportLinks) {
+    this.#links = links;
+  }
+
+  get exporting(): boolean {
+    return this.#exporting;
+  }
+  get error(): string {
+    return this.#error;
+  }
+  get status(): string {
+    return this.#status;
+  }
+
+  /** Saves an open edit, checks the passphrase, then offers the file. */
+  async run(busy: boolean): Promise<ActionOutcome> {
+    const passphrase = this.passphrase;
+    this.passphrase = '';
+    if (busy || this.#exporting) return 'dropped';
+    const { gate, draft, clock, download } = this.#links;
+    const format = this.format;
+    this.#exporting = true;
+    this.#error = '';
+    this.#status = '';
+    try {
+      // Checked before the gate: a mistyped passphrase is this form's to report, not the page's.
+      await gate.confirmPassphrase(passphrase);
+    } catch (error) {
+      this.#error = error instanceof Error ? error.message : m.actionFailed;
+      this.#exporting = false;
+      return 'done';
+    }
+    try {
+      const outcome = await gate.runOrThrow(async () => {
+        await draft.saveDraft();
+        const entries = gate.view?.entries ?? [];
+        download(exportWriters[format](entries), exportFileName(format, new Date(clock.now())));
+      });
+      if (outcome === 'done') this.#status = m.foreignExportStarted;
+      return outcome;
+    } catch {
+      // The page's error line shows the gate's message.
+      return 'done';
+    } finally {
+      this.#exporting = false;
+    }
+  }
+
+  /** Leaving Settings or locking: the typed passphrase goes. */
+  close(): void {
+    this.passphrase = '';
+    this.#error = '';
+    this.#status = '';
+  }
+}
