@@ -30,8 +30,8 @@ export function forgetEstimates(): void {
 /** Queues a task for when the page is idle; returns a cancel. */
 export type IdleScheduler = (task: () => void) => () => void;
 
-// Without idle callbacks (WebKitGTK has none by default) a timer still lets
-// input and painting in between the slices.
+// Where the engine has no idle callbacks, a timer still lets input and
+// painting in between the slices.
 export const whenIdle: IdleScheduler = (task) => {
   if (typeof requestIdleCallback === 'function') {
     const handle = requestIdleCallback(task, { timeout: 250 });
