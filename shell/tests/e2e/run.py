@@ -1448,6 +1448,47 @@ SUBMIT_CHANGE = """
 CHANGED = """return document.querySelector('.settings-page [role="status"]')?.textContent === 'Master passphrase changed.';"""
 
 
+@scenario
+def passphrase_dialog_tree(ctx):
+    """The passphrase dialog through the accessibility tree, with a refusal shown: the fields
+    keep their names, the one refused is described by the message, and reading every line of
+    the dialog, as a screen reader does, leaves the web process running."""
+    import pyatspi
+    texts = page_texts("changePassphraseTexts")
+    launcher = start_accessibility_bus(ctx["env"])
+    try:
+        probe = start_probe(ctx)
+        window = find_window()
+        create_vault(probe, window)
+        run("xdotool", "key", "--clearmodifiers", "ctrl+comma")
+        press(probe, window, texts["heading"])
+        until(probe, "return document.getElementById('change-passphrase-current') !== null;", True, "the dialog")
+        probe.eval(SUBMIT_CHANGE.replace("CURRENT", json.dumps(PASSPHRASE)).replace("NEXT", json.dumps("short")))
+        until(probe, "return document.querySelector('.change-passphrase-dialog [role=\"alert\"]')?.textContent;",
+              "Use a passphrase of 14–1024 characters", "the refusal")
+        tree = AccessibleTree(probe.process.pid)
+        fields = [("password text", texts[name]) for name in ("current", "next", "confirmation")]
+        dialog = tree.wait_within(("dialog", texts["heading"]), [
+            *fields, ("push button", texts["cancel"]), ("push button", texts["submit"])], "passphrase dialog")
+        check("Use a passphrase of 14–1024 characters" in dialog[fields[1]].description,
+              f"the refused field is described as {dialog[fields[1]].description!r}")
+        loads = len(probe.named("load"))
+        for node in dialog.values():
+            try:
+                text = node.queryText()
+            except NotImplementedError:
+                continue
+            text.getTextAtOffset(0, pyatspi.TEXT_BOUNDARY_LINE_START)
+        probe.settle(1)
+        # A web process that ended would have been replaced, with a fresh page and no dialog.
+        check(len(probe.named("load")) == loads, "the page was loaded again while the tree was read")
+        check(probe.eval("return document.activeElement?.id;") == "change-passphrase-next",
+              "the focus left the refused field")
+    finally:
+        launcher.terminate()
+        launcher.wait()
+
+
 def kill_tree(probe):
     """SIGKILL to the shell and every process under it at once, as a crash or power cut would leave them."""
     pids = [probe.process.pid] + descendants(probe.process.pid)
