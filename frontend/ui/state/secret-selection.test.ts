@@ -59,6 +59,13 @@ describe('Ctrl+C of a selection', () => {
       field.focus();
       field.setSelectionRange(6, 8);
     }, 'in'],
+    ['a generated password', () => {
+      const preview = element('input', { type: 'text', 'data-secret': '' }) as HTMLInputElement;
+      preview.value = 'generated-secret';
+      document.body.append(preview);
+      preview.focus();
+      preview.setSelectionRange(0, 9);
+    }, 'generated'],
     ['a password field', ({ field }) => {
       field.type = 'password';
       field.focus();

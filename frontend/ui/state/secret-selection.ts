@@ -11,8 +11,8 @@ export interface SecretSelectionLinks {
   clearSelection(): void;
 }
 
-/** Revealed secret values carry this class; a masked one shows only the mask. */
-const secretSelector = '.secret';
+/** Secret values carry the class (or, where the class would restyle them, the attribute); masked, they show only the mask. */
+const secretSelector = '.secret, [data-secret]';
 
 function secretInput(element: Element | null): HTMLInputElement | HTMLTextAreaElement | null {
   if (!(element instanceof HTMLInputElement || element instanceof HTMLTextAreaElement)) return null;

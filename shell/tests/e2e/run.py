@@ -1162,6 +1162,68 @@ def clipboard_flows(ctx):
 
 
 
+@scenario
+def clipboard_lock_and_selection(ctx):
+    """With the shell owning the clipboard: a copy made before a lock is cleared on time while locked
+    ("Clear copied values when locking" off); a revealed password selected with the pointer leaves
+    PRIMARY when masked again and at lock; Ctrl+C of it is a copy with the hint and the timer."""
+    probe = start_probe(ctx)
+    window = find_window()
+    create_vault(probe, window)
+    set_security(probe, window, {"clipboardSeconds": 10, "clearClipboardOnLock": False})
+    password = "KelvoPrimary2027"
+    add_login(probe, window, "Example mail", password)
+
+    press(probe, window, "Copy password for Example mail")
+    copied = time.monotonic()
+    wait_bytes(password.encode(), "copy from the row")
+    check(clipboard_bytes("primary") != password.encode(), "the copy button filled PRIMARY")
+    lock(probe, window)
+    check(clipboard_bytes() == password.encode(), "the lock cleared the copy although the setting is off")
+    wait_bytes(b"", "the timed clear while locked", timeout=15)
+    check(time.monotonic() - copied >= 9.5, "cleared before its interval")
+    check(probe.eval(FIELDS) == 1, "the vault is no longer locked")
+
+    unlock(probe, window)
+    # Settings says where clearing happens.
+    run("xdotool", "key", "--clearmodifiers", "ctrl+comma")
+    until(probe, "return document.querySelector('#settings-clipboard .footnote')?.textContent ?? null;",
+          "Desktop clearing continues while the vault is locked, as long as the app is running."
+          " System clipboard history is outside Ruvo\u2019s control.", "the clipboard footnote")
+    press(probe, window, "Back to vault")
+    press(probe, window, "Open Example mail")
+
+    def select_revealed():
+        press(probe, window, "Reveal password")
+        until(probe, "return document.querySelector('.entry-details .value-text.secret').textContent;", password,
+              "the revealed password")
+        # Dragged across with the pointer, as a user selects it.
+        rect = probe.eval("const r = document.querySelector('.entry-details .value-text.secret').getBoundingClientRect();"
+                          " return [r.x, r.y + r.height / 2, r.width];")
+        origin = geometry(window)
+        x, y = int(origin["X"] + rect[0]), int(origin["Y"] + rect[1])
+        run("xdotool", "mousemove", str(x - 2), str(y), "mousedown", "1")
+        for step in range(1, 6):
+            run("xdotool", "mousemove", str(x + int(rect[2] * step / 5) + 2), str(y))
+        run("xdotool", "mouseup", "1")
+        wait_bytes(password.encode(), "the selected password in PRIMARY", selection="primary", timeout=5)
+
+    select_revealed()
+    press(probe, window, "Hide password")
+    wait_bytes(b"", "PRIMARY after masking again", selection="primary", timeout=5)
+
+    select_revealed()
+    run("xdotool", "key", "--clearmodifiers", "ctrl+c")
+    wait_bytes(password.encode(), "Ctrl+C of the selected password", timeout=5)
+    check("x-kde-passwordManagerHint" in (clipboard_bytes(target="TARGETS") or b"").decode(),
+          "Ctrl+C went around the shell's owner")
+    ctrl_c = time.monotonic()
+    lock(probe, window)
+    check(clipboard_bytes("primary") in (None, b""), f"PRIMARY after the lock: {clipboard_bytes('primary')!r}")
+    wait_bytes(b"", "the timed clear of the Ctrl+C copy", timeout=15)
+    check(time.monotonic() - ctrl_c >= 9.5, "the Ctrl+C copy was cleared before its interval")
+
+
 def page_texts(table):
     """One table of the front end's texts, read from its source so the checks follow it."""
     with open(TEXTS, encoding="utf-8") as source:
