@@ -16,6 +16,8 @@ describe('first run, lock and unlock', () => {
   });
 
   it('offers the first-run form with its constraints', async () => {
+    // The heading shows before the store is open; the form follows it.
+    await app.page.getByLabel('Confirm passphrase').waitFor();
     const form = await app.page.evaluate(() => {
       const [first, second] = document.querySelectorAll('input');
       return {
