@@ -28,8 +28,15 @@ export const tourEntries: readonly VaultEntry[] = [
     notes: 'Branch: Quay Street',
     favorite: true,
     passwordHistory: [{ password: 'tidal-Password-0', at: earlier }],
+    totp: 'otpauth://totp/Harbor%20Savings:m.okafor?secret=JBSWY3DPEHPK3PXP&issuer=Harbor%20Savings&algorithm=SHA1&digits=6&period=30',
+    customFields: [
+      { name: 'Customer number', value: '0042-7781', type: 'text' },
+      { name: 'Telephone PIN', value: '4821', type: 'hidden' },
+      { name: 'Paperless statements', value: 'true', type: 'boolean' },
+    ],
+    tags: ['Finance', 'Family'],
   }),
-  vaultEntry({ title: 'Mail', username: 'okafor', password: 'shared-Password-1', website: 'https://mail.example' }),
+  vaultEntry({ title: 'Mail', username: 'okafor', password: 'shared-Password-1', website: 'https://mail.example', tags: ['Family'] }),
   vaultEntry({ title: 'Old forum', username: 'mo', password: 'shared-Password-1', archived: true }),
   vaultEntry({ title: 'Router', username: 'admin', password: 'another-One-2' }),
   vaultEntry({ title: 'Printer', password: 'another-One-2', website: 'http://printer.local' }),
@@ -241,6 +248,21 @@ export const tour: readonly TourScreen[] = [
       await closeEntry(page);
       await button(page, 'Sort entries').click();
       await page.getByRole('menu').waitFor();
+    },
+  },
+  {
+    name: 'tag-menu',
+    show: async ({ page }) => {
+      await escapeFrom(page, '[role="menu"]');
+      await button(page.locator('.rail-tools'), 'Tags').click();
+      await page.getByRole('menu', { name: 'Tags' }).waitFor();
+    },
+  },
+  {
+    name: 'workspace-tag-view',
+    show: async ({ page }) => {
+      await page.getByRole('menuitemradio', { name: 'Family, 2 items' }).click();
+      await page.locator('.vault-list-heading h1', { hasText: 'Tag: Family' }).waitFor();
     },
   },
   {

@@ -46,8 +46,10 @@ export async function sealedRecord(
   security: Partial<SecurityPreferences> = {},
   entries: VaultEntry[] = [],
 ): Promise<string> {
+  // Version 6 only where an entry needs it, as the vault itself raises.
+  const extras = entries.some((entry) => entry.totp !== undefined || entry.customFields !== undefined || entry.tags !== undefined);
   const document: VaultDocument = {
-    version: 5,
+    version: extras ? 6 : 5,
     app: appName,
     entries,
     preferences: { theme, security: { ...defaultSecurityPreferences, ...security } },

@@ -15,6 +15,7 @@ const railButtons = [
   ['SSH keys', 'SSH keys'],
   ['Archive', 'Archive'],
   ['Trash', 'Trash'],
+  ['Tags', 'Tags'],
   ['Toggle theme', 'Switch colour theme'],
   ['Settings', 'Settings · Ctrl+,'],
   ['Lock vault', 'Lock · Ctrl+Shift+L'],
@@ -56,8 +57,8 @@ describe('the workspace inside the desktop shell', () => {
     expect(layout).toEqual({
       groups: [
         ['rail-group', railButtons.slice(0, 2).map(([label]) => label)],
-        ['rail-group rail-categories', railButtons.slice(2, 10).map(([label]) => label)],
-        ['rail-group bottom', railButtons.slice(10).map(([label]) => label)],
+        ['rail-group rail-categories', railButtons.slice(2, 11).map(([label]) => label)],
+        ['rail-group bottom', railButtons.slice(11).map(([label]) => label)],
       ],
       region: 'Application tools',
       workspace: '',

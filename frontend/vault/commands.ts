@@ -13,11 +13,24 @@ import {
 import { now, type EntryDraft } from './drafts.ts';
 import { withWebScheme } from './formats.ts';
 import { securityOf } from './preferences.ts';
+import { normaliseTotp } from './totp.ts';
 import type { SecurityPreferences, VaultDocument, VaultEntry } from './types.ts';
 
-/** "Save item": the draft as it stands, stamped now, against the snapshot its edit began from. */
+/**
+ * "Save item": the draft as it stands, stamped now, against the snapshot its
+ * edit began from. The authenticator key is read here, so that a key that does
+ * not parse is refused with a TotpKeyError naming it, before anything is sent.
+ */
 export function saveDraftAction(draft: EntryDraft, time: string = now()): EntryPutAction {
   const entry = JSON.parse(entrySnapshot(draft.entry)) as VaultEntry;
+  if (entry.kind !== 'login') delete entry.totp;
+  else if (typeof entry.totp === 'string') {
+    if (entry.totp.trim() === '') delete entry.totp;
+    else entry.totp = normaliseTotp(entry.totp);
+  }
+  if (entry.customFields !== undefined) {
+    entry.customFields = entry.customFields.map((field) => ({ ...field, name: field.name.trim() }));
+  }
   return { type: 'entry.put', entry: { ...entry, website: withWebScheme(entry.website), updated: time }, expected: draft.baseline };
 }
 

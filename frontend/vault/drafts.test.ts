@@ -159,6 +159,27 @@ describe('websites typed without a scheme', () => {
   });
 });
 
+describe('saving the authenticator key and custom fields', () => {
+  const draftOf = (change: Partial<VaultEntry>, kind: VaultEntry['kind'] = 'login') => {
+    const draft = newEntryDraft(kind, null, time);
+    Object.assign(draft.entry, { title: 'Bank', ...change });
+    return draft;
+  };
+
+  test('a key is sent in its kept form, an empty one not at all, and field names trimmed', () => {
+    const { entry } = saveDraftAction(draftOf({ totp: ' jbsw y3dp ehpk 3pxp ', customFields: [{ name: ' PIN ', value: ' 1 ', type: 'hidden' }] }), time);
+    expect(entry.totp).toBe('otpauth://totp/?secret=JBSWY3DPEHPK3PXP&algorithm=SHA1&digits=6&period=30');
+    expect(entry.customFields).toEqual([{ name: 'PIN', value: ' 1 ', type: 'hidden' }]);
+    expect(Object.hasOwn(saveDraftAction(draftOf({ totp: '  ' }), time).entry, 'totp')).toBe(false);
+    // A draft redrafted from a login to a card leaves the key behind.
+    expect(Object.hasOwn(saveDraftAction(draftOf({ totp: 'JBSWY3DPEHPK3PXP' }, 'card'), time).entry, 'totp')).toBe(false);
+  });
+
+  test('a key that does not parse is refused before anything is sent, by its code', () => {
+    expect(() => saveDraftAction(draftOf({ totp: 'not-a-key' }), time)).toThrow(expect.objectContaining({ name: 'TotpKeyError', code: 'secret' }));
+  });
+});
+
 describe('command actions', () => {
   const entry = entryOf(5, 'login', { password: 'current', passwordHistory: [{ password: 'old', at }] });
   const document = validateDocument(documentOf(5, [entry]));

@@ -93,6 +93,9 @@ export const icons = {
   download: ['M12 3.5v11', 'm7.5 10 4.5 4.5 4.5-4.5', 'M4 15.5V18a2 2 0 0 0 2 2h12a2 2 0 0 0 2-2v-2.5'],
   // One arrow pointing down beside one pointing up: the sort control's glyph.
   sort: ['M7.5 4v16', 'm4 16.5 3.5 3.5 3.5-3.5', 'M16.5 20V4', 'm13 7.5 3.5-3.5 3.5 3.5'],
+  // A luggage tag with its hole: the tag list and tag views.
+  tag: ['M3.5 4.5v7.1a1 1 0 0 0 .3.7l8.2 8.2a1 1 0 0 0 1.4 0l7.1-7.1a1 1 0 0 0 0-1.4L12.3 3.8a1 1 0 0 0-.7-.3H4.5a1 1 0 0 0-1 1Z', 'M9.5 8a1.5 1.5 0 1 1-3 0a1.5 1.5 0 1 1 3 0Z'],
+  cu: ['m6 14.5 6-6 6 6'],
   upload: ['M12 14.5v-11', 'm7.5 8 4.5-4.5 4.5 4.5', 'M4 15.5V18a2 2 0 0 0 2 2h12a2 2 0 0 0 2-2v-2.5'],
 } as const satisfies Record<string, readonly string[]>;
 

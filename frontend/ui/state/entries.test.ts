@@ -1,17 +1,27 @@
 import { types } from 'node:util';
 import { describe, expect, test } from 'vitest';
 import type { VaultEntry } from '../../vault/index.ts';
-import { entriesInView, matchingEntries, rowInPlaceOf, sortEntries, visibleEntries, type ViewId } from './index.ts';
+import {
+  entriesInView,
+  matchingEntries,
+  rowInPlaceOf,
+  sortEntries,
+  tagCounts,
+  tagView,
+  visibleEntries,
+  type ViewId,
+} from './index.ts';
+import { entriesMatching } from './quick-search.ts';
 import { testEntry } from './test-entries.ts';
 
 const entry = testEntry;
 
 const sample = [
-  entry('plain'),
+  entry('plain', { tags: ['Work'] }),
   entry('bookmarked', { favorite: true }),
-  entry('archived', { archived: true, favorite: true }),
-  entry('binned', { deleted: true, archived: true }),
-  entry('note', { kind: 'note' }),
+  entry('archived', { archived: true, favorite: true, tags: ['work'] }),
+  entry('binned', { deleted: true, archived: true, tags: ['Work'] }),
+  entry('note', { kind: 'note', tags: ['Home', 'WORK'] }),
   entry('card', { kind: 'card', fields: {} }),
 ];
 
@@ -24,6 +34,10 @@ describe('entriesInView', () => {
     ['ssh', []],
     ['archive', ['archived']],
     ['trash', ['binned']],
+    // A tag view holds the active entries with the tag, letter case aside.
+    [tagView('work'), ['plain', 'note']],
+    [tagView('Home'), ['note']],
+    [tagView('Travel'), []],
   ] as [ViewId, string[]][])('%s', (view, expected) => {
     expect(entriesInView(sample, view).map((e) => e.id)).toEqual(expected);
   });
@@ -43,6 +57,40 @@ describe('matchingEntries', () => {
     ['  ', ['b']],
   ])('%j', (text, expected) => {
     expect(matchingEntries(entries, text).map((e) => e.id)).toEqual(expected);
+  });
+});
+
+describe('tags and custom fields in the searches', () => {
+  const entries = [
+    entry('a', {
+      title: 'Mail',
+      tags: ['Family'],
+      customFields: [
+        { name: 'Recovery code', value: 'ZEBRA-42', type: 'hidden' },
+        { name: 'Account', value: 'Harbor-7', type: 'text' },
+        { name: 'Trusted', value: 'true', type: 'boolean' },
+      ],
+    }),
+    entry('b', { title: 'Bank' }),
+  ];
+  test.each([
+    ['family', ['a']],
+    ['harbor-7', ['a']],
+    // Hidden values are never searched, nor field names or checkbox values.
+    ['zebra', []],
+    ['recovery', []],
+    ['true', []],
+  ])('%j', (text, expected) => {
+    expect(matchingEntries(entries, text).map((e) => e.id)).toEqual(expected);
+    expect(visibleEntries(entries, 'all', text, 'title').map((e) => e.id)).toEqual(expected);
+    expect(entriesMatching(entries, text).map((e) => e.id)).toEqual(expected);
+  });
+
+  test('the tag list counts the entries of each tag view, first spelling kept, by name', () => {
+    expect(tagCounts(sample)).toEqual([
+      { tag: 'Home', count: 1 },
+      { tag: 'Work', count: 2 },
+    ]);
   });
 });
 

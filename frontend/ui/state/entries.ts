@@ -1,11 +1,14 @@
 // Which entries the list shows and in which order.
 import { afterNextPaint, type VaultEntry } from '../../vault/index.ts';
-import type { ViewId } from './categories.ts';
+import { viewTag, type ViewId } from './categories.ts';
 import { idCollator, titleCollator } from './collators.ts';
 import type { SortKey } from './sort-keys.ts';
+import { hasTag, searchText } from './tags.ts';
 
 function inView(entry: VaultEntry, view: ViewId): boolean {
   if (view === 'trash') return entry.deleted;
+  const tag = viewTag(view);
+  if (tag !== null) return !entry.deleted && entry.archived !== true && hasTag(entry, tag);
   if (entry.deleted) return false;
   if (view === 'archive') return entry.archived === true;
   if (entry.archived === true) return false;
@@ -17,15 +20,11 @@ export function entriesInView(entries: readonly VaultEntry[], view: ViewId): Vau
   return entries.filter((entry) => inView(entry, view));
 }
 
-function haystack(entry: VaultEntry): string {
-  return `${entry.title} ${entry.username} ${entry.website}`.toLowerCase();
-}
-
-/** Entries whose name, username or website contains the text, case aside; the text is used as typed. */
+/** Entries whose searched text (see `searchText`) contains the text, case aside; the text is used as typed. */
 export function matchingEntries(entries: readonly VaultEntry[], text: string): VaultEntry[] {
   if (text === '') return [...entries];
   const needle = text.toLowerCase();
-  return entries.filter((entry) => haystack(entry).includes(needle));
+  return entries.filter((entry) => searchText(entry).includes(needle));
 }
 
 function byTime(a: string, b: string): number {
@@ -228,7 +227,7 @@ export function visibleEntries(entries: readonly VaultEntry[], view: ViewId, tex
   }
   const shown = shownPositions(entries, work, view, key);
   if (text === '') return shown.map((i) => entries[i]!);
-  const haystacks = (work.haystacks ??= entries.map(haystack));
+  const haystacks = (work.haystacks ??= entries.map(searchText));
   const needle = text.toLowerCase();
   // Whatever holds the new needle holds the old one it contains.
   const last = work.last;

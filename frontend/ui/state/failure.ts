@@ -1,9 +1,10 @@
-import { VaultValidationError } from '../../vault/index.ts';
-import { frameMessages as m } from './messages.ts';
+import { TotpKeyError, VaultValidationError } from '../../vault/index.ts';
+import { authenticatorKeyMessage, frameMessages as m } from './messages.ts';
 
 /** The text the user sees for a failed vault action. */
 export function describeFailure(error: unknown): string {
   if (error instanceof VaultValidationError) return m.validation;
+  if (error instanceof TotpKeyError) return authenticatorKeyMessage(error.code);
   // Duck-typed: errors from the platform may come from another realm.
   if (typeof error === 'object' && error !== null && typeof (error as { message?: unknown }).message === 'string') {
     // The platform reports a failed authenticated decryption with an empty message.

@@ -10,10 +10,12 @@ import {
   readCurrent,
   replaceCurrent,
   storeMessages,
+  TotpKeyError,
   validateDocument,
   VaultValidationError,
 } from '../../vault/index.ts';
 import { describeFailure, frameMessages } from './index.ts';
+import { authenticatorKeyMessage } from './messages.ts';
 import { passphrase, prepareRecord, seededFactory, settle, startFrame, unlockedFrame } from './test-support.ts';
 
 // Each key derivation costs some 0.3 s: the records are prepared once per file.
@@ -42,6 +44,7 @@ describe('describeFailure', () => {
     ['an error with a message', () => new Error(storeMessages.conflict), storeMessages.conflict],
     ['a failed decryption (empty message)', () => new DOMException('', 'OperationError'), frameMessages.decryptFailed],
     ['an error without a message', () => new Error(), frameMessages.decryptFailed],
+    ['a refused authenticator key', () => new TotpKeyError('secretLength'), authenticatorKeyMessage('secretLength')],
     ['a thrown text', () => 'boom', frameMessages.actionFailed],
     ['nothing', () => undefined, frameMessages.actionFailed],
   ])('%s', (_, make, expected) => {

@@ -41,7 +41,20 @@ export {
 } from './quick-search.ts';
 export { sortKeys, type SortKey } from './sort-keys.ts';
 export { backupFileName, maxBackupBytes } from './backup-file.ts';
-export { categories, categoryLabel, isViewId, type Category, type ViewId } from './categories.ts';
+export {
+  categories,
+  categoryLabel,
+  isViewId,
+  sameView,
+  tagView,
+  viewTag,
+  type Category,
+  type CategoryId,
+  type TagView,
+  type ViewId,
+} from './categories.ts';
+export { hasTag, searchText, tagCounts, type TagCount } from './tags.ts';
+export { maskOnFocusLoss, Reveals } from './reveals.svelte.ts';
 export { describeFailure } from './failure.ts';
 export { frameMessages } from './messages.ts';
 export { feedbackPlace, redraftAs, type FeedbackPlace } from './pane-drafts.ts';

@@ -1,3 +1,5 @@
+import { totpLimits, type TotpProblem } from '../../vault/index.ts';
+
 // Texts of the interface frame itself, defined once. The refusals of drafts
 // come from the vault; clipboard texts from the clipboard owner.
 import { passphraseMessages } from '../../vault/index.ts';
@@ -19,3 +21,12 @@ export const frameMessages = Object.freeze({
   foreignExportStarted: 'Unencrypted export ready to save. Delete the file once the other manager has imported it.',
   restored: 'Encrypted backup restored.',
 });
+
+/** Why the editor refused an authenticator key, by the vault's code for it. */
+export function authenticatorKeyMessage(code: TotpProblem): string {
+  if (code === 'notTotp') return 'Check the authenticator key: only time-based keys (otpauth://totp/) are supported.';
+  if (code === 'algorithm' || code === 'digits' || code === 'period') {
+    return `Check the authenticator key: this app supports SHA1, SHA256 and SHA512 codes of ${totpLimits.digitsMin}–${totpLimits.digitsMax} digits.`;
+  }
+  return `Check the authenticator key: enter its base32 secret of ${totpLimits.secretMin}–${totpLimits.secretMax} characters or an otpauth://totp/ address.`;
+}

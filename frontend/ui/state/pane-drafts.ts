@@ -19,10 +19,19 @@ export function feedbackPlace(flags: { editing: boolean; phone: boolean; paneOpe
 
 /**
  * A blank draft of `kind` that keeps what the kinds share and the user may
- * already have typed: the name, the notes and the bookmark.
+ * already have typed: the name, the notes, the bookmark, custom fields and tags.
  */
 export function redraftAs(draft: VaultEntry, kind: EntryKind): VaultEntry {
   const fresh = newEntryDraft(kind).entry;
+  const { customFields, tags } = draft;
   // Secure notes have no category of their own, so the draft rule never yields one.
-  return { ...fresh, kind, title: draft.title, notes: draft.notes, favorite: draft.favorite };
+  return {
+    ...fresh,
+    kind,
+    title: draft.title,
+    notes: draft.notes,
+    favorite: draft.favorite,
+    ...(customFields === undefined ? {} : { customFields }),
+    ...(tags === undefined ? {} : { tags }),
+  };
 }

@@ -3,6 +3,7 @@
 import { kindIcon, type VaultEntry } from '../../vault/index.ts';
 import type { IconName } from '../icons/index.ts';
 import { entriesInView, sortEntries } from './entries.ts';
+import { searchText } from './tags.ts';
 
 /** The quick search's scopes, in button order; each filters like the category of the same id. */
 export const searchScopes = Object.freeze(['all', 'favorites', 'archive', 'trash'] as const);
@@ -21,13 +22,13 @@ const haystacks = new WeakMap<VaultEntry, string>();
 function haystack(entry: VaultEntry): string {
   let text = haystacks.get(entry);
   if (text === undefined) {
-    text = `${entry.title} ${entry.username} ${entry.website}`.toLowerCase();
+    text = searchText(entry);
     haystacks.set(entry, text);
   }
   return text;
 }
 
-/** The entries whose name, username or website contain the trimmed query, case aside; order kept. */
+/** The entries whose searched text (see `searchText`) contains the trimmed query, case aside; order kept. */
 export function entriesMatching(entries: readonly VaultEntry[], query: string): VaultEntry[] {
   const needle = query.trim().toLowerCase();
   if (needle === '') return [...entries];

@@ -1,0 +1,47 @@
+// Which concealed values of one component are shown in clear. Everything
+// masks again at once: when told to (concealed, focus lost, page hidden) and
+// `remaskSeconds` after the latest toggle, which a component's effect times
+// from `toggles`.
+export class Reveals {
+  #shown = $state<ReadonlySet<string>>(new Set());
+  #toggles = $state(0);
+
+  has(key: string): boolean {
+    return this.#shown.has(key);
+  }
+
+  /** Bumped by every toggle, so a re-mask timer restarts from the latest one. */
+  get toggles(): number {
+    return this.#toggles;
+  }
+
+  toggle(key: string): void {
+    const next = new Set(this.#shown);
+    if (!next.delete(key)) next.add(key);
+    this.#shown = next;
+    this.#toggles += 1;
+  }
+
+  maskAll(): void {
+    if (this.#shown.size > 0) this.#shown = new Set();
+  }
+}
+
+/**
+ * Calls `mask` when the window loses focus or the page is hidden; returns the
+ * function that stops listening. The shell reports focus loss with its own
+ * event; a browser only blurs.
+ */
+export function maskOnFocusLoss(mask: () => void, target: Window = window): () => void {
+  const hidden = () => {
+    if (target.document.visibilityState === 'hidden') mask();
+  };
+  target.addEventListener('blur', mask);
+  target.addEventListener('kelvo-focus-lost', mask);
+  target.document.addEventListener('visibilitychange', hidden);
+  return () => {
+    target.removeEventListener('blur', mask);
+    target.removeEventListener('kelvo-focus-lost', mask);
+    target.document.removeEventListener('visibilitychange', hidden);
+  };
+}
