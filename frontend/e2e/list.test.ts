@@ -194,9 +194,13 @@ describe('the list column with entries of every kind', () => {
     // The copy buttons show while the row is hovered.
     await page.getByRole('button', { name: 'Open Mail' }).hover();
     await app.screenshot('list-row-copy-buttons');
+    const rowTops = () => page.locator('.item-row').evaluateAll((found) => found.map((row) => row.getBoundingClientRect().top));
+    const before = await rowTops();
     await page.getByRole('button', { name: 'Copy username for Mail' }).click();
     await expect.poll(() => page.evaluate(() => navigator.clipboard.readText())).toBe('alice@example.com');
     expect(await page.locator('.feedback[role="status"]').textContent()).toMatch(/^Username copied\. /);
+    // The notice floats over the column: no row moves for it.
+    expect(await rowTops()).toEqual(before);
     await page.getByRole('button', { name: 'Copy password for Mail' }).click();
     await expect.poll(() => page.evaluate(() => navigator.clipboard.readText())).toBe('mail-secret');
     expect(await page.locator('.feedback[role="status"]').textContent()).toMatch(/^Password copied\. /);

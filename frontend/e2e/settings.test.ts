@@ -243,6 +243,8 @@ describe('the settings page', () => {
     expect(await page().getByRole('heading', { name: 'All items' }).count()).toBe(1);
     expect(await page().getByRole('searchbox', { name: 'Search vault' }).inputValue()).toBe('');
     expect(await openRecord(await storedRecord(page()))).toEqual(beforeExport);
+    // A confirmation does not linger into the next work.
+    await page().getByText('Encrypted backup restored.').waitFor({ state: 'detached', timeout: 10_000 });
   });
 
   it('accepts a version-3 backup written by another implementation, stored as read', async () => {

@@ -269,7 +269,7 @@ export class ActionGate {
   #run(task: () => Promise<void> | void): Promise<string | null> {
     if (this.#busy) return Promise.resolve(null);
     this.#busy = true;
-    this.#feedback.errorText = '';
+    this.#feedback.nextAction();
     const run = (async () => {
       try {
         await task();

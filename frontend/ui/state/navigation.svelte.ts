@@ -123,6 +123,7 @@ export class Navigation {
     this.#selectedId = '';
     draft.closeDraft();
     this.#settingsOpen = false;
+    this.#links.feedback.nextAction();
   }
 
   /** Opens an entry in the pane; refused while the draft has unsaved changes. */
@@ -133,7 +134,7 @@ export class Navigation {
     this.#paneHidden = false;
     this.#settingsOpen = false;
     draft.closeDraft();
-    this.#links.feedback.errorText = '';
+    this.#links.feedback.nextAction();
   }
 
   /** Opens an entry from the quick search or the reuse review; returns a refusal, empty on success. */

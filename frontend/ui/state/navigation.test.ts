@@ -2,6 +2,7 @@ import { beforeAll, describe, expect, test, vi } from 'vitest';
 import { pageEvents } from '../../shell-contract/index.ts';
 import { draftMessages, newEntryDraft, saveDraftAction, type VaultEntry } from '../../vault/index.ts';
 import { frameMessages, type FrameState } from './index.ts';
+import { confirmationDuration } from './feedback.svelte.ts';
 import { key, prepareRecord, settle, unlockedFrame, type Harness } from './test-support.ts';
 
 // Each unlock derives a key (some 0.3 s); the record itself is prepared once.
@@ -226,6 +227,33 @@ describe('navigation', () => {
     const harness = await open();
     harness.win.dispatchEvent(new Event(pageEvents.frameError));
     expect(harness.frame.feedback.errorText).toBe(frameMessages.windowControl);
+  });
+});
+
+describe('feedback', () => {
+  test('a confirmation leaves after a few seconds, an error stays; the next action or selection empties both', async () => {
+    const { frame, clock } = await open();
+    const { feedback } = frame;
+    frame.navigation.selectEntry(ids.active);
+    frame.editor.duplicateSelected();
+    expect(feedback.statusText).toBe(draftMessages.duplicateReview);
+    feedback.errorText = 'Save failed.';
+    clock.advance(confirmationDuration - 1);
+    expect([feedback.statusText, feedback.errorText]).toEqual([draftMessages.duplicateReview, 'Save failed.']);
+    clock.advance(1);
+    expect([feedback.statusText, feedback.errorText]).toEqual(['', 'Save failed.']);
+    clock.advance(60_000);
+    expect(feedback.errorText).toBe('Save failed.');
+
+    frame.editor.cancelEdit();
+    feedback.statusText = 'Done.';
+    frame.navigation.selectCategory('favorites');
+    expect([feedback.statusText, feedback.errorText]).toEqual(['', '']);
+
+    feedback.statusText = 'Done.';
+    feedback.errorText = 'Refused.';
+    await frame.gate.runVaultAction(() => {});
+    expect([feedback.statusText, feedback.errorText]).toEqual(['', '']);
   });
 });
 
