@@ -142,8 +142,16 @@ export async function startTour(theme: Theme, size: TourSize): Promise<TourSessi
 export const tour: readonly TourScreen[] = [
   { name: 'welcome-first-run', show: async () => {} },
   {
+    name: 'welcome-restore-dialog',
+    show: async ({ page }) => {
+      await button(page, 'Restore from backup').click();
+      await page.getByRole('dialog', { name: 'Restore from backup' }).waitFor();
+    },
+  },
+  {
     name: 'welcome-first-run-strength',
     show: async ({ page }) => {
+      await escapeFrom(page, '.restore-dialog');
       await page.getByLabel('Master passphrase').fill('password123');
       await page.locator('#passphrase-strength b').waitFor();
     },

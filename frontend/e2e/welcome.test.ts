@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openApp, type AppSession } from './harness.ts';
 import { alertText, submitWelcome, texts, welcomeShown, workspaceShown } from './steps.ts';
-import { passphrase, sealedRecord, storeRecord } from './vault-records.ts';
+import { passphrase, sealedRecord, storeRecord, vaultEntry } from './vault-records.ts';
 
 describe('first run, lock and unlock', () => {
   let app: AppSession;
@@ -35,7 +35,7 @@ describe('first run, lock and unlock', () => {
         'Your logins and passwords.Encrypted, on this device.',
         'Use at least 14 characters. Keep this passphrase safe; there is no password reset.',
         'Encrypted on this device · Works offline · No account',
-        'Have a backup? Create an empty vault, then choose Restore.',
+        'Have a backup? Restore from backup',
       ],
       top: 'RuvoPasswords',
     });
@@ -121,6 +121,56 @@ describe('first run, lock and unlock', () => {
     // Not queued either: the settings open only when asked again.
     await app.page.keyboard.press('Control+,');
     await app.page.locator('.settings-page').waitFor();
+  });
+});
+
+describe('restoring a backup on first run', () => {
+  it('creates nothing until the backup opens, then the backup is the vault', async () => {
+    const app = await openApp();
+    const page = app.page;
+    const stored = () =>
+      page.evaluate(
+        () =>
+          new Promise<number>((resolve) => {
+            const request = indexedDB.open('kelvo-passwords-v1');
+            request.onsuccess = () => {
+              const db = request.result;
+              if (!db.objectStoreNames.contains('vault')) return resolve(0);
+              const count = db.transaction('vault').objectStore('vault').count();
+              count.onsuccess = () => resolve(count.result);
+            };
+          }),
+      );
+    try {
+      await welcomeShown(page, texts.firstRun);
+      const backup = await sealedRecord('light', {}, [vaultEntry({ title: 'From the backup', username: 'ann' })]);
+      await page.getByRole('button', { name: 'Restore from backup' }).click();
+      const dialog = page.getByRole('dialog', { name: 'Restore from backup' });
+      // Nothing to back up first: no export and no confirmation to tick.
+      expect(await dialog.getByRole('checkbox').count()).toBe(0);
+      await dialog.getByLabel('Encrypted backup').setInputFiles({ name: 'backup.kelvo', mimeType: 'application/json', buffer: Buffer.from(backup) });
+      await dialog.getByLabel('Backup passphrase').fill('not the backup passphrase');
+      await dialog.getByRole('button', { name: 'Restore vault' }).click();
+      await expect.poll(() => dialog.getByRole('alert').textContent()).toBe('Could not decrypt the backup. Check its passphrase and file.');
+      await app.screenshot('welcome-restore-error');
+      expect(await stored()).toBe(0);
+
+      await dialog.getByLabel('Backup passphrase').fill(passphrase);
+      await dialog.getByRole('button', { name: 'Restore vault' }).click();
+      await workspaceShown(page);
+      expect(await dialog.count()).toBe(0);
+      expect(await page.getByRole('button', { name: 'Open From the backup' }).count()).toBe(1);
+      expect(await page.getByRole('status').textContent()).toBe('Encrypted backup restored.');
+
+      // It is the vault now: a fresh page unlocks it with the backup's passphrase.
+      await page.reload();
+      await welcomeShown(page, texts.unlock);
+      await submitWelcome(page, passphrase);
+      await workspaceShown(page);
+      expect(await page.getByRole('button', { name: 'Open From the backup' }).count()).toBe(1);
+    } finally {
+      await app.close();
+    }
   });
 });
 

@@ -342,6 +342,34 @@ describe('restore', () => {
     expect(stateOf(keeper)).toEqual(before);
     expect(await dump(db)).toEqual(stored);
   });
+
+  test('on first run, writes nothing until the backup opens, then the backup is the vault', slow, async () => {
+    const source = new VaultKeeper(await open());
+    await source.create(otherPassphrase);
+    await source.dispatch({ type: 'entry.put', entry: entryOf(5, 'login', { title: 'From the backup' }), expected: null });
+    const backup = source.envelope!;
+
+    const db = await open();
+    const keeper = new VaultKeeper(db);
+    const record = JSON.parse(backup) as Record<string, unknown>;
+    expect(await rejection(keeper.restoreFirst(JSON.stringify({ ...record, extra: 1 }), otherPassphrase))).toEqual(
+      new Error(envelopeMessages.unexpectedFields),
+    );
+    expect(await rejection(keeper.restoreFirst(backup, passphrase))).toBeInstanceOf(DOMException);
+    expect([await dump(db), keeper.unlocked]).toEqual([{}, false]);
+
+    await keeper.restoreFirst(backup, otherPassphrase);
+    expect(await dump(db)).toEqual({ current: backup });
+    expect([keeper.copyVault(), keeper.envelope]).toEqual([source.copyVault(), backup]);
+    await keeper.dispatch({ type: 'theme.set', theme: 'dark' });
+    const reader = new VaultKeeper(db);
+    await reader.unlock(otherPassphrase);
+    expect(reader.copyVault()?.preferences.theme).toBe('dark');
+
+    // Never over a stored vault, whether this keeper or another window made it.
+    expect(await rejection(keeper.restoreFirst(backup, otherPassphrase))).toEqual(new Error(keeperMessages.exists));
+    expect(await rejection(new VaultKeeper(db).restoreFirst(backup, otherPassphrase))).toEqual(new Error(keeperMessages.exists));
+  });
 });
 
 describe('create and unlock', () => {

@@ -231,6 +231,20 @@ export class VaultKeeper {
     this.#adopt(state, { vault: state.vault, key, salt, envelope: text });
   }
 
+  /**
+   * First run: makes a backup's record the vault. Nothing is written until the
+   * backup has opened with its passphrase, and nothing while a record is stored.
+   */
+  async restoreFirst(text: string, passphrase: string): Promise<void> {
+    if (this.#state !== null || (await readCurrent(this.#db)) !== null) throw new Error(m.exists);
+    const { vault, key, salt } = await openRecord(text, appName, passphrase);
+    // Against no record: one another window stored meanwhile is not replaced.
+    await replaceCurrent(this.#db, null, text);
+    this.#seen = null;
+    this.#checked = null;
+    this.#state = Object.freeze({ vault, key, salt, envelope: text });
+  }
+
   clear(): void {
     this.#state = null;
   }

@@ -29,7 +29,8 @@ export const welcomeTexts = Object.freeze({
   submitUnlock: 'Unlock vault',
   submitting: 'Opening…',
   local: 'Encrypted on this device · Works offline · No account',
-  backupHint: 'Have a backup? Create an empty vault, then choose Restore.',
+  backupHint: 'Have a backup?',
+  restore: 'Restore from backup',
 });
 
 export const coverTexts = Object.freeze({
@@ -448,6 +449,11 @@ export const restoreTexts = Object.freeze({
   cancel: 'Cancel',
   submit: 'Replace vault',
   submitting: 'Restoring…',
+  firstRun: Object.freeze({
+    heading: 'Restore from backup',
+    text: 'Choose an encrypted backup and type its passphrase. It becomes the vault on this device, opened with that passphrase.',
+    submit: 'Restore vault',
+  }),
 });
 
 /** "Export for another manager", in the backups section of Settings. */

@@ -8,7 +8,7 @@ import { frameMessages as m } from './messages.ts';
 import type { DraftGuard, Navigation } from './navigation.svelte.ts';
 
 export interface BackupLinks {
-  gate: Pick<ActionGate, 'envelope' | 'runVaultAction' | 'runOrThrow' | 'restore'>;
+  gate: Pick<ActionGate, 'envelope' | 'runVaultAction' | 'runOrThrow' | 'restore' | 'restoreFirstRun'>;
   draft: Pick<DraftGuard, 'refuseWhileDirty' | 'saveDraft' | 'closeDraft'>;
   navigation: Pick<Navigation, 'showAll'>;
   feedback: Feedback;
@@ -23,6 +23,7 @@ export interface BackupLinks {
 
 export class Backup {
   #restoreOpen = $state(false);
+  #firstRun = $state(false);
   /** The restore dialog's chosen file. */
   backupFile = $state<File | null>(null);
   /** The restore dialog's passphrase field. */
@@ -38,6 +39,10 @@ export class Backup {
 
   get restoreOpen(): boolean {
     return this.#restoreOpen;
+  }
+  /** The restore dialog was opened from the first-run screen: there is no vault to replace. */
+  get restoreFirstRun(): boolean {
+    return this.#firstRun;
   }
 
   /** Saves an open edit, then offers the stored record as the backup file; rejects with the message. */
@@ -68,12 +73,17 @@ export class Backup {
     const saved = this.backupSaved;
     this.backupPassphrase = '';
     const { gate, draft, navigation, feedback } = this.#links;
+    const firstRun = this.#firstRun;
     return gate.runVaultAction(async () => {
       if (file === null || file.size > maxBackupBytes) throw new Error(m.chooseBackup);
-      if (!saved) throw new Error(m.confirmBackupSaved);
-      await gate.restore(await file.text(), passphrase);
-      navigation.showAll();
-      draft.closeDraft();
+      if (firstRun) {
+        await gate.restoreFirstRun(await file.text(), passphrase);
+      } else {
+        if (!saved) throw new Error(m.confirmBackupSaved);
+        await gate.restore(await file.text(), passphrase);
+        navigation.showAll();
+        draft.closeDraft();
+      }
       this.closeRestoreDialog();
       feedback.statusText = m.restored;
     });
@@ -83,8 +93,19 @@ export class Backup {
   openRestoreDialog(): void {
     if (this.#links.covered()) return;
     if (this.#links.draft.refuseWhileDirty(m.editBeforeRestoring)) return;
+    this.#open(false);
+  }
+
+  /** The first-run screen's "Restore from backup": the same dialog, with nothing to replace. */
+  openFirstRunRestore(): void {
+    if (this.#links.covered()) return;
+    this.#open(true);
+  }
+
+  #open(firstRun: boolean): void {
     this.#links.feedback.errorText = '';
     this.clearFields();
+    this.#firstRun = firstRun;
     this.#restoreOpen = true;
   }
 

@@ -231,6 +231,13 @@ export class ActionGate {
     await this.#requireKeeper().changePassphrase(current, next, confirmation);
   }
 
+  /** Inside a gated task, on first run: a backup's record becomes the vault, which then opens. */
+  async restoreFirstRun(text: string, passphrase: string): Promise<void> {
+    await this.#requireKeeper().restoreFirst(text, passphrase);
+    this.refreshView();
+    this.#links.opened();
+  }
+
   /** Switches the vault to whichever of light and dark is not on screen. */
   toggleTheme(): Promise<ActionOutcome> {
     return this.setTheme(switchThemeAction(this.shownDark).theme);
