@@ -1152,7 +1152,7 @@ def clipboard_flows(ctx):
         wait_clipboard("kelvo-first-secret", "second copy")
         loads = len(probe.named("load"))
         wait_clipboard("", "the timed clear")
-        # Cleared by the page's timer, not emptied by a page that went away.
+        # Cleared on time by the running program, not emptied by a page or a process that went away.
         check(probe.process.poll() is None and len(probe.named("load")) == loads, "the page reloaded or ended")
     finally:
         if foreign.poll() is None:
