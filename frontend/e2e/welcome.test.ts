@@ -265,3 +265,31 @@ describe('following the desktop colour scheme', () => {
     }
   });
 });
+
+describe('a second window on the same profile', () => {
+  it('fetches no brand image by its address, so nothing can turn it into a refused connection', async () => {
+    const app = await openApp();
+    const brand: string[] = [];
+    app.context.on('request', (request) => {
+      const path = new URL(request.url()).pathname;
+      if (path.startsWith('/brand/') && path !== '/brand/icon-32.png') brand.push(path);
+    });
+    try {
+      await app.page.reload();
+      await welcomeShown(app.page, texts.firstRun);
+      const stamp = await app.page.locator('.welcome .stamp').evaluate((image: HTMLImageElement) => [image.complete, image.naturalWidth]);
+      expect(stamp).toEqual([true, 256]);
+      // Opened and closed while it loads, then once it has loaded.
+      for (const wait of [0, 50, 150, 1000]) {
+        const other = await app.context.newPage();
+        const loading = other.goto(app.url).catch(() => {});
+        await new Promise((resolve) => setTimeout(resolve, wait));
+        await other.close();
+        await loading;
+      }
+      expect(brand).toEqual([]);
+    } finally {
+      await app.close();
+    }
+  });
+});
