@@ -92,6 +92,31 @@ describe('Ctrl+C of a selection', () => {
   });
 });
 
+describe('Ctrl+X of a selection', () => {
+  it('copies the selected part of a revealed secret field and takes it out, as an edit', () => {
+    const { field } = page();
+    const edited = vi.fn();
+    field.addEventListener('input', edited);
+    field.focus();
+    field.setSelectionRange(6, 9);
+    const event = new Event('cut', { bubbles: true, cancelable: true });
+    field.dispatchEvent(event);
+    expect(event.defaultPrevented).toBe(true);
+    expect(copy).toHaveBeenCalledExactlyOnceWith('in-');
+    expect([field.value, field.selectionStart, edited.mock.calls.length]).toEqual(['kelvo-a-field', 6, 1]);
+  });
+
+  it('leaves a read-only preview as it is', () => {
+    const { field } = page();
+    field.readOnly = true;
+    field.focus();
+    field.setSelectionRange(0, 5);
+    field.dispatchEvent(new Event('cut', { bubbles: true, cancelable: true }));
+    expect(copy).toHaveBeenCalledExactlyOnceWith('kelvo');
+    expect(field.value).toBe('kelvo-in-a-field');
+  });
+});
+
 describe('the primary selection', () => {
   it('is emptied once a selected secret is masked again, and only then', async () => {
     const { secret } = page();

@@ -1,4 +1,4 @@
-// Secrets the user selects in the page: Ctrl+C of a revealed one is a copy
+// Secrets the user selects in the page: Ctrl+C (or Ctrl+X) of a revealed one is a copy
 // through the clipboard owner (marked for clipboard managers, cleared on
 // time), and the primary selection the engine filled with it is emptied
 // once it is masked again or leaves the page.
@@ -75,6 +75,17 @@ export class SecretSelection {
       event.preventDefault();
       this.#links.copy(value);
     };
+    // A cut takes the selected part out of the field as the engine would, after copying it.
+    const onCut = (event: Event) => {
+      const field = secretInput(doc.activeElement);
+      const value = selectedSecret(doc, this.#mask);
+      if (!field || value === null || value === '') return;
+      event.preventDefault();
+      this.#links.copy(value);
+      if (field.readOnly || field.disabled) return;
+      field.setRangeText('', field.selectionStart ?? 0, field.selectionEnd ?? 0, 'end');
+      field.dispatchEvent(new Event('input', { bubbles: true }));
+    };
     const onSelection = () => {
       if (selectedSecret(doc, this.#mask)) this.#held = true;
     };
@@ -82,6 +93,7 @@ export class SecretSelection {
       if (this.#held && records.some(touchesSecret)) this.release();
     });
     doc.addEventListener('copy', onCopy, true);
+    doc.addEventListener('cut', onCut, true);
     doc.addEventListener('selectionchange', onSelection);
     // A selection inside a field is reported on the field.
     doc.addEventListener('select', onSelection, true);
@@ -89,6 +101,7 @@ export class SecretSelection {
     return () => {
       observer.disconnect();
       doc.removeEventListener('copy', onCopy, true);
+      doc.removeEventListener('cut', onCut, true);
       doc.removeEventListener('selectionchange', onSelection);
       doc.removeEventListener('select', onSelection, true);
     };
