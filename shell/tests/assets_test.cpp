@@ -144,11 +144,11 @@ TEST(EmbeddedAssets, CanvasColourIsThePagesLightCanvas) {
   });
   ASSERT_NE(sheet, table.assets.end());
   const std::string css = decompressAsset(*sheet).value_or("");
-  // The light theme's rule comes first; the dark theme's only overrides it.
-  const std::string token = "--kelvo-canvas:";
+  // The token is one light-dark() pair; its light half is the window's colour.
+  const std::string token = "--kelvo-canvas:light-dark(";
   const std::size_t start = css.find(token);
-  ASSERT_NE(start, std::string::npos);
-  const std::size_t end = css.find_first_of(";}", start);
+  ASSERT_NE(start, std::string::npos) << "the canvas token is no longer a light-dark() pair";
+  const std::size_t end = css.find_first_of(",)", start);
   EXPECT_EQ(css.substr(start + token.size(), end - start - token.size()), config::canvasColour);
 }
 
