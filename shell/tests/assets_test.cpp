@@ -135,21 +135,22 @@ TEST(EmbeddedAssets, MatchTheBuiltFrontEnd) {
   }());
 }
 
-// The window shows this colour until the page's first frame; any other would
+// The window shows these colours until the page's first frame; any other would
 // flash when the page takes over.
-TEST(EmbeddedAssets, CanvasColourIsThePagesLightCanvas) {
+TEST(EmbeddedAssets, CanvasColoursAreThePagesCanvasInBothSchemes) {
   const AssetTable& table = embeddedAssets();
   const auto sheet = std::find_if(table.assets.begin(), table.assets.end(), [](const EmbeddedAsset& asset) {
     return asset.path.starts_with("/assets/") && asset.path.ends_with(".css");
   });
   ASSERT_NE(sheet, table.assets.end());
   const std::string css = decompressAsset(*sheet).value_or("");
-  // The token is one light-dark() pair; its light half is the window's colour.
-  const std::string token = "--kelvo-canvas:light-dark(";
+  // One light-dark() pair carries both schemes' values.
+  const std::string token = "--kelvo-canvas:";
   const std::size_t start = css.find(token);
-  ASSERT_NE(start, std::string::npos) << "the canvas token is no longer a light-dark() pair";
-  const std::size_t end = css.find_first_of(",)", start);
-  EXPECT_EQ(css.substr(start + token.size(), end - start - token.size()), config::canvasColour);
+  ASSERT_NE(start, std::string::npos);
+  const std::size_t end = css.find_first_of(";}", start);
+  EXPECT_EQ(css.substr(start + token.size(), end - start - token.size()),
+            "light-dark(" + std::string(config::canvasColourLight) + "," + std::string(config::canvasColourDark) + ")");
 }
 
 }  // namespace

@@ -39,9 +39,10 @@ inline constexpr WindowConfig mainWindow{
     .resizable = true,
 };
 
-// The page's canvas colour at start, which is always in the light theme: the
-// window shows it until the page's first frame.
-inline constexpr std::string_view canvasColour = "#eeefed";
+// The page's canvas colour at start, in the light and the dark scheme (the page
+// starts in the desktop's): the window shows it until the page's first frame.
+inline constexpr std::string_view canvasColourLight = "#eeefed";
+inline constexpr std::string_view canvasColourDark = "#141414";
 
 // The window icon's name in the icon theme, where the build puts the brand image.
 inline constexpr std::string_view iconName = identifier;

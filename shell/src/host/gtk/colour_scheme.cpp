@@ -1,6 +1,9 @@
 #include "host/gtk/colour_scheme.h"
 
 #include <cstring>
+#include <string>
+
+#include "lib/config.h"
 
 namespace kelvo::gtk {
 namespace {
@@ -109,6 +112,27 @@ void ColourSchemeWatch::apply(GVariant* value) {
     g_object_set(gtk_settings_get_default(), preferDark, dark, nullptr);
   }
   g_variant_unref(inner);
+}
+
+WindowCanvas::WindowCanvas(GtkWindow* window)
+    : provider_(adopt(gtk_css_provider_new())),
+      preference_(gtk_settings_get_default(), "notify::gtk-application-prefer-dark-theme",
+                  G_CALLBACK(onPreferenceChanged), this) {
+  gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)), GTK_STYLE_PROVIDER(provider_.get()),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  paint();
+}
+
+void WindowCanvas::onPreferenceChanged(GtkSettings*, GParamSpec*, gpointer self) {
+  static_cast<WindowCanvas*>(self)->paint();
+}
+
+void WindowCanvas::paint() {
+  gboolean dark = FALSE;
+  g_object_get(gtk_settings_get_default(), preferDark, &dark, nullptr);
+  const std::string_view colour = dark ? config::canvasColourDark : config::canvasColourLight;
+  const std::string rule = "window { background-color: " + std::string(colour) + "; }";
+  gtk_css_provider_load_from_data(provider_.get(), rule.c_str(), -1, nullptr);
 }
 
 }  // namespace kelvo::gtk

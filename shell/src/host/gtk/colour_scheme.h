@@ -35,4 +35,18 @@ class ColourSchemeWatch {
   gboolean initial_ = FALSE;
 };
 
+// The window's background in the page's canvas colour for the scheme GTK
+// prefers, so the moment before the page's first frame matches what follows.
+class WindowCanvas {
+ public:
+  explicit WindowCanvas(GtkWindow* window);
+
+ private:
+  static void onPreferenceChanged(GtkSettings* settings, GParamSpec*, gpointer self);
+  void paint();
+
+  Ref<GtkCssProvider> provider_;
+  SignalConnection preference_;
+};
+
 }  // namespace kelvo::gtk

@@ -68,12 +68,7 @@ MainWindow::MainWindow(GtkApplication* application, const AppContext& context, c
   gtk_widget_set_size_request(GTK_WIDGET(web_.view), frame.minWidth, frame.minHeight);
   // The view draws nothing before the page's first frame; the window behind
   // it shows the page's canvas colour rather than the desktop theme's.
-  auto canvas = adopt(gtk_css_provider_new());
-  const std::string canvasRule = "window { background-color: " + std::string(config::canvasColour) + "; }";
-  if (gtk_css_provider_load_from_data(canvas.get(), canvasRule.c_str(), -1, nullptr)) {
-    gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window_)), GTK_STYLE_PROVIDER(canvas.get()),
-                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  }
+  canvas_ = std::make_unique<WindowCanvas>(window_);
   gtk_widget_show(GTK_WIDGET(web_.view));
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_.view));
 

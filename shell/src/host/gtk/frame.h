@@ -10,6 +10,7 @@
 #include "host/gtk/application.h"
 #include "host/gtk/bridge.h"
 #include "host/gtk/clipboard_host.h"
+#include "host/gtk/colour_scheme.h"
 #include "host/gtk/downloads.h"
 #include "host/gtk/file_chooser.h"
 #include "host/gtk/gobject.h"
@@ -87,6 +88,7 @@ class MainWindow final : public WindowControl, public WindowCommandSink {
   std::unique_ptr<CommandBridge> bridge_;
   std::unique_ptr<Downloads> downloads_;
   std::unique_ptr<FileChooser> fileChooser_;
+  std::unique_ptr<WindowCanvas> canvas_;
   std::vector<std::unique_ptr<SignalConnection>> connections_;
   // Until the page is loaded.
   std::unique_ptr<SignalConnection> firstDraw_;
