@@ -2,6 +2,7 @@ import { beforeAll, describe, expect, test } from 'vitest';
 import {
   deriveVaultKey,
   envelopeAssociatedData,
+  envelopeMessages,
   newVaultKey,
   openEnvelope,
   parseEnvelope,
@@ -233,15 +234,12 @@ describe('checking a record', () => {
     await expect(decoded).rejects.toThrow(new Error(message));
   });
 
-  test('text that is not JSON fails with the JSON reader’s own message', () => {
-    const notJson = '{"version":1,';
-    let expected = '';
-    try {
-      JSON.parse(notJson);
-    } catch (error) {
-      expected = (error as Error).message;
-    }
-    expect(() => parseEnvelope(notJson, 'passwords')).toThrow(new SyntaxError(expected));
+  test.each([
+    ['a CSV export chosen by mistake', 'Harbor Savings,alice,hunter2\n'],
+    ['a record cut short', '{"version":1,'],
+    ['an empty file', ''],
+  ])('%s is refused without quoting the file', (_name, text) => {
+    expect(() => parseEnvelope(text, 'passwords')).toThrow(new Error(envelopeMessages.unsupported));
   });
 
   test.each([

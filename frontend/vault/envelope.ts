@@ -222,7 +222,13 @@ export async function resealEnvelope(envelope: Envelope, key: CryptoKey, nextKey
 /** The first checks of a record: its size, JSON, kind and member names. */
 function recordMembers(text: string, app: string): Record<string, unknown> {
   if (text.length > maxRecordLength) throw new Error(m.tooLarge);
-  const value: unknown = JSON.parse(text);
+  // The reader's own message would quote the file.
+  let value: unknown;
+  try {
+    value = JSON.parse(text);
+  } catch {
+    throw new Error(m.unsupported);
+  }
   if (
     !isPlainObject(value) ||
     value.version !== 1 ||

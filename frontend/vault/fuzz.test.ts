@@ -65,7 +65,7 @@ test('a damaged record fails its checks or decryption, or opens unchanged', asyn
       try {
         envelope = parseEnvelope(damaged, 'passwords');
       } catch (error) {
-        expect(error instanceof SyntaxError || (error instanceof Error && recordFailures.has(error.message))).toBe(true);
+        expect(error instanceof Error && recordFailures.has(error.message)).toBe(true);
         return;
       }
       try {

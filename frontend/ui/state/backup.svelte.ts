@@ -75,12 +75,19 @@ export class Backup {
     const { gate, draft, navigation, feedback } = this.#links;
     const firstRun = this.#firstRun;
     return gate.runVaultAction(async () => {
-      if (file === null || file.size > maxBackupBytes) throw new Error(m.chooseBackup);
+      // A special file (a pipe, a device) shows as empty and may never end.
+      if (file === null || file.size === 0 || file.size > maxBackupBytes) throw new Error(m.chooseBackup);
+      if (!firstRun && !saved) throw new Error(m.confirmBackupSaved);
+      let text: string;
+      try {
+        text = await file.text();
+      } catch {
+        throw new Error(m.chooseBackup);
+      }
       if (firstRun) {
-        await gate.restoreFirstRun(await file.text(), passphrase);
+        await gate.restoreFirstRun(text, passphrase);
       } else {
-        if (!saved) throw new Error(m.confirmBackupSaved);
-        await gate.restore(await file.text(), passphrase);
+        await gate.restore(text, passphrase);
         navigation.showAll();
         draft.closeDraft();
       }

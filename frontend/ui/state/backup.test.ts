@@ -1,5 +1,5 @@
 import { beforeAll, describe, expect, test, vi } from 'vitest';
-import { entriesSnapshot, entrySnapshot, newEntryDraft, saveDraftAction } from '../../vault/index.ts';
+import { entriesSnapshot, entrySnapshot, envelopeMessages, newEntryDraft, saveDraftAction } from '../../vault/index.ts';
 import { frameMessages, maxBackupBytes } from './index.ts';
 import { passphrase, prepareRecord, unlockedFrame, type Harness } from './test-support.ts';
 
@@ -52,11 +52,20 @@ describe('exportBackup', () => {
 
 describe('restoreBackup', () => {
   const file = (text: string) => new File([text], 'backup.kelvo', { type: 'application/json' });
+  const unreadable = () => {
+    const chosen = file(backup);
+    chosen.text = () => Promise.reject(new DOMException('/home/alice/backup.kelvo could not be read', 'NotReadableError'));
+    return chosen;
+  };
 
   test.each([
     ['no file', () => null, true, frameMessages.chooseBackup],
     ['a file one byte too large', () => file('x'.repeat(maxBackupBytes + 1)), true, frameMessages.chooseBackup],
     ['the confirmation unticked', () => file(backup), false, frameMessages.confirmBackupSaved],
+    // A pipe or a device shows as an empty file.
+    ['an empty or special file', () => file(''), true, frameMessages.chooseBackup],
+    ['a file that cannot be read', () => unreadable(), true, frameMessages.chooseBackup],
+    ['a plain-text file', () => file('Harbor Savings,alice,hunter2\n'), true, envelopeMessages.unsupported],
   ])('refuses %s and keeps the dialog open', async (_, chosen, saved, message) => {
     const harness = await open();
     const before = harness.frame.gate.envelope;

@@ -7,8 +7,12 @@ export function describeFailure(error: unknown): string {
   if (error instanceof TotpKeyError) return authenticatorKeyMessage(error.code);
   // Duck-typed: errors from the platform may come from another realm.
   if (typeof error === 'object' && error !== null && typeof (error as { message?: unknown }).message === 'string') {
+    const { name, message } = error as { name?: unknown; message: string };
     // The platform reports a failed authenticated decryption with an empty message.
-    return (error as { message: string }).message || m.decryptFailed;
+    if (message === '' || name === 'OperationError') return m.decryptFailed;
+    // The product's own failures are plain errors with its texts; the
+    // platform's (a syntax error, an unreadable file) may quote the input.
+    if (name === 'Error') return message;
   }
   return m.actionFailed;
 }
