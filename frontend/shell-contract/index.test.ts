@@ -1,6 +1,14 @@
 import { readFileSync } from 'node:fs';
 import { afterEach, describe, expect, it } from 'vitest';
-import { bridgeGlobal, findCommandBridge, pageEvents, shellCommands, windowActions } from './index.ts';
+import {
+  bridgeGlobal,
+  findCommandBridge,
+  pageEvents,
+  pageNotice,
+  shellCommands,
+  stoppedUnexpectedly,
+  windowActions,
+} from './index.ts';
 
 const shellSource = (path: string) => readFileSync(new URL(`../../shell/src/${path}`, import.meta.url), 'utf8');
 
@@ -11,6 +19,7 @@ describe('the shell speaks the same contract', () => {
     ['lib/permissions.h', `clipboardCommandName = "${shellCommands.clipboard}"`],
     ['host/gtk/frame.cpp', `window.dispatchEvent(new Event('${pageEvents.focusLost}'))`],
     ['host/gtk/frame.cpp', `window.dispatchEvent(new Event('${pageEvents.closeRequest}'))`],
+    ['host/gtk/frame.cpp', `"${pageNotice.parameter}=${pageNotice.stopped}"`],
     ['host/gtk/bridge_script.cpp', `Object.defineProperty(window, '${bridgeGlobal}'`],
     ['window/titlebar.js', `window.dispatchEvent(new Event('${pageEvents.closeRequest}'))`],
     ['window/titlebar.js', `window.${bridgeGlobal}.invoke('${shellCommands.window}', { action })`],
@@ -22,6 +31,18 @@ describe('the shell speaks the same contract', () => {
     const table = shellSource('window/window_command.cpp').match(/actionNames\{\{([\s\S]*?)\}\};/)?.[1] ?? '';
     const names = [...table.matchAll(/\{"([a-z-]+)", WindowAction::/g)].map((match) => match[1]);
     expect(names).toEqual([...windowActions]);
+  });
+});
+
+describe('stoppedUnexpectedly', () => {
+  it.each([
+    ['?notice=stopped', true],
+    ['?x=1&notice=stopped', true],
+    ['', false],
+    ['?notice=other', false],
+    ['?stopped', false],
+  ])('%s', (search, expected) => {
+    expect(stoppedUnexpectedly(search)).toBe(expected);
   });
 });
 

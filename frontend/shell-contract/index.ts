@@ -29,6 +29,8 @@ export const windowActions = Object.freeze([
   'minimize',
   'toggle-maximize',
   'close',
+  /** The lock's reload: the page starts anew, locked, in a new web process. */
+  'reload',
   'drag',
   'resize-north',
   'resize-south',
@@ -41,6 +43,14 @@ export const windowActions = Object.freeze([
 ] as const);
 
 export type WindowAction = (typeof windowActions)[number];
+
+/** The query the shell adds to the page it loads after the page's process ended unexpectedly. */
+export const pageNotice = Object.freeze({ parameter: 'notice', stopped: 'stopped' } as const);
+
+/** Whether the page was loaded after its process ended unexpectedly, from its address's query. */
+export function stoppedUnexpectedly(search: string): boolean {
+  return new URLSearchParams(search).get(pageNotice.parameter) === pageNotice.stopped;
+}
 
 /** The global under which the shell injects its command bridge before the page's scripts run. */
 export const bridgeGlobal = '__KELVO_BRIDGE__';

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "lib/navigation.h"
 #include "lib/permissions.h"
@@ -82,6 +83,49 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"data:text/html,hi", false, false, false},
         UrlCase{"javascript:alert(1)", false, false, false},
         UrlCase{"", false, false, false}));
+
+// Each step: the shell expects a load (url nullptr), or the main frame asks to navigate to url.
+struct LoadStep {
+  const char* url;
+  bool admitted;
+};
+
+struct LoadCase {
+  const char* name;
+  std::vector<LoadStep> steps;
+};
+
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+
+class PageLoadTable : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(PageLoadTable, OnlyTheShellLoadsThePage) {
+  PageLoads loads;
+  int step = 0;
+  for (const LoadStep& s : GetParam().steps) {
+    ++step;
+    if (!s.url) {
+      loads.expect();
+      continue;
+    }
+    EXPECT_EQ(loads.admit(s.url), s.admitted) << "step " << step << ": " << s.url;
+  }
+}
+
+constexpr const char* page = "kelvo://localhost/index.html";
+constexpr const char* blob = "blob:kelvo://localhost/8f0e0c5e-3a51-4f55-9a3b-1f3b5d2c0a11";
+
+INSTANTIATE_TEST_SUITE_P(
+    Loads, PageLoadTable,
+    ::testing::Values(
+        LoadCase{"the shell's own load, once", {{nullptr, false}, {page, true}, {page, false}}},
+        LoadCase{"a dropped link to the page without a load of the shell's", {{page, false}}},
+        LoadCase{"a dropped link with a query or fragment", {{"kelvo://localhost/index.html?notice=x#y", false}}},
+        LoadCase{"a notice on the shell's load", {{nullptr, false}, {"kelvo://localhost/index.html?notice=stopped", true}}},
+        LoadCase{"a foreign page is refused even while a load is expected",
+                 {{nullptr, false}, {"https://example.com/", false}, {"file:///etc/passwd", false}, {page, true}}},
+        LoadCase{"the backup download is a blob navigation, any time", {{blob, true}, {nullptr, false}, {blob, true}, {page, true}}},
+        LoadCase{"another origin's blob", {{"blob:https://example.com/8f0e0c5e", false}}}));
 
 struct CallerCase {
   const char* label;

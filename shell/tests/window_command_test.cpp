@@ -30,6 +30,7 @@ class FakeWindow : public WindowControl {
     return record("unmaximize");
   }
   Status close() override { return record("close"); }
+  Status reload() override { return record("reload"); }
   Status beginMove() override { return record("move"); }
   Status beginResize(FrameEdge edge) override { return record("resize " + std::to_string(static_cast<int>(edge))); }
 
@@ -80,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         ActionCase{R"({"action":"minimize"})", {"minimize"}, nullptr},
         ActionCase{R"({"action":"toggle-maximize"})", {"maximize"}, nullptr},
         ActionCase{R"({"action":"close"})", {"close"}, nullptr},
+        ActionCase{R"({"action":"reload"})", {"reload"}, nullptr},
         ActionCase{R"({"action":"drag"})", {"move"}, nullptr},
         ActionCase{R"({"action":"resize-north"})", {"resize 0"}, nullptr},
         ActionCase{R"({"action":"resize-south"})", {"resize 1"}, nullptr},

@@ -3,7 +3,14 @@
 // the backup flows and the lock. This class makes them, links them, installs
 // the page's listeners and carries the shortcuts that reach across parts.
 import { systemClock, type ClipboardPort, type Clock } from '../../clipboard/index.ts';
-import { findCommandBridge, invokeWindow, pageEvents, type CommandBridge, type WindowAction } from '../../shell-contract/index.ts';
+import {
+  findCommandBridge,
+  invokeWindow,
+  pageEvents,
+  stoppedUnexpectedly,
+  type CommandBridge,
+  type WindowAction,
+} from '../../shell-contract/index.ts';
 import { MediaQuery } from 'svelte/reactivity';
 import { afterNextPaint } from '../../vault/index.ts';
 import { forgetEstimates } from '../../vault/health/index.ts';
@@ -32,6 +39,8 @@ export interface FrameOptions {
   bridge?: () => CommandBridge | undefined;
   clock?: Clock;
   reload?: () => void;
+  /** The page address's query, which tells of an unexpected end of the page before this one. */
+  search?: string;
   window?: FrameWindow;
   document?: FrameDocument;
   /** The Storage standard's persist request. */
@@ -47,6 +56,14 @@ function systemDarkQuery(): () => boolean {
   if (typeof globalThis.matchMedia !== 'function') return () => false;
   const query = new MediaQuery('(prefers-color-scheme: dark)');
   return () => query.current;
+}
+
+// Read once: the address goes back to the plain page, so the notice is not
+// told again by a later load of the same address.
+function takePageQuery(): string {
+  const search = globalThis.location?.search ?? '';
+  if (search) globalThis.history?.replaceState(null, '', globalThis.location.pathname);
+  return search;
 }
 
 function defaultPersist(): Promise<unknown> {
@@ -98,6 +115,7 @@ export class FrameState {
 
   readonly #bridge: () => CommandBridge | undefined;
   readonly #window: FrameWindow | undefined;
+  readonly #search: string;
   #detach: (() => void) | null = null;
   #disposed = false;
 
@@ -107,6 +125,7 @@ export class FrameState {
     const doc = options.document ?? globalThis.document;
     this.#bridge = options.bridge ?? findCommandBridge;
     this.#window = win;
+    this.#search = options.search ?? takePageQuery();
     const covered = () => this.lock.locking;
     const feedback = (this.feedback = new Feedback(clock));
     const focus = this.focus;
@@ -188,7 +207,7 @@ export class FrameState {
           focus.request('draft-name');
         },
       },
-      { bridge: this.#bridge, clock, reload: options.reload ?? (() => globalThis.location.reload()), window: win, document: doc },
+      { bridge: this.#bridge, clock, reload: options.reload ?? (() => this.#reload()), window: win, document: doc },
     );
   }
 
@@ -224,6 +243,7 @@ export class FrameState {
   /** Opens the clipboard owner, the store and a locked keeper; a failure is shown and final. */
   async start(): Promise<void> {
     await this.gate.start();
+    if (stoppedUnexpectedly(this.#search) && !this.feedback.errorText) this.feedback.errorText = m.stoppedUnexpectedly;
     // While the user reads the form, so that the first unlock's sort does not make them.
     afterNextPaint(prepareCollators);
   }
@@ -233,6 +253,17 @@ export class FrameState {
     const bridge = this.#bridge();
     if (!bridge) throw new Error(m.windowControl);
     await invokeWindow(bridge, action);
+  }
+
+  // Inside the shell the page starts anew in a new web process, so nothing of
+  // the unlocked page stays in memory; the shell refuses any other reload.
+  #reload(): void {
+    const bridge = this.#bridge();
+    if (!bridge) {
+      globalThis.location.reload();
+      return;
+    }
+    invokeWindow(bridge, 'reload').catch(() => this.windowControlFailed());
   }
 
   /** Shows that a window command failed. */

@@ -373,3 +373,21 @@ test('dispose removes the listeners and the idle tick and clears the keeper', as
   harness.win.dispatchEvent(new Event(pageEvents.frameError));
   expect([event.defaultPrevented, harness.frame.lock.locking, harness.frame.feedback.errorText]).toEqual([false, false, '']);
 });
+
+describe('inside the shell', () => {
+  test('the lock asks the shell for a fresh page rather than reloading in place', async () => {
+    const bridge = new FakeBridge();
+    const harness = await unlockedFrame(record, { bridge: () => bridge, reload: undefined });
+    await harness.frame.lock.lockVault();
+    await settle();
+    expect([bridge.windowActions(), harness.frame.gate.unlocked]).toEqual([['reload'], false]);
+  });
+
+  test.each([
+    ['after an unexpected end of the page', '?notice=stopped', frameMessages.stoppedUnexpectedly],
+    ['after an ordinary start', '', ''],
+  ])('the welcome screen tells %s', async (_, search, expected) => {
+    const harness = await startFrame(record, { search });
+    expect([harness.frame.feedback.errorText, harness.frame.gate.unlocked]).toEqual([expected, false]);
+  });
+});

@@ -20,6 +20,7 @@ export const frameMessages = Object.freeze({
   exportStarted: 'Encrypted backup ready to save. Keep it with your passphrase.',
   foreignExportStarted: 'Unencrypted export ready to save. Delete the file once the other manager has imported it.',
   restored: 'Encrypted backup restored.',
+  stoppedUnexpectedly: 'Ruvo Passwords stopped unexpectedly and locked the vault.',
 });
 
 /** Why the editor refused an authenticator key, by the vault's code for it. */

@@ -40,4 +40,11 @@ bool allowNavigation(std::string_view url) {
   return isApplicationPage(url) || isBlobOfApplicationOrigin(url);
 }
 
+bool PageLoads::admit(std::string_view url) {
+  if (isBlobOfApplicationOrigin(url)) return true;
+  if (!isApplicationPage(url) || !pending_) return false;
+  pending_ = false;
+  return true;
+}
+
 }  // namespace kelvo

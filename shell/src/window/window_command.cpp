@@ -8,11 +8,12 @@
 namespace kelvo {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, WindowAction>, 13> actionNames{{
+constexpr std::array<std::pair<std::string_view, WindowAction>, 14> actionNames{{
     {"state", WindowAction::state},
     {"minimize", WindowAction::minimize},
     {"toggle-maximize", WindowAction::toggleMaximize},
     {"close", WindowAction::close},
+    {"reload", WindowAction::reload},
     {"drag", WindowAction::drag},
     {"resize-north", WindowAction::resizeNorth},
     {"resize-south", WindowAction::resizeSouth},
@@ -48,6 +49,7 @@ Status carryOut(WindowAction action, WindowControl& control) {
       return maximized.value() ? control.unmaximize() : control.maximize();
     }
     case WindowAction::close: return control.close();
+    case WindowAction::reload: return control.reload();
     case WindowAction::drag: return control.beginMove();
     default: return control.beginResize(*edgeOf(action));
   }

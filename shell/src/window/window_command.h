@@ -15,6 +15,7 @@ enum class WindowAction {
   minimize,
   toggleMaximize,
   close,
+  reload,
   drag,
   resizeNorth,
   resizeSouth,
@@ -43,11 +44,14 @@ class WindowControl {
   virtual Status maximize() = 0;
   virtual Status unmaximize() = 0;
   virtual Status close() = 0;
+  // Loads the page anew, locked, in a new web process: nothing of the page
+  // before it stays in memory. Takes effect after the command has replied.
+  virtual Status reload() = 0;
   virtual Status beginMove() = 0;
   virtual Status beginResize(FrameEdge edge) = 0;
 };
 
-// Arguments: {"action": one of the thirteen action names}.
+// Arguments: {"action": one of the fourteen action names}.
 Result<WindowAction> decodeWindowArguments(const JsonText& args);
 
 // Decodes, checks the caller and carries out the action. The reply is read

@@ -10,6 +10,7 @@
 #include "host/gtk/context_thread.h"
 #include "host/gtk/frame.h"
 #include "host/gtk/gobject.h"
+#include "host/gtk/process_guard.h"
 #include "lib/config.h"
 
 namespace kelvo::gtk {
@@ -35,8 +36,12 @@ void onActivate(GtkApplication* gtkApplication, gpointer data) {
     return;
   }
   try {
-    app->window = std::make_unique<MainWindow>(gtkApplication, *app->context, *app->hooks,
-                                               [app] { app->window.reset(); });
+    app->window = std::make_unique<MainWindow>(
+        gtkApplication, *app->context, *app->hooks, [app] { app->window.reset(); },
+        [app, gtkApplication](std::string message) {
+          app->failure = std::move(message);
+          g_application_quit(G_APPLICATION(gtkApplication));
+        });
     app->window->show();
   } catch (const std::exception& error) {
     app->failure = std::string("Could not create the main window: ") + error.what();
@@ -77,6 +82,7 @@ void useWindowIcon() {
 }  // namespace
 
 int runApplication(const char* argv0, const AssetTable& assets, const HostHooks& hooks) {
+  guardProcess();
   std::string error;
   const std::optional<AppContext> context = buildContextOnLargeStack(assets, error);
   if (!context) return fatal(error);
@@ -87,6 +93,7 @@ int runApplication(const char* argv0, const AssetTable& assets, const HostHooks&
   if (!gtk_init_check(nullptr, nullptr)) return fatal("Could not start the local application: cannot open a display");
   useWindowIcon();
   const ColourSchemeWatch colourScheme;
+  keepFileChoicesPrivate();
 
   Application app;
   app.context = &*context;

@@ -55,6 +55,7 @@ class Downloads::Transfer {
     gtk_file_chooser_set_current_folder(chooser, proposedFolder().c_str());
     gtk_file_chooser_set_current_name(chooser, proposedFileName(suggested ? suggested : "").c_str());
     self->connect(self->dialog_.get(), "response", G_CALLBACK(onResponse));
+    self->open_ = self->owner_.dialogs_.hold();
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(self->dialog_.get()));
     // Decided later, in the response; the transfer waits until then.
     return TRUE;
@@ -63,6 +64,7 @@ class Downloads::Transfer {
   static void onResponse(GtkNativeDialog* dialog, gint response, gpointer data) {
     auto* self = static_cast<Transfer*>(data);
     self->decided_ = true;
+    self->open_.reset();
     GFile* file = response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog)) : nullptr;
     if (!file) {
       // Nothing has been written yet, so nothing is left behind.
@@ -102,13 +104,14 @@ class Downloads::Transfer {
   Downloads& owner_;
   Ref<WebKitDownload> download_;
   Ref<GtkFileChooserNative> dialog_;
+  std::unique_ptr<PageDialogs::Hold> open_;
   std::string destination_;
   bool decided_ = false;
   std::vector<std::unique_ptr<SignalConnection>> connections_;
 };
 
-Downloads::Downloads(WebKitWebContext* context, GtkWindow* parent)
-    : parent_(parent), started_(context, "download-started", G_CALLBACK(onStarted), this) {}
+Downloads::Downloads(WebKitWebContext* context, GtkWindow* parent, PageDialogs& dialogs)
+    : parent_(parent), dialogs_(dialogs), started_(context, "download-started", G_CALLBACK(onStarted), this) {}
 
 Downloads::~Downloads() = default;
 
@@ -134,6 +137,8 @@ void Downloads::showFailure(const char* reason) {
   gtk_window_set_title(GTK_WINDOW(dialog), "Backup not saved");
   // The dialog owns itself: it goes when answered, or with the window.
   g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+  g_object_set_data_full(G_OBJECT(dialog), "kelvo-page-dialog", dialogs_.hold().release(),
+                         [](gpointer hold) { delete static_cast<PageDialogs::Hold*>(hold); });
   gtk_widget_show(dialog);
 }
 

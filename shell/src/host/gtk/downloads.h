@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/gtk/gobject.h"
+#include "host/gtk/page_dialogs.h"
 
 namespace kelvo::gtk {
 
@@ -14,7 +15,7 @@ namespace kelvo::gtk {
 // and a failed write is shown in a message dialog over `parent`.
 class Downloads {
  public:
-  Downloads(WebKitWebContext* context, GtkWindow* parent);
+  Downloads(WebKitWebContext* context, GtkWindow* parent, PageDialogs& dialogs);
   ~Downloads();
   Downloads(const Downloads&) = delete;
   Downloads& operator=(const Downloads&) = delete;
@@ -27,6 +28,7 @@ class Downloads {
   void forget(Transfer* transfer);
 
   GtkWindow* parent_;
+  PageDialogs& dialogs_;
   std::vector<std::unique_ptr<Transfer>> transfers_;
   SignalConnection started_;
 };

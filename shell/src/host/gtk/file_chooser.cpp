@@ -11,6 +11,7 @@ struct FileChooser::Pending {
   Ref<WebKitFileChooserRequest> request;
   Ref<GtkFileChooserNative> dialog;
   std::unique_ptr<SignalConnection> response;
+  std::unique_ptr<PageDialogs::Hold> open;
 
   ~Pending() {
     response.reset();
@@ -19,8 +20,8 @@ struct FileChooser::Pending {
   }
 };
 
-FileChooser::FileChooser(WebKitWebView* view, GtkWindow* parent)
-    : parent_(parent), run_(view, "run-file-chooser", G_CALLBACK(onRun), this) {}
+FileChooser::FileChooser(WebKitWebView* view, GtkWindow* parent, PageDialogs& dialogs)
+    : parent_(parent), dialogs_(dialogs), run_(view, "run-file-chooser", G_CALLBACK(onRun), this) {}
 
 FileChooser::~FileChooser() = default;
 
@@ -64,6 +65,7 @@ gboolean FileChooser::onRun(WebKitWebView*, WebKitFileChooserRequest* request, g
   }
   pending->response = std::make_unique<SignalConnection>(pending->dialog.get(), "response", G_CALLBACK(onResponse),
                                                          self);
+  pending->open = self->dialogs_.hold();
   self->pending_ = std::move(pending);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(self->pending_->dialog.get()));
   return TRUE;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "host/gtk/gobject.h"
+#include "host/gtk/page_dialogs.h"
 
 namespace kelvo::gtk {
 
@@ -13,7 +14,7 @@ namespace kelvo::gtk {
 // dialog filters by media type only, which hides backups.
 class FileChooser {
  public:
-  FileChooser(WebKitWebView* view, GtkWindow* parent);
+  FileChooser(WebKitWebView* view, GtkWindow* parent, PageDialogs& dialogs);
   ~FileChooser();
   FileChooser(const FileChooser&) = delete;
   FileChooser& operator=(const FileChooser&) = delete;
@@ -25,6 +26,7 @@ class FileChooser {
   static void onResponse(GtkNativeDialog* dialog, gint response, gpointer self);
 
   GtkWindow* parent_;
+  PageDialogs& dialogs_;
   std::unique_ptr<Pending> pending_;
   SignalConnection run_;
 };

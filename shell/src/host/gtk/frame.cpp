@@ -12,6 +12,8 @@ namespace {
 
 constexpr const char* focusLostScript = "window.dispatchEvent(new Event('kelvo-focus-lost'))";
 constexpr const char* closeRequestScript = "window.dispatchEvent(new Event('kelvo-close-request'))";
+// The query of the locked page loaded after the page's process ended.
+constexpr const char* crashNotice = "notice=stopped";
 
 // A press becomes a move only once the pointer has travelled this far with
 // the button held: moving on the press itself would grab the pointer and
@@ -51,7 +53,7 @@ GtkWidget* refuseNewWindow(WebKitWebView*, WebKitNavigationAction*, gpointer) {
 }  // namespace
 
 MainWindow::MainWindow(GtkApplication* application, const AppContext& context, const HostHooks& hooks,
-                       std::function<void()> destroyed)
+                       std::function<void()> destroyed, std::function<void(std::string)> failed)
     : context_(context), destroyed_(std::move(destroyed)) {
   const config::WindowConfig& frame = config::mainWindow;
   web_ = createWebView(context);
@@ -83,13 +85,17 @@ MainWindow::MainWindow(GtkApplication* application, const AppContext& context, c
   connect(window_, "notify::is-active", G_CALLBACK(onActiveChanged));
   connect(window_, "notify::is-maximized", G_CALLBACK(onMaximizedChanged));
   connect(window_, "destroy", G_CALLBACK(onDestroy));
-  connect(web_.view, "decide-policy", G_CALLBACK(decidePolicy));
+  connections_.push_back(
+      std::make_unique<SignalConnection>(web_.view, "decide-policy", G_CALLBACK(decidePolicy), &loads_));
   connect(web_.view, "create", G_CALLBACK(refuseNewWindow));
   connect(web_.view, "permission-request", G_CALLBACK(decidePermission));
   connect(web_.view, "context-menu", G_CALLBACK(pruneContextMenu));
 
-  downloads_ = std::make_unique<Downloads>(web_.webContext.get(), window_);
-  fileChooser_ = std::make_unique<FileChooser>(web_.view, window_);
+  downloads_ = std::make_unique<Downloads>(web_.webContext.get(), window_, dialogs_);
+  fileChooser_ = std::make_unique<FileChooser>(web_.view, window_, dialogs_);
+  recovery_ = std::make_unique<PageRecovery>(
+      web_.view, [this] { loadApplicationPage(std::string(config::startUrl) + "?" + crashNotice); },
+      std::move(failed));
   bridge_ = std::make_unique<CommandBridge>(web_.view, web_.content.get(), std::string(frame.label), *this,
                                             clipboard_);
   if (hooks.webViewCreated) hooks.webViewCreated(web_.view, web_.content.get());
@@ -125,8 +131,13 @@ gboolean MainWindow::loadPage(gpointer data) {
   self->pageLoad_.release();
   self->firstDraw_.reset();
   gdk_display_flush(gtk_widget_get_display(GTK_WIDGET(self->window_)));
-  webkit_web_view_load_uri(self->web_.view, std::string(config::startUrl).c_str());
+  self->loadApplicationPage(std::string(config::startUrl));
   return G_SOURCE_REMOVE;
+}
+
+void MainWindow::loadApplicationPage(const std::string& url) {
+  loads_.expect();
+  webkit_web_view_load_uri(web_.view, url.c_str());
 }
 
 GdkWindow* MainWindow::surface() {
@@ -167,6 +178,23 @@ Status MainWindow::close() {
         return G_SOURCE_REMOVE;
       },
       g_object_ref(window_), g_object_unref);
+  return Status::success({});
+}
+
+Status MainWindow::reload() {
+  // After the reply has gone out. The page's process is ended rather than
+  // asked to navigate, so nothing the unlocked page held (the passphrase
+  // typed, decrypted entries) outlives the lock in its memory.
+  pageReload_.set(g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) {
+        auto* self = static_cast<MainWindow*>(data);
+        self->pageReload_.release();
+        webkit_web_view_terminate_web_process(self->web_.view);
+        self->loadApplicationPage(std::string(config::startUrl));
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr));
   return Status::success({});
 }
 
@@ -289,6 +317,9 @@ bool MainWindow::primaryButtonDown() {
 }
 
 void MainWindow::reportFocusLost() {
+  // The user went to a dialog the shell opened for the page, not away; when
+  // it closes the window is theirs again.
+  if (dialogs_.anyOpen()) return;
   dispatchPageEvent(focusLostScript);
 }
 

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/gtk/application.h"
@@ -14,19 +15,23 @@
 #include "host/gtk/downloads.h"
 #include "host/gtk/file_chooser.h"
 #include "host/gtk/gobject.h"
+#include "host/gtk/page_dialogs.h"
+#include "host/gtk/page_recovery.h"
 #include "host/gtk/web_view.h"
 #include "lib/context.h"
+#include "lib/navigation.h"
 #include "window/window_command.h"
 
 namespace kelvo::gtk {
 
 // The main window: an undecorated GTK window holding the web view. It
 // carries out the window command, holds every close request back for the
-// page, and reports losing focus to it.
+// page, and reports losing focus to it. `failed` ends the program with a
+// message when the page cannot be kept running.
 class MainWindow final : public WindowControl, public WindowCommandSink {
  public:
   MainWindow(GtkApplication* application, const AppContext& context, const HostHooks& hooks,
-             std::function<void()> destroyed);
+             std::function<void()> destroyed, std::function<void(std::string)> failed);
   ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
@@ -40,6 +45,7 @@ class MainWindow final : public WindowControl, public WindowCommandSink {
   Status maximize() override;
   Status unmaximize() override;
   Status close() override;
+  Status reload() override;
   Status beginMove() override;
   Status beginResize(FrameEdge edge) override;
 
@@ -70,6 +76,9 @@ class MainWindow final : public WindowControl, public WindowCommandSink {
   static gboolean onFirstDraw(GtkWidget* window, cairo_t* cr, gpointer self);
   static gboolean loadPage(gpointer self);
 
+  // The only way the page becomes the document: at start, at a lock and
+  // after its process ended.
+  void loadApplicationPage(const std::string& url);
   void runQueuedCalls();
   void finishSettling();
   void startMove(guint32 time);
@@ -81,6 +90,9 @@ class MainWindow final : public WindowControl, public WindowCommandSink {
   const AppContext& context_;
   std::function<void()> destroyed_;
   GtkWindow* window_ = nullptr;
+  // Before everything that refers to them.
+  PageLoads loads_;
+  PageDialogs dialogs_;
   WebViewParts web_;
   // Outlives the page and its web process; shared only so that a clipboard
   // call still in flight when the window goes finds it gone.
@@ -89,10 +101,12 @@ class MainWindow final : public WindowControl, public WindowCommandSink {
   std::unique_ptr<Downloads> downloads_;
   std::unique_ptr<FileChooser> fileChooser_;
   std::unique_ptr<WindowCanvas> canvas_;
+  std::unique_ptr<PageRecovery> recovery_;
   std::vector<std::unique_ptr<SignalConnection>> connections_;
   // Until the page is loaded.
   std::unique_ptr<SignalConnection> firstDraw_;
   SourceId pageLoad_;
+  SourceId pageReload_;
 
   std::deque<WindowCall> calls_;
   std::unique_ptr<WindowCall> settling_;

@@ -7,6 +7,7 @@
 #include "host/gtk/bridge_script.h"
 #include "lib/config.h"
 #include "lib/navigation.h"
+#include "lib/private_folder.h"
 #include "lib/profile.h"
 
 namespace kelvo::gtk {
@@ -60,6 +61,10 @@ WebViewParts createWebView(const AppContext& context) {
   WebViewParts parts;
   const std::string data = profileDirectory(g_get_user_data_dir());
   const std::string cache = profileDirectory(g_get_user_cache_dir());
+  for (const std::string& folder : {data, cache}) {
+    const auto made = makePrivateFolder(folder);
+    if (!made.ok()) throw std::runtime_error("the profile could not be made private: " + made.error());
+  }
   // A vault made by the GTK 4 host sits where this engine version does not
   // look; starting on an empty store instead would invite a second vault.
   const auto adopted = adoptOriginDatabases(data, config::applicationScheme, config::localHost);
@@ -92,13 +97,13 @@ WebViewParts createWebView(const AppContext& context) {
   return parts;
 }
 
-gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer loads) {
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
       WebKitNavigationAction* action =
           webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
       const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-      if (uri && allowNavigation(uri)) {
+      if (uri && static_cast<PageLoads*>(loads)->admit(uri)) {
         webkit_policy_decision_use(decision);
       } else {
         webkit_policy_decision_ignore(decision);

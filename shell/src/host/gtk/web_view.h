@@ -20,9 +20,10 @@ struct WebViewParts {
 // document of the top frame. Nothing is loaded yet.
 WebViewParts createWebView(const AppContext& context);
 
-// The navigation filter's decision for one decide-policy call.
+// The navigation filter's decision for one decide-policy call; `loads` is
+// the window's PageLoads.
 gboolean decidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                      gpointer data);
+                      gpointer loads);
 
 // Drops the menu items that would open windows, navigate or download.
 gboolean pruneContextMenu(WebKitWebView* view, WebKitContextMenu* menu, WebKitHitTestResult* hit, gpointer data);
