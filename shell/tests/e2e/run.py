@@ -1108,12 +1108,28 @@ def close_saves_draft(ctx):
 
 @scenario
 def lock_on_blur(ctx):
-    """With lock on focus loss set, switching to another window locks the vault."""
+    """With lock on focus loss set, a dialog the shell opens for the page does not lock the vault,
+    and switching to another window does."""
     probe = start_probe(ctx)
     window = find_window()
     create_vault(probe, window)
     set_security(probe, window, {"lockOnBlur": True})
     loads = len(probe.named("load"))
+
+    add_file_field(probe, ".kelvo,application/json")
+    x, y = page_point(probe, window, "#probe-file")
+    for name, open_dialog in (
+            ("file chooser", lambda: (run("xdotool", "mousemove", str(x), str(y), "click", "1"),
+                                      find_window("Choose a file"))[1]),
+            ("save dialog", lambda: start_download(probe, '{"format":"probe"}', "kelvo-passwords-probe.kelvo"))):
+        dialog = open_dialog()
+        run("xdotool", "windowactivate", "--sync", dialog)
+        probe.settle(1.5)
+        run("xdotool", "key", "--clearmodifiers", "Escape")
+        wait_gone(probe.process.pid, dialog, name)
+        probe.settle(1.0)
+        check(len(probe.named("load")) == loads and probe.eval(WORKSPACE), f"the {name} locked the vault")
+
     other = show_other_window("other-app")
     try:
         probe.wait_event("load", count=loads + 1)
@@ -1916,6 +1932,356 @@ def colour_scheme(ctx):
         portal.stop()
 
 
+MESSAGES = os.path.join(os.path.dirname(TEXTS), "..", "state", "messages.ts")
+
+
+def frame_message(name):
+    """One of the frame's messages, read from its source so the checks follow it."""
+    with open(MESSAGES, encoding="utf-8") as source:
+        found = re.search(rf"^\s*{name}: '([^']*)',", source.read(), re.M)
+    check(found, f"no frame message {name}")
+    return found.group(1)
+
+
+def web_processes(pid):
+    return [child for child in descendants(pid) if (command_line(child) or [""])[0].endswith("WebKitWebProcess")]
+
+
+def wait_web_process(pid, other_than=(), timeout=20):
+    deadline = time.monotonic() + timeout
+    while True:
+        found = [child for child in web_processes(pid) if child not in other_than]
+        if len(found) == 1:
+            return found[0]
+        check(time.monotonic() < deadline, f"web processes {web_processes(pid)}")
+        time.sleep(0.1)
+
+
+def memory_holds(pid, needles):
+    """Which of `needles` (bytes) the process's memory holds, reading only the pages it has; as root."""
+    found = set()
+    page = os.sysconf("SC_PAGE_SIZE")
+    with open(f"/proc/{pid}/maps") as maps, open(f"/proc/{pid}/pagemap", "rb", 0) as pagemap, \
+            open(f"/proc/{pid}/mem", "rb", 0) as mem:
+        for line in maps:
+            parts = line.split()
+            perms, path = parts[1], parts[5] if len(parts) > 5 else ""
+            # Code and read-only data of files hold nothing typed.
+            if "r" not in perms or (path.startswith("/") and "w" not in perms) or path in ("[vvar]", "[vsyscall]"):
+                continue
+            start, end = (int(value, 16) for value in parts[0].split("-"))
+            try:
+                pagemap.seek(start // page * 8)
+                entries = pagemap.read((end - start) // page * 8)
+            except (OSError, ValueError, OverflowError):
+                continue
+            present = [start + i * page for i in range(len(entries) // 8)
+                       if int.from_bytes(entries[i * 8:i * 8 + 8], "little") >> 63]
+            runs, first, last = [], None, None
+            for at in present:
+                if first is not None and at == last + page:
+                    last = at
+                    continue
+                if first is not None:
+                    runs.append((first, last + page))
+                first = last = at
+            if first is not None:
+                runs.append((first, last + page))
+            for low, high in runs:
+                try:
+                    mem.seek(low)
+                    chunk = mem.read(high - low)
+                except (OSError, ValueError, OverflowError):
+                    continue
+                found.update(needle for needle in needles if needle in chunk)
+    return found
+
+
+def forms_of(text):
+    """A text as a JavaScript engine may hold it: one byte or two a character."""
+    return [text.encode(), text.encode("utf-16-le")]
+
+
+@scenario
+def web_process_death(ctx):
+    """The web process is killed while the vault is unlocked with a copied password: the copy is
+    cleared and the window shows the locked page with a word on what happened; a second end soon
+    after stops the program with a message rather than looping."""
+    probe = start_probe(ctx)
+    window = find_window()
+    create_vault(probe, window)
+    add_login(probe, window, "Example mail", "kelvo-copied-secret")
+    press(probe, window, "Copy password for Example mail")
+    wait_clipboard("kelvo-copied-secret", "copy from the row")
+
+    first = wait_web_process(probe.process.pid)
+    loads = len(probe.named("load"))
+    os.kill(first, 9)
+    wait_clipboard("", "the copy after the web process ended")
+    probe.wait_event("load", count=loads + 1)
+    until(probe, FIELDS, 1, "unlock form after the web process ended")
+    until(probe, "return document.querySelector('.welcome [role=alert]')?.textContent ?? null;",
+          frame_message("stoppedUnexpectedly"), "the welcome screen's notice")
+    check(probe.eval("return location.pathname + location.search;") == "/index.html", "the notice stayed in the address")
+
+    os.kill(wait_web_process(probe.process.pid, other_than=[first]), 9)
+    status = probe.wait_exit(timeout=20)
+    probe.settle(0.5)
+    check(status == 101, f"a second end within a minute exited with {status}")
+    check("stopped unexpectedly" in "".join(probe.stderr), f"nothing said on standard error: {probe.stderr}")
+
+
+@scenario
+def private_profile(ctx):
+    """Under umask 022 the profile's data and cache are the user's alone, an existing profile is
+    tightened without touching what lies outside it, and no process of the tree may write a core."""
+    home = ctx["env"]["HOME"]
+    profiles = [os.path.join(ctx["env"][base], "com.kelvo.passwords") for base in ("XDG_DATA_HOME", "XDG_CACHE_HOME")]
+    os.makedirs(profiles[0], mode=0o755)
+    os.chmod(profiles[0], 0o755)
+    outside = os.path.join(home, "outside.txt")
+    for path in (os.path.join(profiles[0], "left-from-before"), outside):
+        with open(path, "w") as out:
+            out.write("x")
+        os.chmod(path, 0o644)
+    os.symlink(outside, os.path.join(profiles[0], "link-out"))
+
+    previous = os.umask(0o022)
+    try:
+        probe = start_probe(ctx)
+    finally:
+        os.umask(previous)
+    window = find_window()
+    create_vault(probe, window)
+    add_login(probe, window, "Example mail", "kelvo-secret")
+    lock(probe, window)
+
+    exposed = []
+    for profile in profiles:
+        for folder, names, files in os.walk(profile):
+            for path in [folder] + [os.path.join(folder, name) for name in files]:
+                mode = os.lstat(path).st_mode
+                if not os.path.islink(path) and mode & 0o077:
+                    exposed.append(f"{oct(mode & 0o777)} {os.path.relpath(path, home)}")
+    check(not exposed, f"readable by others: {exposed}")
+    check(os.stat(outside).st_mode & 0o777 == 0o644, "a file outside the profile was changed")
+    check(any("IndexedDB.sqlite3" in name for _, _, files in os.walk(profiles[0]) for name in files),
+          "the vault's database is not under the profile")
+
+    for pid in [probe.process.pid] + descendants(probe.process.pid):
+        with open(f"/proc/{pid}/status") as status:
+            mask = re.search(r"^Umask:\s*(\d+)", status.read(), re.M).group(1)
+        with open(f"/proc/{pid}/limits") as limits:
+            core = re.search(r"^Max core file size\s+(\S+)\s+(\S+)", limits.read(), re.M).groups()
+        check(mask == "0077" and core == ("0", "0"), f"{command_line(pid)[:1]}: umask {mask}, core limit {core}")
+
+
+@scenario
+def fresh_lock(ctx):
+    """After a lock nothing typed into the unlocked page is left in the web process's memory:
+    the locked page runs in a new process."""
+    marker = "QuillMarker7c1e9a"
+    probe = start_probe(ctx)
+    window = find_window()
+    create_vault(probe, window)
+    add_login(probe, window, "Marker login", marker)
+    before = wait_web_process(probe.process.pid)
+    check(marker.encode() in memory_holds(before, forms_of(marker)) or
+          marker.encode("utf-16-le") in memory_holds(before, forms_of(marker)),
+          "the marker cannot be found even while unlocked: the search is blind")
+    lock(probe, window)
+    probe.settle(1.0)
+    for pid in web_processes(probe.process.pid):
+        left = memory_holds(pid, forms_of(marker) + forms_of(PASSPHRASE))
+        check(not left, f"the web process{' of the unlocked page' if pid == before else ''} holds {sorted(left)}")
+    unlock(probe, window)
+
+
+def recent_entries(ctx):
+    path = os.path.join(ctx["env"]["XDG_DATA_HOME"], "recently-used.xbel")
+    try:
+        with open(path, encoding="utf-8") as recent:
+            return re.findall(r'href="([^"]+)"', recent.read())
+    except OSError:
+        return []
+
+
+def add_file_field(probe, accept):
+    """Places a file field over the page; its choice resolves window.__probePicked."""
+    probe.eval("""
+        document.getElementById('probe-file')?.remove();
+        const input = document.createElement('input');
+        input.type = 'file'; input.accept = ACCEPT; input.id = 'probe-file';
+        Object.assign(input.style, { position: 'fixed', left: '300px', top: '300px', width: '200px',
+          height: '60px', zIndex: '10000' });
+        document.body.append(input);
+        window.__probePicked = new Promise((resolve) => input.addEventListener('change', () =>
+          resolve(input.files[0] ? input.files[0].name : null)));
+        return true;""".replace("ACCEPT", json.dumps(accept)))
+
+
+def choose_file(probe, window, selector, path):
+    """Clicks the file field `selector` and picks `path` in the shell's chooser."""
+    x, y = page_point(probe, window, selector)
+    run("xdotool", "mousemove", str(x), str(y), "click", "1")
+    chooser = find_window("Choose a file")
+    run("xdotool", "windowactivate", "--sync", chooser)
+    run("xdotool", "key", "--clearmodifiers", "ctrl+l")
+    run("xdotool", "type", "--delay", "20", path)
+    # The location field completes as it is typed; Return once it has settled.
+    time.sleep(1.0)
+    run("xdotool", "key", "--clearmodifiers", "Return")
+    wait_gone(probe.process.pid, chooser, "file chooser")
+
+
+def start_download(probe, text, name):
+    probe.eval("""
+        const url = URL.createObjectURL(new Blob([TEXT], { type: 'application/json' }));
+        const link = document.createElement('a');
+        link.href = url; link.download = NAME;
+        document.body.append(link); link.click(); link.remove();
+        return true;""".replace("TEXT", json.dumps(text)).replace("NAME", json.dumps(name)))
+    return find_window("Save backup")
+
+
+@scenario
+def recent_files(ctx):
+    """A file chosen for the page and a backup saved from it stay out of the desktop's recently used files."""
+    home = ctx["env"]["HOME"]
+    probe = start_probe(ctx)
+    window = find_window()
+    source = os.path.join(home, "export-from-another-manager.csv")
+    with open(source, "w") as out:
+        out.write("name,url,username,password\nMail,https://mail.example,alice,hunter2\n")
+    add_file_field(probe, ".csv,text/csv")
+    choose_file(probe, window, "#probe-file", source)
+    check(probe.eval("return await window.__probePicked;") == os.path.basename(source), "the field got no file")
+
+    saved = os.path.join(home, "saved-backup.kelvo")
+    dialog = start_download(probe, '{"format":"probe"}', "kelvo-passwords-probe.kelvo")
+    run("xdotool", "windowactivate", "--sync", dialog)
+    run("xdotool", "key", "--clearmodifiers", "ctrl+a")
+    run("xdotool", "type", "--delay", "20", saved)
+    run("xdotool", "key", "--clearmodifiers", "Return")
+    wait_gone(probe.process.pid, dialog, "save dialog")
+    wait_content(saved, b'{"format":"probe"}')
+    # The recent-files store is written a moment after a change.
+    probe.settle(3.0)
+    listed = recent_entries(ctx)
+    check(not listed, f"recently used files list {listed}")
+
+
+DRAG_SOURCE = r"""
+import sys, gi
+gi.require_version("Gtk", "3.0")
+gi.require_version("Gdk", "3.0")
+from gi.repository import Gdk, Gtk
+kind, payload = sys.argv[1], sys.argv[2]
+window = Gtk.Window(title="kelvo drag source")
+window.set_default_size(200, 120)
+window.move(1500, 100)
+box = Gtk.EventBox()
+box.add(Gtk.Label(label="drag me"))
+window.add(box)
+targets = [Gtk.TargetEntry.new("text/uri-list", 0, 0)] if kind == "uri" else []
+targets += [Gtk.TargetEntry.new("text/plain;charset=utf-8", 0, 1), Gtk.TargetEntry.new("UTF8_STRING", 0, 1),
+            Gtk.TargetEntry.new("text/plain", 0, 1)]
+box.drag_source_set(Gdk.ModifierType.BUTTON1_MASK, targets,
+                    Gdk.DragAction.COPY | Gdk.DragAction.LINK | Gdk.DragAction.MOVE)
+def get(widget, context, data, info, time):
+    if info == 0:
+        data.set_uris([payload])
+    else:
+        data.set_text(payload, -1)
+box.connect("drag-data-get", get)
+window.connect("destroy", Gtk.main_quit)
+window.show_all()
+Gtk.main()
+"""
+
+
+@scenario
+def drops(ctx):
+    """A link or text dragged from another program onto the unlocked window leaves the page as it is."""
+    probe = start_probe(ctx)
+    window = find_window()
+    create_vault(probe, window)
+    add_login(probe, window, "Example mail", "kelvo-secret")
+    origin = geometry(window)
+    target = (origin["X"] + 700, origin["Y"] + 500)
+    for kind, payload in (("uri", START_URL), ("text", START_URL), ("uri", "https://example.com/"),
+                          ("text", "file:///etc/hostname")):
+        source = subprocess.Popen(["/usr/bin/python3", "-c", DRAG_SOURCE, kind, payload], env=ctx["env"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            found = find_window("kelvo drag source")
+            place = geometry(found)
+            x, y = place["X"] + 100, place["Y"] + 60
+            loads = len(probe.named("load"))
+            run("xdotool", "mousemove", str(x), str(y), "mousedown", "1")
+            for step in range(1, 11):
+                run("xdotool", "mousemove", str(x + (target[0] - x) * step // 10), str(y + (target[1] - y) * step // 10))
+                time.sleep(0.05)
+            time.sleep(0.3)
+            run("xdotool", "mousemove", str(target[0] + 3), str(target[1] + 3))
+            time.sleep(0.3)
+            run("xdotool", "mouseup", "1")
+            probe.settle(2.0)
+            where = probe.eval("return [location.href, document.documentElement.hasAttribute('data-kelvo-workspace')];")
+            check(where == [START_URL, True] and len(probe.named("load")) == loads,
+                  f"a dropped {kind} of {payload} changed the page: {where}, loads {len(probe.named('load')) - loads}")
+        finally:
+            source.kill()
+            source.wait()
+
+
+@scenario
+def restore_refusals(ctx):
+    """The restore dialog refuses a plain-text file, a pipe and a device with the product's own messages."""
+    home = ctx["env"]["HOME"]
+    plain = os.path.join(home, "Harbor Savings.txt")
+    with open(plain, "w") as out:
+        out.write("Harbor Savings,alice,hunter2\n")
+    fifo = os.path.join(home, "pipe.kelvo")
+    os.mkfifo(fifo)
+    unsupported = "Unsupported backup for this app"
+    choose = frame_message("chooseBackup")
+    probe = start_probe(ctx)
+    window = find_window()
+    create_vault(probe, window)
+    press(probe, window, "Settings")
+    press(probe, window, "Restore encrypted backup")
+    until(probe, "return document.querySelector('dialog[open] input[type=file]') !== null;", True, "restore dialog")
+    x, y = page_point(probe, window, "dialog[open] input[type=checkbox]")
+    run("xdotool", "mousemove", str(x), str(y), "click", "1")
+    error = "return document.querySelector('dialog[open] [role=alert]')?.textContent ?? null;"
+    for path, expected in ((plain, unsupported), (fifo, choose), ("/dev/zero", choose)):
+        choose_file(probe, window, "dialog[open] input[type=file]", path)
+        until(probe, "return document.querySelector('dialog[open] input[type=file]').files.length;", 1,
+              f"{path} in the field")
+        type_into(probe, window, "dialog[open] input[type=password]", PASSPHRASE)
+        press(probe, window, "Replace vault")
+        until(probe, error, expected, f"the message for {path}", timeout=20)
+    until(probe, WORKSPACE, True, "the vault after the refusals")
+
+
+# A session bus without service folders: nothing is started on demand (no
+# portal, no gvfs), which without a desktop stalls each start for seconds.
+PRIVATE_BUS = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
 def no_display(release):
     env = {key: value for key, value in os.environ.items() if key not in ("DISPLAY", "WAYLAND_DISPLAY")}
     with tempfile.TemporaryDirectory() as runtime:
@@ -1976,6 +2342,14 @@ def main():
     command = ["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", "dbus-run-session", "--",
                sys.executable, os.path.abspath(__file__), "--inside", name, release, probe]
     return subprocess.run(command, timeout=LIMITS.get(name, 120), stderr=subprocess.DEVNULL).returncode
+
+
+    with tempfile.NamedTemporaryFile("w", suffix=".conf", prefix="kelvo-bus-") as bus:
+        bus.write(PRIVATE_BUS)
+        bus.flush()
+        command = ["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", "dbus-run-session", f"--config-file={bus.name}",
+                   "--", sys.executable, os.path.abspath(__file__), "--inside", name, release, probe]
+        return subprocess.run(command, timeout=180, stderr=subprocess.DEVNULL).returncode
 
 
 if __name__ == "__main__":
