@@ -58,8 +58,9 @@ def figure(name, values, budget=None):
     figures.append((name, statistics.median(values), len(values), budget))
 
 def reload():
+    # As the lock does it: the shell loads the page anew in a new web process.
     loads = len(probe.named("load"))
-    probe.send("location.reload();")
+    probe.send("window.__KELVO_BRIDGE__.invoke('kelvo_window', { action: 'reload' });")
     probe.wait_event("load", count=loads + 1)
 
 def timed(kind, act):

@@ -18,6 +18,7 @@ import os
 import queue
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -2005,8 +2006,9 @@ def forms_of(text):
 @scenario
 def web_process_death(ctx):
     """The web process is killed while the vault is unlocked with a copied password: the copy is
-    cleared and the window shows the locked page with a word on what happened; a second end soon
-    after stops the program with a message rather than looping."""
+    cleared and the window shows the locked page with a word on what happened. The page then stops
+    answering: that is a second end soon after, which stops the program with a message rather
+    than looping."""
     probe = start_probe(ctx)
     window = find_window()
     create_vault(probe, window)
@@ -2016,7 +2018,7 @@ def web_process_death(ctx):
 
     first = wait_web_process(probe.process.pid)
     loads = len(probe.named("load"))
-    os.kill(first, 9)
+    os.kill(first, signal.SIGKILL)
     wait_clipboard("", "the copy after the web process ended")
     probe.wait_event("load", count=loads + 1)
     until(probe, FIELDS, 1, "unlock form after the web process ended")
@@ -2024,8 +2026,10 @@ def web_process_death(ctx):
           frame_message("stoppedUnexpectedly"), "the welcome screen's notice")
     check(probe.eval("return location.pathname + location.search;") == "/index.html", "the notice stayed in the address")
 
-    os.kill(wait_web_process(probe.process.pid, other_than=[first]), 9)
-    status = probe.wait_exit(timeout=20)
+    # A page that stops answering is ended as well; this second end soon after stops the program.
+    stopped = wait_web_process(probe.process.pid, other_than=[first])
+    os.kill(stopped, signal.SIGSTOP)
+    status = probe.wait_exit(timeout=40)
     probe.settle(0.5)
     check(status == 101, f"a second end within a minute exited with {status}")
     check("stopped unexpectedly" in "".join(probe.stderr), f"nothing said on standard error: {probe.stderr}")
@@ -2265,14 +2269,17 @@ def restore_refusals(ctx):
     until(probe, WORKSPACE, True, "the vault after the refusals")
 
 
-# A session bus without service folders: nothing is started on demand (no
-# portal, no gvfs), which without a desktop stalls each start for seconds.
+# A session bus that starts nothing on demand but the accessibility bus, as
+# a desktop session does: a portal or gvfs, activated without a desktop,
+# stalls each start for seconds.
+A11Y_SERVICE = "/usr/share/dbus-1/services/org.a11y.Bus.service"
 PRIVATE_BUS = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
   <listen>unix:tmpdir=/tmp</listen>
   <auth>EXTERNAL</auth>
+  <servicedir>SERVICES</servicedir>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
@@ -2339,17 +2346,17 @@ def main():
     if name not in SCENARIOS:
         print(f"unknown scenario {name}")
         return 2
-    command = ["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", "dbus-run-session", "--",
-               sys.executable, os.path.abspath(__file__), "--inside", name, release, probe]
-    return subprocess.run(command, timeout=LIMITS.get(name, 120), stderr=subprocess.DEVNULL).returncode
-
-
-    with tempfile.NamedTemporaryFile("w", suffix=".conf", prefix="kelvo-bus-") as bus:
-        bus.write(PRIVATE_BUS)
-        bus.flush()
-        command = ["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", "dbus-run-session", f"--config-file={bus.name}",
+    with tempfile.TemporaryDirectory(prefix="kelvo-bus-") as bus:
+        services = os.path.join(bus, "services")
+        os.mkdir(services)
+        if os.path.exists(A11Y_SERVICE):
+            shutil.copy(A11Y_SERVICE, services)
+        config = os.path.join(bus, "session.conf")
+        with open(config, "w") as out:
+            out.write(PRIVATE_BUS.replace("SERVICES", services))
+        command = ["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", "dbus-run-session", f"--config-file={config}",
                    "--", sys.executable, os.path.abspath(__file__), "--inside", name, release, probe]
-        return subprocess.run(command, timeout=180, stderr=subprocess.DEVNULL).returncode
+        return subprocess.run(command, timeout=LIMITS.get(name, 120), stderr=subprocess.DEVNULL).returncode
 
 
 if __name__ == "__main__":

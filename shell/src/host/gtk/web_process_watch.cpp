@@ -5,42 +5,72 @@
 namespace kelvo::gtk {
 namespace {
 
-// The engine reports a page as unresponsive after a few seconds; the longest
-// step of this page (an import of a large file) stays well below this.
-constexpr guint unresponsiveGraceMilliseconds = 15'000;
+// A script is sent this often while none is outstanding.
+constexpr guint tickMilliseconds = 5'000;
+// The longest step of this page (an import of a large file on a busy
+// machine) stays well below this; a process that lets a script wait longer
+// is not coming back.
+constexpr std::int64_t unansweredMicroseconds = 20'000'000;
+
+}  // namespace
+
+struct WebProcessWatch::Link {
+  WebProcessWatch* watch;
+};
+
+namespace {
+
+struct Ping {
+  std::shared_ptr<void> link;
+  std::uint64_t number;
+};
 
 }  // namespace
 
 WebProcessWatch::WebProcessWatch(WebKitWebView* view, std::function<void()> ended)
     : view_(view),
       ended_(std::move(ended)),
-      terminated_(view, "web-process-terminated", G_CALLBACK(onTerminated), this),
-      responsive_(view, "notify::is-web-process-responsive", G_CALLBACK(onResponsiveChanged), this) {}
+      link_(std::make_shared<Link>(Link{this})),
+      terminated_(view, "web-process-terminated", G_CALLBACK(onTerminated), this) {
+  tick_.set(g_timeout_add(tickMilliseconds, onTick, this));
+}
+
+WebProcessWatch::~WebProcessWatch() {
+  link_->watch = nullptr;
+}
 
 void WebProcessWatch::onTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
   auto* self = static_cast<WebProcessWatch*>(data);
-  self->unresponsive_.clear();
+  // A script sent to the process that ended is answered by none.
+  self->answered_ = self->sent_;
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
   self->ended_();
 }
 
-void WebProcessWatch::onResponsiveChanged(GObject*, GParamSpec*, gpointer data) {
+gboolean WebProcessWatch::onTick(gpointer data) {
   auto* self = static_cast<WebProcessWatch*>(data);
-  if (webkit_web_view_get_is_web_process_responsive(self->view_)) {
-    self->unresponsive_.clear();
-  } else if (!self->unresponsive_.active()) {
-    self->unresponsive_.set(g_timeout_add(unresponsiveGraceMilliseconds, onStillUnresponsive, self));
+  if (self->answered_ < self->sent_) {
+    if (g_get_monotonic_time() - self->sentAt_ < unansweredMicroseconds) return G_SOURCE_CONTINUE;
+    self->answered_ = self->sent_;
+    // Reported as an end the shell asked for, so only this call recovers.
+    webkit_web_view_terminate_web_process(self->view_);
+    self->ended_();
+    return G_SOURCE_CONTINUE;
   }
+  self->sentAt_ = g_get_monotonic_time();
+  auto* ping = new Ping{self->link_, ++self->sent_};
+  webkit_web_view_evaluate_javascript(self->view_, "0", -1, nullptr, nullptr, nullptr, onAnswer, ping);
+  return G_SOURCE_CONTINUE;
 }
 
-gboolean WebProcessWatch::onStillUnresponsive(gpointer data) {
-  auto* self = static_cast<WebProcessWatch*>(data);
-  self->unresponsive_.release();
-  if (webkit_web_view_get_is_web_process_responsive(self->view_)) return G_SOURCE_REMOVE;
-  // Reported as an end the shell asked for, so only this call recovers.
-  webkit_web_view_terminate_web_process(self->view_);
-  self->ended_();
-  return G_SOURCE_REMOVE;
+void WebProcessWatch::onAnswer(GObject* view, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<Ping> ping(static_cast<Ping*>(data));
+  // Answered, or refused (no page yet, the process gone): either way not left waiting.
+  if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr)) {
+    g_object_unref(value);
+  }
+  WebProcessWatch* self = static_cast<Link*>(ping->link.get())->watch;
+  if (self && ping->number > self->answered_) self->answered_ = ping->number;
 }
 
 }  // namespace kelvo::gtk
