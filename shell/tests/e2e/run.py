@@ -1376,7 +1376,10 @@ def accessibility(ctx):
 
         # Acting through the tree, as a screen reader user would, locks the vault.
         nodes = tree.wait_for([("push button", rail["lock"])], "rail after the dialog")
-        nodes[("push button", rail["lock"])].queryAction().doAction(0)
+        try:
+            nodes[("push button", rail["lock"])].queryAction().doAction(0)
+        except Exception as error:  # the lock ends the web process, which may go before it replies
+            check("disconnected" in str(error), f"the lock button's action failed: {error}")
         probe.wait_event("load", count=2)
         tree.wait_for([("heading", welcome["headingUnlock"]), ("password text", welcome["passphrase"]),
                        ("push button", welcome["submitUnlock"])], "unlock form after locking from the tree")
@@ -1426,7 +1429,8 @@ def writers(ctx):
         check(texts == [None, conflict], f"round {attempt}: the two windows said {list(alerts.values())}")
         loser = next(probe for probe, (_, value) in alerts.items() if value == conflict)
         loads = len(loser.named("load"))
-        loser.eval("document.querySelector('button[aria-label=\"Lock vault\"]').click(); return true;")
+        # Not awaited: the lock ends the web process, which may take the answer with it.
+        loser.send("document.querySelector('button[aria-label=\"Lock vault\"]').click();")
         loser.wait_event("load", count=loads + 1)
         until(loser, FIELDS, 1, f"unlock form after round {attempt}")
         type_passphrase(windows[loser], 1)
