@@ -1,6 +1,15 @@
 import { TotpKeyError, VaultValidationError } from '../../vault/index.ts';
 import { authenticatorKeyMessage, frameMessages as m } from './messages.ts';
 
+const languageErrors = new Set(['SyntaxError', 'TypeError', 'RangeError', 'ReferenceError', 'URIError', 'EvalError']);
+
+function isPlatformError(error: object, name: unknown): boolean {
+  return (
+    (typeof name === 'string' && languageErrors.has(name)) ||
+    Object.prototype.toString.call(error) === '[object DOMException]'
+  );
+}
+
 /** The text the user sees for a failed vault action. */
 export function describeFailure(error: unknown): string {
   if (error instanceof VaultValidationError) return m.validation;
@@ -10,9 +19,9 @@ export function describeFailure(error: unknown): string {
     const { name, message } = error as { name?: unknown; message: string };
     // The platform reports a failed authenticated decryption with an empty message.
     if (message === '' || name === 'OperationError') return m.decryptFailed;
-    // The product's own failures are plain errors with its texts; the
-    // platform's (a syntax error, an unreadable file) may quote the input.
-    if (name === 'Error') return message;
+    // The platform's own errors (a syntax error, an unreadable file) may quote
+    // the input; the product's carry its texts.
+    if (!isPlatformError(error, name)) return message;
   }
   return m.actionFailed;
 }
