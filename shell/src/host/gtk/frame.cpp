@@ -94,8 +94,12 @@ MainWindow::MainWindow(GtkApplication* application, const AppContext& context, c
   downloads_ = std::make_unique<Downloads>(web_.webContext.get(), window_, dialogs_);
   fileChooser_ = std::make_unique<FileChooser>(web_.view, window_, dialogs_);
   recovery_ = std::make_unique<PageRecovery>(
-      web_.view, [this] { loadApplicationPage(std::string(config::startUrl) + "?" + crashNotice); },
-      std::move(failed));
+      web_.view,
+      [this] {
+        clipboard_->clearOwned();
+        clipboard_->clearSelection();
+      },
+      [this] { loadApplicationPage(std::string(config::startUrl) + "?" + crashNotice); }, std::move(failed));
   bridge_ = std::make_unique<CommandBridge>(web_.view, web_.content.get(), std::string(frame.label), *this,
                                             clipboard_);
   if (hooks.webViewCreated) hooks.webViewCreated(web_.view, web_.content.get());

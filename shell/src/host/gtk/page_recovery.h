@@ -11,19 +11,21 @@
 namespace kelvo::gtk {
 
 // What follows an unexpected end of the page's process: the window would
-// keep the last unlocked frame with no lock left to run. A copied value the
-// program still holds is cleared and the page is loaded again, locked, with
-// a word on what happened; a second end soon after stops the program.
+// keep the last unlocked frame with no lock left to run. What the program
+// copied and still owns is cleared (`clearCopies`) and the page is loaded
+// again, locked, with a word on what happened; a second end soon after stops
+// the program.
 class PageRecovery {
  public:
-  PageRecovery(WebKitWebView* view, std::function<void()> reloadLocked, std::function<void(std::string)> giveUp);
+  PageRecovery(WebKitWebView* view, std::function<void()> clearCopies, std::function<void()> reloadLocked,
+               std::function<void(std::string)> giveUp);
   PageRecovery(const PageRecovery&) = delete;
   PageRecovery& operator=(const PageRecovery&) = delete;
 
  private:
   void recover();
 
-  WebKitWebView* view_;
+  std::function<void()> clearCopies_;
   std::function<void()> reloadLocked_;
   std::function<void(std::string)> giveUp_;
   RestartBudget budget_;
