@@ -56,12 +56,14 @@ export class FakeShell {
     return this.calls.filter((call) => call.command === command);
   }
 
-  answer(call: BridgeCall): unknown {
+  /** `page` is the caller, which a reload loads anew once the reply has gone, as the shell does. */
+  answer(call: BridgeCall, page?: Page): unknown {
     this.calls.push(call);
     const override = this.#overrides.get(call.command);
     if (override) return override(call);
     if (call.command === shellCommands.window) {
       if (call.args.action === 'toggle-maximize') this.maximized = !this.maximized;
+      if (call.args.action === 'reload' && page) setTimeout(() => void page.reload().catch(() => {}), 0);
       return { maximized: this.maximized };
     }
     if (call.command === shellCommands.clipboard) {
@@ -173,8 +175,8 @@ export async function openApp(options: OpenOptions = {}): Promise<AppSession> {
     });
   });
   if (shell) {
-    await context.exposeFunction('__kelvoE2eInvoke', (command: string, args: Record<string, unknown>) =>
-      shell.answer({ command, args }),
+    await context.exposeBinding('__kelvoE2eInvoke', (source, command: string, args: Record<string, unknown>) =>
+      shell.answer({ command, args }, source.page),
     );
     await context.addInitScript<typeof bridgeGlobal>((name) => {
       const invoke = window.__kelvoE2eInvoke;
