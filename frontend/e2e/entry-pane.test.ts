@@ -110,6 +110,7 @@ describe('the entry pane', () => {
       expect.stringContaining('No password'),
     ]);
     expect(await pane().locator('.value').nth(1).textContent()).not.toContain('•');
+    await app.screenshot('entry-pane-no-password');
     await page.evaluate(() => navigator.clipboard.writeText('kept'));
     for (const name of ['Copy username', 'Copy password', 'Reveal password']) expect(await inPane('button', name).isDisabled()).toBe(true);
     expect(await clipboard()).toBe('kept');

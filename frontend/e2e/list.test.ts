@@ -201,6 +201,7 @@ describe('the list column with entries of every kind', () => {
     expect(await page.locator('.feedback[role="status"]').textContent()).toMatch(/^Username copied\. /);
     // The notice floats over the column: no row moves for it.
     expect(await rowTops()).toEqual(before);
+    await app.screenshot('list-copy-notice');
     await page.getByRole('button', { name: 'Copy password for Mail' }).click();
     await expect.poll(() => page.evaluate(() => navigator.clipboard.readText())).toBe('mail-secret');
     expect(await page.locator('.feedback[role="status"]').textContent()).toMatch(/^Password copied\. /);
