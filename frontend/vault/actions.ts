@@ -237,6 +237,13 @@ function changeHistory(document: VaultDocument, action: HistoryRestoreAction | H
   return putEntry(document, { ...stored, password: item.password, updated: action.at }, action.expected);
 }
 
+function sameMembers(a: object, b: object): boolean {
+  const keys = Object.keys(a);
+  if (keys.length !== Object.keys(b).length) return false;
+  for (const key of keys) if ((a as Record<string, unknown>)[key] !== (b as Record<string, unknown>)[key]) return false;
+  return true;
+}
+
 function isImportable(entry: unknown): entry is VaultEntry {
   // Imports arrive whole and never archived; what else they carry the validator checks.
   return isPlainObject(entry) && entry.archived !== true;
@@ -259,7 +266,7 @@ function importEntries(document: VaultDocument, action: EntriesImportAction): Va
     version = Math.max(version, versionFor(entry, (entry.passwordHistory?.length ?? 0) > 0)) as VaultVersion;
   }
   const base = version === document.version ? document : raise(document, version);
-  const added = tidied.map((entry) => {
+  const added = tidied.map((entry, i) => {
     const next: VaultEntry = { ...entry };
     delete next.passwordHistory;
     if (version >= 3) next.archived = false;
@@ -267,7 +274,10 @@ function importEntries(document: VaultDocument, action: EntriesImportAction): Va
     if (version >= 5 && entry.passwordHistory !== undefined && entry.passwordHistory.length > 0) {
       next.passwordHistory = entry.passwordHistory;
     }
-    return next;
+    // An entry that comes already in this shape goes in as it is: one the review
+    // checked at this version is then not checked again, which on a long import is most of the save.
+    const given = (incoming as VaultEntry[])[i]!;
+    return sameMembers(next, given) ? given : next;
   });
   return withEntries(base, [...base.entries, ...added]);
 }
