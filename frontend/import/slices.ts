@@ -12,8 +12,11 @@ export interface Slicer {
   map: <T, R>(items: readonly T[], read: (item: T, index: number) => R) => Promise<R[]>;
 }
 
-/** Items read between two pauses. */
-export const itemsPerSlice = 250;
+/** How long one slice may hold the page's thread, in milliseconds. */
+export const sliceMs = 10;
+
+// Checked against the clock once per this many items, which is cheaper than every item.
+const itemsPerCheck = 16;
 
 export function slicer(pause: () => Promise<void>, progress: (done: number, total: number) => void = () => {}): Slicer {
   return {
@@ -24,10 +27,12 @@ export function slicer(pause: () => Promise<void>, progress: (done: number, tota
     },
     async map(items, read) {
       const out = [];
+      let sliceEnd = performance.now() + sliceMs;
       for (let i = 0; i < items.length; i++) {
-        if (i > 0 && i % itemsPerSlice === 0) {
+        if (i > 0 && i % itemsPerCheck === 0 && performance.now() >= sliceEnd) {
           progress(i, items.length);
           await pause();
+          sliceEnd = performance.now() + sliceMs;
         }
         out.push(read(items[i]!, i));
       }

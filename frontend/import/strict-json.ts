@@ -9,7 +9,7 @@ export const maxJsonDepth = 64;
 const reserved = new Set(['__proto__', 'constructor', 'prototype']);
 
 // Characters of the file checked between two yields.
-const sliceChars = 2_000_000;
+const sliceChars = 200_000;
 
 interface Container {
   keys: Set<string> | null;

@@ -40,7 +40,17 @@ export interface ImportSessionLinks {
 }
 
 const platformXml = (text: string) => new DOMParser().parseFromString(text, 'application/xml');
-const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+// A message task, not a timer: a chain of timers is held back 4 ms a step.
+function nextTask(): Promise<void> {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
+}
 
 /** The text shown for a failed read: the import's own words, never the engine's. */
 export function describeImportFailure(error: unknown): string {

@@ -118,7 +118,7 @@ describe('ImportSession', () => {
     });
     const items = Array.from({ length: 10_000 }, (_, i) => ({ type: 2, name: `Note ${i}`, notes: 'n' }));
     await session.choose(exportFile(JSON.stringify({ items })));
-    expect(seen).toContain('Reading 3,000 of 10,000 items…');
+    expect(seen.some((text) => /^Reading \d{1,3}(,\d{3})? of 10,000 items…$/.test(text))).toBe(true);
     expect(session.progress).toBe('');
     session.confirmed = true;
     await session.importSelected(false);
