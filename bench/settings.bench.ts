@@ -1,10 +1,11 @@
 // Medians of the settings page on a large vault in headless Chromium, in the
 // production build: opening Settings until the health counts show, the first
 // opening's strength estimates with the longest stall of the page meanwhile,
-// expanding the reuse review, starting an export, and a 500-login import
-// beside the save floor of the same page.
+// expanding the reuse review, starting an export, and an import of 8,000
+// mixed items into 2,000 beside the save floor of the same page, with the
+// longest stall of the page while the file is read, reviewed and imported.
 // Each timing is taken in the page, from the input event to the next paint.
-import { mkdtemp, rm } from 'node:fs/promises';
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from '../frontend/e2e/tool-types.ts';
@@ -30,8 +31,8 @@ declare global {
       result(): Promise<number>;
       /** Starts watching the page's thread: how late a 5 ms timer fires is how long a task held it. */
       watchStalls(): void;
-      /** The longest stall and the number of long tasks (50 ms or more) since `watchStalls`. */
-      stalls(): { longestMs: number; longTasks: number };
+      /** The longest stall, the number of long tasks (50 ms or more) and the longest of them since `watchStalls`. */
+      stalls(): { longestMs: number; longTasks: number; longestTaskMs: number };
       floor(json: string): Promise<number>;
     };
   }
@@ -66,9 +67,14 @@ function install(): void {
   };
   let longest = 0;
   let longTasks = 0;
+  let longestTask = 0;
   let watching = false;
   new PerformanceObserver((list) => {
-    if (watching) longTasks += list.getEntries().length;
+    if (!watching) return;
+    for (const entry of list.getEntries()) {
+      longTasks++;
+      longestTask = Math.max(longestTask, entry.duration);
+    }
   }).observe({ type: 'longtask' });
   const interval = 5;
   const tick = (due: number) => {
@@ -81,12 +87,13 @@ function install(): void {
     watchStalls() {
       longest = 0;
       longTasks = 0;
+      longestTask = 0;
       watching = true;
       tick(performance.now());
     },
     stalls() {
       watching = false;
-      return { longestMs: longest, longTasks };
+      return { longestMs: longest, longTasks, longestTaskMs: longestTask };
     },
     arm(type, selector) {
       pending = new Promise((resolve) => {
@@ -163,16 +170,47 @@ async function unlock(page: Page, url: string): Promise<void> {
   await page.evaluate(install);
 }
 
-/** A Bitwarden export of `count` new logins, distinct from every other round's. */
+/**
+ * A Bitwarden export of `count` new items, distinct from every other round's:
+ * mostly logins (some with one-time keys, custom fields, history and folders),
+ * and notes, cards, identities and SSH keys.
+ */
 function exportOf(round: number, count: number): string {
-  const items = Array.from({ length: count }, (_, i) => ({
-    type: 1,
-    name: `Imported ${round}-${i}`,
-    notes: null,
-    favorite: false,
-    login: { username: `user${i}@mail.example`, password: `Import-${round}-${i}-password`, uris: [{ uri: `https://site${i}.example/login` }] },
-  }));
-  return JSON.stringify({ encrypted: false, items });
+  const folders = Array.from({ length: 12 }, (_, i) => ({ id: `f${i}`, name: `Folder ${i}` }));
+  const items = Array.from({ length: count }, (_, i) => {
+    const common = {
+      name: `Imported ${round}-${i}`,
+      notes: i % 5 === 0 ? `Notes for item ${i}` : null,
+      favorite: i % 13 === 0,
+      folderId: i % 3 === 0 ? `f${i % 12}` : null,
+      creationDate: '2024-01-02T03:04:05.000Z',
+      revisionDate: '2025-01-02T03:04:05.000Z',
+      fields: i % 4 === 0 ? [{ name: 'PIN', value: `${1000 + (i % 9000)}`, type: 1, linkedId: null }] : null,
+    };
+    switch (i % 10) {
+      case 7:
+        return { ...common, type: 2, secureNote: { type: 0 }, notes: `Secure note ${i}` };
+      case 8:
+        return { ...common, type: 3, card: { cardholderName: `Holder ${i}`, brand: 'Visa', number: `4000${String(i).padStart(12, '0')}`, expMonth: '08', expYear: '2030', code: '123' } };
+      case 9:
+        return i % 20 === 9
+          ? { ...common, type: 4, identity: { firstName: `First${i}`, lastName: `Last${i}`, email: `id${i}@mail.example`, city: 'Portmere' } }
+          : { ...common, type: 5, sshKey: { publicKey: `ssh-ed25519 AAAA${i} bench`, privateKey: `-----BEGIN-----\nkey${i}\n-----END-----`, keyFingerprint: `SHA256:${i}` } };
+      default:
+        return {
+          ...common,
+          type: 1,
+          passwordHistory: i % 6 === 0 ? [{ lastUsedDate: '2024-06-01T00:00:00.000Z', password: `Old-${round}-${i}` }] : null,
+          login: {
+            username: `user${i}@mail.example`,
+            password: `Import-${round}-${i}-password`,
+            uris: [{ uri: `https://site${i}.example/login` }],
+            totp: i % 8 === 0 ? 'JBSWY3DPEHPK3PXP' : null,
+          },
+        };
+    }
+  });
+  return JSON.stringify({ encrypted: false, folders, items });
 }
 
 const appOut = await mkdtemp(join(tmpdir(), 'kelvo-bench-settings-app-'));
@@ -242,36 +280,54 @@ try {
   report(medianOf(`expand the reuse review → groups painted, ${label}`, expands), { limitMs: 50 });
   report(medianOf(`export click → download started, ${label}`, exports), { limitMs: 50 });
 
-  // The vault holds at most 10,000 entries: 9,500 plus the 500 imported.
-  const base = await mixedRecord(9_500);
+  // 2,000 stored plus 8,000 imported: a full vault, the size the floor saves.
+  const importCount = 8_000;
+  const base = await mixedRecord(2_000);
   const floorJson = JSON.stringify(benchMixedVault(10_000));
   const floors: number[] = [];
+  const reviews: number[] = [];
   const imports: number[] = [];
+  const importStalls: number[] = [];
+  let importLongTasks = 0;
   for (let round = 0; round < importRuns; round++) {
     await storeRecord(page, name, base);
     await unlock(page, url);
     await rail.click();
-    await page.locator('.import-panel input[type="file"]').setInputFiles({
-      name: 'export.json',
-      mimeType: 'application/json',
-      buffer: Buffer.from(exportOf(round, 500)),
-    });
-    await page.getByLabel('I reviewed the selected logins and the unsupported entries.').check();
+    // The page's own work on opening (health counts, then estimates in idle slices) is not the import's.
+    await page.locator('.health [role="status"]').waitFor({ state: 'detached', timeout: 300_000 });
+    // From a file on disk, as a user chooses it: a file given as bytes is built by script inside the page.
+    const file = join(profile, `export-${round}.json`);
+    await writeFile(file, exportOf(round, importCount));
+    await page.evaluate(() => window.settingsBench!.watchStalls());
+    reviews.push(
+      await timed(
+        page,
+        () => page.evaluate(() => window.settingsBench!.arm('change', '.import-panel .import-summary')),
+        () => page.locator('.import-panel input[type="file"]').setInputFiles(file),
+      ),
+    );
+    await page.getByLabel('I reviewed the selected items and the unsupported entries.').check();
     imports.push(
       await timed(
         page,
-        () => page.evaluate(() => window.settingsBench!.arm('click', '.import-panel [role="status"]')),
-        () => page.getByRole('button', { name: 'Import 500 selected logins' }).click(),
+        () => page.evaluate(() => window.settingsBench!.arm('click', '.import-panel > [role="status"]')),
+        () => page.getByRole('button', { name: `Import ${importCount.toLocaleString('en-US')} selected items` }).click(),
       ),
     );
-    const status = await page.locator('.import-panel [role="status"]').textContent();
-    if (status !== '500 logins saved in this encrypted vault.') throw new Error(`import failed: ${status}`);
+    const watched = await page.evaluate(() => window.settingsBench!.stalls());
+    // The browser reports tasks of 50 ms or more; none counts as below the line.
+    importStalls.push(watched.longestTaskMs);
+    importLongTasks += watched.longTasks;
+    const status = await page.locator('.import-panel > [role="status"]').textContent();
+    if (status !== `${importCount.toLocaleString('en-US')} items saved in this encrypted vault.`) throw new Error(`import failed: ${status}`);
     // The floor in the same page: a document of the imported size saved without the app.
     floors.push(await page.evaluate((json) => window.settingsBench!.floor(json), floorJson));
   }
   const floor = medianOf('floor: stringify + encrypt + base64 + put, 10000 mixed entries (product page)', floors);
   report(floor);
-  report(medianOf('import 500 logins into 9500 → status painted', imports), { ratioTo: floor, limit: 2 });
+  report(medianOf('choose an export of 8000 mixed items, 2000 stored → review painted', reviews), { ratioTo: floor, limit: 5 });
+  report(medianOf('import 8000 mixed items into 2000 → status painted', imports), { ratioTo: floor, limit: 2 });
+  report(medianOf(`longest task (0: none ≥ 50 ms) while reading, reviewing and importing (${importLongTasks} ≥ 50 ms in all)`, importStalls), { limitMs: 50 });
   if (failures.length > 0) throw new Error(`The product page failed:\n${failures.join('\n')}`);
 } finally {
   await context.close();
