@@ -326,10 +326,21 @@ export const tour: readonly TourScreen[] = [
     },
   },
   {
-    name: 'import-review',
+    name: 'settings-foreign-export',
     show: async ({ page }) => {
       await page.keyboard.press('Escape');
       await page.getByRole('dialog').waitFor({ state: 'detached' });
+      const form = page.locator('.foreign-export');
+      // A refusal, so that its message is seen where it stands.
+      await form.getByLabel('Master passphrase').fill('not the passphrase');
+      await button(form, 'Export unencrypted file').click();
+      await form.getByRole('alert').waitFor();
+      await form.scrollIntoViewIfNeeded();
+    },
+  },
+  {
+    name: 'import-review',
+    show: async ({ page }) => {
       const panel = page.locator('.import-panel');
       await panel.getByLabel('Export file').setInputFiles({
         name: 'bitwarden_export.json',

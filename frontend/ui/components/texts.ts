@@ -415,7 +415,7 @@ export const importTexts = Object.freeze({
   detail: (kind: string, website: string) => `${kind} · ${website || 'No website'} · Password hidden`,
   refused: (title: string, error: string) => `${title}: ${error}`,
   confirm: 'I reviewed the selected items and the unsupported entries.',
-  importButton: (count: number) => `Import ${count} selected ${count === 1 ? 'item' : 'items'}`,
+  importButton: (count: number) => `Import ${count.toLocaleString('en-US')} selected ${count === 1 ? 'item' : 'items'}`,
   discard: 'Discard import review',
 });
 

@@ -1864,6 +1864,49 @@ def foreign_export(ctx):
     check(logins == [("Harbor Savings", "tidal-Quartz-88")], f"the export holds {logins}")
 
 
+@scenario
+def import_files(ctx):
+    """Files chosen in the import's file dialog: text that is not UTF-8 is refused saying so, and
+    KeePassXC's own XML export comes in as a review."""
+    folder = os.path.join(ctx["env"]["HOME"], "exports")
+    os.makedirs(folder, exist_ok=True)
+    latin1 = os.path.join(folder, "latin1.csv")
+    with open(latin1, "wb") as out:
+        out.write("name,url,username,password\nMail,https://mail.example.com,ada,Passwört\n".encode("latin-1"))
+    fixture = os.path.join(FRONTEND, "import", "fixtures", "keepassxc-export.xml")
+    keepass = os.path.join(folder, "keepassxc.xml")
+    shutil.copyfile(fixture, keepass)
+    probe = start_probe(ctx)
+    window = find_window()
+    create_vault(probe, window)
+    run("xdotool", "windowactivate", "--sync", window, "key", "--clearmodifiers", "ctrl+comma")
+    until(probe, "return document.querySelector('#import-file') !== null;", True, "the import field")
+
+    def choose(path):
+        probe.eval("document.querySelector('#import-file').scrollIntoView({ block: 'center' }); return true;")
+        x, y = page_point(probe, window, "#import-file")
+        run("xdotool", "mousemove", str(x), str(y), "click", "1")
+        chooser = find_window("Choose a file")
+        run("xdotool", "windowactivate", "--sync", chooser, "key", "--clearmodifiers", "ctrl+l")
+        run("xdotool", "type", "--delay", "20", path)
+        # The location entry completes as it is typed; the first Return may only take the completion.
+        probe.settle(1.5)
+        run("xdotool", "key", "--clearmodifiers", "Return")
+        probe.settle(1.0)
+        if window_exists(chooser):
+            run("xdotool", "windowactivate", "--sync", chooser, "key", "--clearmodifiers", "Return")
+        wait_gone(probe.process.pid, chooser, "file chooser")
+
+    choose(latin1)
+    until(probe, "return document.querySelector('.import-panel [role=alert]')?.textContent ?? '';",
+          "This file is not UTF-8 text. Export it again as UTF-8, or save it as UTF-8 in a text editor, then choose it again.",
+          "the refusal of Latin-1 text")
+    check(probe.eval("return document.querySelector('.import-review') === null;"), "a review of Latin-1 text")
+    choose(keepass)
+    until(probe, "return document.querySelector('.import-summary')?.textContent ?? '';",
+          "Read as KeePass 2 XML. 3 selected · 0 unsupported · 0 possible duplicates", "the review of KeePassXC's XML")
+
+
 PORTAL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "settings_portal.py")
 DARK_QUERY = "return matchMedia('(prefers-color-scheme: dark)').matches;"
 
