@@ -134,7 +134,8 @@ async function openSettings(page: Page): Promise<void> {
 
 /** Opens a fresh first-run session; the fake shell lets the last screen hold the lock cover. */
 export async function startTour(theme: Theme, size: TourSize): Promise<TourSession> {
-  const app = await openApp({ bridge: true, viewport: { ...size } });
+  // The desktop's scheme is the tour's: the first screens and a new vault follow it.
+  const app = await openApp({ bridge: true, viewport: { ...size }, colorScheme: theme === 'dark' ? 'dark' : 'light' });
   await welcomeShown(app.page, texts.firstRun);
   return { app, page: app.page, theme };
 }
@@ -158,14 +159,10 @@ export const tour: readonly TourScreen[] = [
   },
   ...categories.map(([name, label], index) => ({
     name: `workspace-${name}-empty`,
-    show: async ({ page, theme }: TourSession) => {
+    show: async ({ page }: TourSession) => {
       if (index === 0) {
         await submitWelcome(page, passphrase, passphrase);
         await workspaceShown(page);
-        if (theme === 'dark') {
-          await button(page, 'Toggle theme').click();
-          await page.waitForFunction(() => document.documentElement.dataset.theme === 'dark');
-        }
       }
       await goToCategory(page, label);
     },
