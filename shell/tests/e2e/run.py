@@ -2251,39 +2251,51 @@ Gtk.main()
 """
 
 
+def drag(ctx, kind, payload, target):
+    """Drags `payload` as a link ("uri") or text from a small GTK window of another program to `target`."""
+    source = subprocess.Popen(["/usr/bin/python3", "-c", DRAG_SOURCE, kind, payload], env=ctx["env"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        place = geometry(find_window("kelvo drag source"))
+        x, y = place["X"] + 100, place["Y"] + 60
+        run("xdotool", "mousemove", str(x), str(y), "mousedown", "1")
+        for step in range(1, 11):
+            run("xdotool", "mousemove", str(x + (target[0] - x) * step // 10), str(y + (target[1] - y) * step // 10))
+            time.sleep(0.05)
+        time.sleep(0.3)
+        run("xdotool", "mousemove", str(target[0] + 3), str(target[1] + 3))
+        time.sleep(0.3)
+        run("xdotool", "mouseup", "1")
+        time.sleep(1.0)
+    finally:
+        source.kill()
+        source.wait()
+
+
 @scenario
 def drops(ctx):
-    """A link or text dragged from another program onto the unlocked window leaves the page as it is."""
+    """A link or text dragged from another program onto the unlocked window leaves the page as it
+    is; a file dropped on a file field still reaches it."""
     probe = start_probe(ctx)
     window = find_window()
     create_vault(probe, window)
     add_login(probe, window, "Example mail", "kelvo-secret")
     origin = geometry(window)
-    target = (origin["X"] + 700, origin["Y"] + 500)
     for kind, payload in (("uri", START_URL), ("text", START_URL), ("uri", "https://example.com/"),
                           ("text", "file:///etc/hostname")):
-        source = subprocess.Popen(["/usr/bin/python3", "-c", DRAG_SOURCE, kind, payload], env=ctx["env"],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            found = find_window("kelvo drag source")
-            place = geometry(found)
-            x, y = place["X"] + 100, place["Y"] + 60
-            loads = len(probe.named("load"))
-            run("xdotool", "mousemove", str(x), str(y), "mousedown", "1")
-            for step in range(1, 11):
-                run("xdotool", "mousemove", str(x + (target[0] - x) * step // 10), str(y + (target[1] - y) * step // 10))
-                time.sleep(0.05)
-            time.sleep(0.3)
-            run("xdotool", "mousemove", str(target[0] + 3), str(target[1] + 3))
-            time.sleep(0.3)
-            run("xdotool", "mouseup", "1")
-            probe.settle(2.0)
-            where = probe.eval("return [location.href, document.documentElement.hasAttribute('data-kelvo-workspace')];")
-            check(where == [START_URL, True] and len(probe.named("load")) == loads,
-                  f"a dropped {kind} of {payload} changed the page: {where}, loads {len(probe.named('load')) - loads}")
-        finally:
-            source.kill()
-            source.wait()
+        loads = len(probe.named("load"))
+        drag(ctx, kind, payload, (origin["X"] + 700, origin["Y"] + 500))
+        probe.settle(1.0)
+        where = probe.eval("return [location.href, document.documentElement.hasAttribute('data-kelvo-workspace')];")
+        check(where == [START_URL, True] and len(probe.named("load")) == loads,
+              f"a dropped {kind} of {payload} changed the page: {where}, loads {len(probe.named('load')) - loads}")
+
+    dropped = os.path.join(ctx["env"]["HOME"], "drop-me.csv")
+    with open(dropped, "w") as out:
+        out.write("name,url,username,password\n")
+    add_file_field(probe, ".csv,text/csv")
+    drag(ctx, "uri", "file://" + dropped, page_point(probe, window, "#probe-file"))
+    check(probe.eval("return await window.__probePicked;", timeout=10) == "drop-me.csv", "the dropped file did not reach the field")
 
 
 @scenario
