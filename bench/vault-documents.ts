@@ -1,7 +1,15 @@
 // Lived-in vaults of any size for the benchmarks: short titles and usernames,
 // generated passwords, a login address, a sentence or two of notes, a little
-// history on every third login.
-import { defaultSecurityPreferences, type VaultDocument, type VaultEntry } from '../frontend/vault/index.ts';
+// history on every third login; in the mixed vault authenticator keys, custom
+// fields and tags.
+import {
+  defaultSecurityPreferences,
+  encodeBase32,
+  normaliseTotp,
+  type CustomField,
+  type VaultDocument,
+  type VaultEntry,
+} from '../frontend/vault/index.ts';
 
 const at = '2025-03-03T09:15:27.481Z';
 
@@ -57,6 +65,29 @@ const mailHosts = ['example.com', 'mail.example.org', 'post.example.net'];
 
 const pick = <T>(list: readonly T[], i: number): T => list[i % list.length]!;
 
+const tagNames = ['Work', 'Family', 'Finance', 'Travel', 'Shopping', 'Social', 'Servers', 'School', 'Health', 'Games'];
+
+/** An authenticator key of 20 bytes made from the entry's number, in the form the vault keeps. */
+function benchKey(i: number, service: string, person: string): string {
+  const bytes = Uint8Array.from({ length: 20 }, (_, k) => (i * 131 + k * 197 + (i >> 8)) & 255);
+  return normaliseTotp(`otpauth://totp/${service}:${person}?secret=${encodeBase32(bytes)}&issuer=${service}`);
+}
+
+/** Two custom fields and two tags, as a third of a lived-in vault's entries carry. */
+function benchExtras(i: number, person: string): { customFields?: CustomField[]; tags?: string[] } {
+  if (i % 3 !== 0) return {};
+  return {
+    customFields: [
+      { name: 'Account number', value: `${String(i).padStart(6, '0')}-${word(i + 6, 4)}`, type: 'text' },
+      { name: 'Recovery PIN', value: word(i + 7, 6), type: 'hidden' },
+    ],
+    tags: [pick(tagNames, i), `${pick(tagNames, i + 3)} ${person.split('.')[0]}`],
+  };
+}
+
+/** Logins with an authenticator key: 4 of every 20 entries, 2,000 of 10,000. */
+const keyedSlots = new Set([0, 3, 7, 10]);
+
 function benchTime(i: number): string {
   return new Date(Date.UTC(2020, 0, 1) + ((i * 7_919_993) % 157_680_000) * 1000).toISOString();
 }
@@ -79,11 +110,13 @@ export function benchMixedEntry(i: number): VaultEntry {
     updated: benchTime(i * 31 + 5),
     archived: i % 89 === 0,
     passwordHistory: [],
+    ...benchExtras(i, person),
   };
   const slot = i % 20;
   if (slot < 14) {
     return {
       ...base,
+      ...(keyedSlots.has(slot) ? { totp: benchKey(i, service, person) } : {}),
       kind: 'login',
       username: i % 5 === 0 ? person : `${person}@${pick(mailHosts, i)}`,
       password: word(i + 2, 20),
@@ -120,7 +153,11 @@ export function benchMixedEntry(i: number): VaultEntry {
   };
 }
 
-/** A version-5 document of `count` entries of every kind with realistic names. */
+/**
+ * A version-6 document of `count` entries of every kind with realistic names:
+ * authenticator keys on 2 of every 7 logins, custom fields and tags on a third
+ * of the entries.
+ */
 export function benchMixedVault(count: number): VaultDocument {
-  return { ...benchVault(0), entries: Array.from({ length: count }, (_, i) => benchMixedEntry(i)) };
+  return { ...benchVault(0), version: 6, entries: Array.from({ length: count }, (_, i) => benchMixedEntry(i)) };
 }

@@ -194,6 +194,12 @@ describe('one-time codes, custom fields and tags', () => {
     await expect.poll(rows).toBe(2);
     await app.screenshot('entry-extras-tag-view');
 
+    // A new item made in the view starts with its tag.
+    await page.getByRole('button', { name: 'New entry', exact: true }).click();
+    expect(await pane().locator('.tag-chip > span').allTextContents()).toEqual(['family']);
+    await inPane('button', 'Cancel').click();
+    await page.getByRole('alertdialog', { name: 'Discard changes?' }).getByRole('button', { name: 'Discard' }).click();
+
     // Search works inside the view; the quick search finds tags too.
     await listSearch().fill('mail');
     await expect.poll(rows).toBe(1);

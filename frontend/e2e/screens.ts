@@ -230,6 +230,12 @@ export const tour: readonly TourScreen[] = [
     },
   },
   {
+    name: 'entry-login-edit-extras',
+    show: async ({ page }) => {
+      await pane(page).getByRole('textbox', { name: 'Tags', exact: true }).scrollIntoViewIfNeeded();
+    },
+  },
+  {
     name: 'history-panel',
     show: async ({ page }) => {
       await button(page.getByRole('alertdialog'), 'Discard').click();

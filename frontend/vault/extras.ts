@@ -14,10 +14,13 @@ function memberCount(value: object): number {
   return count;
 }
 
+// Tested rather than trimmed, so a check allocates nothing; \s is what trim removes.
+const visible = /\S/;
+
 export function isCustomField(value: unknown): value is CustomField {
   if (!isPlainObject(value) || memberCount(value) !== 3) return false;
   const { name, value: text, type } = value;
-  if (typeof name !== 'string' || name.length > entryLimits.customFieldName || name.trim() === '') return false;
+  if (typeof name !== 'string' || name.length > entryLimits.customFieldName || !visible.test(name)) return false;
   if (typeof text !== 'string' || text.length > entryLimits.customFieldValue || !types.includes(type)) return false;
   // A checkbox holds one of two texts, so every reader agrees on what it says.
   return type !== 'boolean' || booleanValues.includes(text);
@@ -34,29 +37,23 @@ export function tagKey(tag: string): string {
   return tag.toLowerCase();
 }
 
-// Control characters would make a tag that looks like another one or breaks a line.
-const controlCharacter = /\p{Cc}/u;
+// Trimmed (no white space at either end, as trim removes it) and without
+// control characters (Unicode's Cc, all of them), which would make a tag that
+// looks like another one or breaks a line.
+const untidyTag = /^\s|\s$|[\u0000-\u001f\u007f-\u009f]/;
 
 export function isTag(value: unknown): value is string {
-  return (
-    typeof value === 'string' &&
-    value.length >= 1 &&
-    value.length <= entryLimits.tagLength &&
-    value.trim() === value &&
-    !controlCharacter.test(value)
-  );
+  return typeof value === 'string' && value.length >= 1 && value.length <= entryLimits.tagLength && !untidyTag.test(value);
 }
 
 export function isTagList(value: unknown): value is readonly string[] {
   if (!Array.isArray(value) || value.length > entryLimits.tags) return false;
-  const seen = new Set<string>();
-  for (let i = 0; i < value.length; i++) {
-    const tag: unknown = value[i];
-    if (!isTag(tag)) return false;
-    const key = tagKey(tag);
-    if (seen.has(key)) return false;
-    seen.add(key);
-  }
+  for (let i = 0; i < value.length; i++) if (!isTag(value[i])) return false;
+  // At most 20: comparing pairs is cheaper than a set for every entry. (Lower
+  // case may change a text's length, so lengths alone tell nothing.)
+  if (value.length < 2) return true;
+  const keys = value.map((tag: string) => tagKey(tag));
+  for (let i = 1; i < keys.length; i++) if (keys.indexOf(keys[i]!) < i) return false;
   return true;
 }
 
@@ -68,7 +65,7 @@ export function normaliseTags(tags: Iterable<string>): string[] {
   const kept: string[] = [];
   const seen = new Set<string>();
   for (const given of tags) {
-    const tag = given.replace(/\p{Cc}+/gu, ' ').trim();
+    const tag = given.replace(/[\u0000-\u001f\u007f-\u009f]+/g, ' ').trim();
     const key = tagKey(tag);
     if (tag === '' || seen.has(key)) continue;
     seen.add(key);

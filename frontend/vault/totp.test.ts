@@ -162,6 +162,41 @@ describe('keys as the user gives them', () => {
   });
 });
 
+// isTotpUri reads the kept form with a pattern; it must say exactly what a
+// round through normaliseTotp says.
+test('the kept form is recognised exactly as normalising leaves it unchanged', () => {
+  const part = fc.string({ unit: fc.constantFrom('a', 'Z', ' ', ':', '@', '%', '+', '&', '?', '#', '=', '/', 'é', '20', '3A'), maxLength: 8 });
+  const text = fc.oneof(
+    fc.tuple(part, fc.constantFrom('', '&issuer='), part, fc.constantFrom('', 'SHA1', 'SHA256', 'sha512', 'MD5'), fc.constantFrom('', '6', '8', '9', '06'), fc.constantFrom('', '30', '1', '86400', '86401', '0', '030'), fc.integer({ min: 8, max: 40 })).map(
+      ([label, issuerKey, issuer, algorithm, digits, period, length]) =>
+        `otpauth://totp/${label}?secret=${'JBSWY3DPEHPK3PXP'.repeat(3).slice(0, length)}${issuerKey}${issuerKey ? issuer : ''}` +
+        `${algorithm ? `&algorithm=${algorithm}` : ''}${digits ? `&digits=${digits}` : ''}${period ? `&period=${period}` : ''}`,
+    ),
+    fc.string({ maxLength: 80 }),
+  );
+  const kept = (value: string) => {
+    try {
+      return normaliseTotp(value) === value;
+    } catch {
+      return false;
+    }
+  };
+  const normalised = (value: string) => {
+    try {
+      return normaliseTotp(value);
+    } catch {
+      return value;
+    }
+  };
+  fc.assert(
+    fc.property(text, (value) => {
+      expect(isTotpUri(value)).toBe(kept(value));
+      expect(isTotpUri(normalised(value))).toBe(kept(normalised(value)));
+    }),
+    { numRuns: 2000 },
+  );
+});
+
 // oathtool (Debian's OATH Toolkit) works the same codes out on its own.
 describe('codes agree with oathtool', () => {
   const hashOption: Record<TotpAlgorithm, string> = { SHA1: 'sha1', SHA256: 'sha256', SHA512: 'sha512' };

@@ -135,14 +135,42 @@ export function normaliseTotp(text: string): string {
   return uri;
 }
 
-/** The text is a key in the one form the vault keeps. */
-export function isTotpUri(value: unknown): value is string {
-  if (typeof value !== 'string' || !totpPrefix.test(value)) return false;
+// The kept form, every parameter in its place: a vault holds thousands of keys,
+// each checked at every unlock, so they are read with one pattern rather than
+// parsed and written out again. The test holds this to `normaliseTotp`.
+const keptForm =
+  /^otpauth:\/\/totp\/([^?#&]*)\?secret=([A-Z2-7]+)(?:&issuer=([^?#&]+))?&algorithm=(?:SHA1|SHA256|SHA512)&digits=[678]&period=([1-9][0-9]{0,4})$/;
+
+// What encodeURIComponent leaves as it is, with the colon and at sign kept
+// readable: such a text (no white space either) is its own kept form.
+const plainPart = /^[A-Za-z0-9\-_.!~*'():@]*$/;
+
+function isKeptPart(text: string, plus: boolean): boolean {
+  if (plainPart.test(text)) return true;
   try {
-    return normaliseTotp(value) === value;
+    return encodedPart(decoded(text, plus).trim()) === text;
   } catch {
     return false;
   }
+}
+
+/** The text is a key in the one form the vault keeps (`normaliseTotp` gives it back unchanged). */
+export function isTotpUri(value: unknown): value is string {
+  if (typeof value !== 'string' || value.length > totpLimits.uri) return false;
+  const parts = keptForm.exec(value);
+  if (parts === null) return false;
+  const [, label, secret, issuer, period] = parts as unknown as [string, string, string, string | undefined, string];
+  const rest = secret.length % 8;
+  return (
+    secret.length >= totpLimits.secretMin &&
+    secret.length <= totpLimits.secretMax &&
+    rest !== 1 &&
+    rest !== 3 &&
+    rest !== 6 &&
+    Number(period) <= totpLimits.periodMax &&
+    (label === '' || isKeptPart(label, false)) &&
+    (issuer === undefined || (isKeptPart(issuer, true) && issuer.trim() !== ''))
+  );
 }
 
 const hashNames: Record<TotpAlgorithm, string> = { SHA1: 'SHA-1', SHA256: 'SHA-256', SHA512: 'SHA-512' };

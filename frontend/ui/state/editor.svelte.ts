@@ -19,6 +19,7 @@ import {
   type EntryKind,
   type VaultEntry,
 } from '../../vault/index.ts';
+import { viewTag } from './categories.ts';
 import type { Feedback } from './feedback.svelte.ts';
 import type { FocusRequests } from './focus.svelte.ts';
 import type { ActionGate, ActionOutcome } from './gate.svelte.ts';
@@ -93,7 +94,12 @@ export class DraftEditor implements DraftGuard {
   newEntry(kind?: string | null): void {
     if (this.#links.gate.view === null || this.#links.covered()) return;
     if (this.refuseWhileDirty(draftMessages.editFirst)) return;
-    this.#openDraft(newEntryDraft(kind, this.#links.selection.currentView).entry, null);
+    const view = this.#links.selection.currentView;
+    const entry = newEntryDraft(kind, view).entry;
+    // A new item made in a tag's view starts with that tag, as it would otherwise leave the view.
+    const tag = viewTag(view);
+    if (tag !== null) entry.tags = [tag];
+    this.#openDraft(entry, null);
     this.#links.selection.closeSettings();
   }
 
