@@ -137,6 +137,15 @@ export class Navigation {
     this.#links.feedback.nextAction();
   }
 
+  /**
+   * Enter in the list's search: opens its first match. Where the pane then
+   * covers the list (a phone), the focus goes with it rather than stay hidden.
+   */
+  openMatch(id: string): void {
+    this.selectEntry(id);
+    if (this.#selectedId === id && !this.#paneHidden && this.#phone) this.#links.focus.request('entry-name');
+  }
+
   /** Opens an entry from the quick search or the reuse review; returns a refusal, empty on success. */
   openFromSearch(id: string): string {
     if (this.#links.draft().draftDirty) return draftMessages.editBeforeOpening;

@@ -223,6 +223,16 @@ describe('navigation', () => {
     expect(harness.frame.navigation.phone).toBe(false);
   });
 
+  test('Enter in the search opens the first match in place, and takes the focus along where the pane covers the list', async () => {
+    const { frame, win } = await open();
+    frame.navigation.openMatch(ids.active);
+    expect([frame.navigation.selectedId, frame.focus.current]).toEqual([ids.active, null]);
+    win.innerWidth = 760;
+    win.dispatchEvent(new Event('resize'));
+    frame.navigation.openMatch(ids.card);
+    expect([frame.navigation.selectedId, frame.focus.current?.target]).toEqual([ids.card, 'entry-name']);
+  });
+
   test('a failed window command is shown', async () => {
     const harness = await open();
     harness.win.dispatchEvent(new Event(pageEvents.frameError));
