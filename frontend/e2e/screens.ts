@@ -354,6 +354,18 @@ export const tour: readonly TourScreen[] = [
     },
   },
   {
+    name: 'import-mapping',
+    show: async ({ page }) => {
+      const panel = page.locator('.import-panel');
+      await panel.getByLabel('Export file').setInputFiles({
+        name: 'accounts.csv',
+        mimeType: 'text/csv',
+        buffer: Buffer.from('Site,Login,Secret,Comment\nMail,ada,pw1,hello\n'),
+      });
+      await panel.locator('.import-mapping').scrollIntoViewIfNeeded();
+    },
+  },
+  {
     name: 'lock-cover-attention',
     show: async ({ page }) => {
       await button(settingsPage(page), 'Back to vault').click();
