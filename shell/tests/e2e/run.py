@@ -2147,6 +2147,17 @@ def fresh_lock(ctx):
         check(not left, f"the web process{' of the unlocked page' if pid == before else ''} holds {sorted(left)}")
     unlock(probe, window)
 
+    # A file chooser the unlocked page opened goes with it.
+    add_file_field(probe, ".kelvo,application/json")
+    x, y = page_point(probe, window, "#probe-file")
+    run("xdotool", "mousemove", str(x), str(y), "click", "1")
+    chooser = find_window("Choose a file")
+    loads = len(probe.named("load"))
+    # Not awaited: the lock ends the web process, which may take the answer with it.
+    probe.send("window.__KELVO_BRIDGE__.invoke('kelvo_window', { action: 'reload' });")
+    probe.wait_event("load", count=loads + 1)
+    wait_gone(probe.process.pid, chooser, "file chooser of the unlocked page")
+
 
 def recent_entries(ctx):
     path = os.path.join(ctx["env"]["XDG_DATA_HOME"], "recently-used.xbel")

@@ -15,6 +15,8 @@ struct FileChooser::Pending {
 
   ~Pending() {
     response.reset();
+    // Still open when the page goes (a lock): its field is no more.
+    if (dialog) gtk_native_dialog_hide(GTK_NATIVE_DIALOG(dialog.get()));
     // An unanswered request would leave the field waiting for ever.
     if (request) webkit_file_chooser_request_cancel(request.get());
   }
@@ -24,6 +26,10 @@ FileChooser::FileChooser(WebKitWebView* view, GtkWindow* parent, PageDialogs& di
     : parent_(parent), dialogs_(dialogs), run_(view, "run-file-chooser", G_CALLBACK(onRun), this) {}
 
 FileChooser::~FileChooser() = default;
+
+void FileChooser::dismiss() {
+  pending_.reset();
+}
 
 gboolean FileChooser::onRun(WebKitWebView*, WebKitFileChooserRequest* request, gpointer data) {
   auto* self = static_cast<FileChooser*>(data);

@@ -19,6 +19,9 @@ class FileChooser {
   FileChooser(const FileChooser&) = delete;
   FileChooser& operator=(const FileChooser&) = delete;
 
+  // Closes an open dialog unanswered: the page that asked is going.
+  void dismiss();
+
  private:
   struct Pending;
 

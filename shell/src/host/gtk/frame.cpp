@@ -140,6 +140,7 @@ gboolean MainWindow::loadPage(gpointer data) {
 }
 
 void MainWindow::loadApplicationPage(const std::string& url) {
+  if (fileChooser_) fileChooser_->dismiss();
   loads_.expect();
   webkit_web_view_load_uri(web_.view, url.c_str());
 }
