@@ -293,3 +293,25 @@ describe('a second window on the same profile', () => {
     }
   });
 });
+
+describe('after the page stopped unexpectedly', () => {
+  it.each([
+    ['light', { width: 1100, height: 760 }],
+    ['dark', { width: 380, height: 700 }],
+  ] as const)('tells so on the locked welcome screen, once (%s)', async (colorScheme, viewport) => {
+    const app = await openApp({ path: 'index.html?notice=stopped', colorScheme, viewport });
+    try {
+      await welcomeShown(app.page, texts.firstRun);
+      await app.page.getByRole('alert').getByText('Ruvo Passwords stopped unexpectedly and locked the vault.').waitFor();
+      expect(new URL(app.page.url()).search).toBe('');
+      await app.screenshot(`welcome-stopped-${colorScheme}-${viewport.width}`);
+      // The address no longer carries the notice, so a reload does not tell it again.
+      await app.page.reload();
+      await welcomeShown(app.page, texts.firstRun);
+      await app.page.getByLabel('Master passphrase').waitFor();
+      expect(await alertText(app.page)).toBeNull();
+    } finally {
+      await app.close();
+    }
+  });
+});
