@@ -45,6 +45,9 @@ export default defineConfig({
           name: 'logic',
           environment: 'node',
           include: ['{vault,generators,import,clipboard,shell-contract}/**/*.test.ts'],
+          // Each key derivation is 600,000 PBKDF2 rounds; on a loaded machine a
+          // test with a few of them outlasts the default 5 s.
+          testTimeout: 30_000,
         },
       },
       {
