@@ -29,10 +29,18 @@ declare global {
       /** Arms a timing from the next click to the download link's click. */
       armDownload(): void;
       result(): Promise<number>;
-      /** Starts watching the page's thread: how late a 5 ms timer fires is how long a task held it. */
+      /**
+       * Starts watching the page's thread: the estimator's own tasks there (its
+       * replies from the worker and its idle steps), timed one by one, and how
+       * late a 5 ms timer fires, which any task holding the thread delays.
+       */
       watchStalls(): void;
-      /** The longest stall, the number of long tasks (50 ms or more) and the longest of them since `watchStalls`. */
-      stalls(): { longestMs: number; longTasks: number; longestTaskMs: number };
+      /**
+       * The longest stall, the number of long tasks (50 ms or more) and the
+       * longest of them since `watchStalls`, and the longest of the
+       * estimator's own tasks.
+       */
+      stalls(): { longestMs: number; longTasks: number; longestTaskMs: number; estimatorTaskMs: number };
       floor(json: string): Promise<number>;
     };
   }
@@ -66,9 +74,37 @@ function install(): void {
     linkClick.call(this);
   };
   let longest = 0;
+  let estimatorTask = 0;
   let longTasks = 0;
   let longestTask = 0;
   let watching = false;
+  const timed =
+    <A extends unknown[]>(work: (...args: A) => unknown) =>
+    (...args: A) => {
+      const start = performance.now();
+      try {
+        return work(...args);
+      } finally {
+        // The page's reactive updates run as microtasks once the callback returns: they belong to its task.
+        queueMicrotask(() =>
+          queueMicrotask(() => {
+            if (watching) estimatorTask = Math.max(estimatorTask, performance.now() - start);
+          }),
+        );
+      }
+    };
+  // The page makes its estimator's worker after this runs: its reply handler is timed.
+  const onmessage = Object.getOwnPropertyDescriptor(Worker.prototype, 'onmessage')!;
+  Object.defineProperty(Worker.prototype, 'onmessage', {
+    ...onmessage,
+    set(this: Worker, handler: ((event: MessageEvent) => void) | null) {
+      onmessage.set!.call(this, handler && timed(handler));
+    },
+  });
+  if (typeof requestIdleCallback === 'function') {
+    const idle = window.requestIdleCallback.bind(window);
+    window.requestIdleCallback = (callback, options) => idle(timed(callback), options);
+  }
   new PerformanceObserver((list) => {
     if (!watching) return;
     for (const entry of list.getEntries()) {
@@ -86,6 +122,7 @@ function install(): void {
   window.settingsBench = {
     watchStalls() {
       longest = 0;
+      estimatorTask = 0;
       longTasks = 0;
       longestTask = 0;
       watching = true;
@@ -93,7 +130,7 @@ function install(): void {
     },
     stalls() {
       watching = false;
-      return { longestMs: longest, longTasks, longestTaskMs: longestTask };
+      return { longestMs: longest, longTasks, longestTaskMs: longestTask, estimatorTaskMs: estimatorTask };
     },
     arm(type, selector) {
       pending = new Promise((resolve) => {
@@ -238,6 +275,7 @@ try {
   // The first opening after an unlock estimates every password; each unlock starts afresh.
   const firstOpens: number[] = [];
   const estimateRuns: number[] = [];
+  const tasks: number[] = [];
   const stalls: number[] = [];
   let longTasks = 0;
   for (let i = 0; i < estimateRounds; i++) {
@@ -250,6 +288,7 @@ try {
     await estimating.waitFor({ state: 'detached', timeout: 300_000 });
     estimateRuns.push(Date.now() - start);
     const watched = await page.evaluate(() => window.settingsBench!.stalls());
+    tasks.push(watched.estimatorTaskMs);
     stalls.push(watched.longestMs);
     longTasks += watched.longTasks;
     if ((await page.locator('.health [role="alert"]').count()) > 0) throw new Error('the estimates failed');
@@ -257,7 +296,8 @@ try {
   }
   report(medianOf(`first open Settings → health counts painted, ${label}`, firstOpens), { limitMs: 100 });
   report(medianOf(`estimate every password in idle slices (wall clock), ${label}`, estimateRuns));
-  report(medianOf(`longest task on the page while estimating (${longTasks} ≥ 50 ms)`, stalls), { limitMs: sliceBudgetMs });
+  report(medianOf('longest estimator task on the page (slice reply or idle step)', tasks), { limitMs: sliceBudgetMs });
+  report(medianOf(`longest stall of the page while estimating (${longTasks} tasks ≥ 50 ms)`, stalls), { limitMs: 50 });
 
   const opens: number[] = [];
   const expands: number[] = [];

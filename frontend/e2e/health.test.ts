@@ -105,10 +105,11 @@ describe('the password health review', () => {
     await page.getByRole('heading', { name: 'Password health' }).waitFor();
     await expect.poll(counts).toEqual(['Weak passwords\n1', 'Reused passwords\n0', 'Old passwords\n1', 'Websites without https\n1']);
     for (const name of ['weak', 'reused', 'old', 'plain-http']) await group(name).locator('summary').click();
-    expect(await rows('weak')).toEqual(['Weak bank\nhttps://bank.example']);
-    expect(await rows('plain-http')).toEqual(['Printer\nhttp://printer.local']);
-    expect(await rows('old')).toEqual(['Old forum\nhttps://forum.example']);
-    expect(await group('reused').getByRole('status').textContent()).toMatch(/^0 groups use a repeated password\./);
+    // A group's rows show once its toggle event has run.
+    await expect.poll(() => rows('weak')).toEqual(['Weak bank\nhttps://bank.example']);
+    await expect.poll(() => rows('plain-http')).toEqual(['Printer\nhttp://printer.local']);
+    await expect.poll(() => rows('old')).toEqual(['Old forum\nhttps://forum.example']);
+    await expect.poll(() => group('reused').getByRole('status').textContent()).toMatch(/^0 groups use a repeated password\./);
 
     await page.getByLabel('Include archived logins').check();
     await expect.poll(() => rows('weak')).toEqual(['Archived weak · Archived\nNo website', 'Weak bank\nhttps://bank.example']);

@@ -1,10 +1,11 @@
 // The password health review: the include-archived choice shared with the
 // reuse review, and the vault's estimates filled in idle slices while it shows.
-import type { VaultEntry } from '../../vault/index.ts';
+import { afterNextPaint, type VaultEntry } from '../../vault/index.ts';
 import {
   datedGroups,
   estimateMissing,
-  passwordsToEstimate,
+  isReviewed,
+  isWeak,
   strengthEstimator,
   vaultEstimates,
   weakLogins,
@@ -14,7 +15,7 @@ import {
 } from '../../vault/health/index.ts';
 import { idCollator, titleCollator } from './collators.ts';
 
-export interface HealthLinks extends Partial<Omit<EstimateRun, 'onProgress' | 'onFailure'>> {
+export interface HealthLinks extends Partial<Omit<EstimateRun, 'onProgress' | 'onFailure' | 'onEstimate'>> {
   now?: () => number;
   /** The longest the counts wait for estimates that arrived. */
   refreshMs?: number;
@@ -29,6 +30,10 @@ export class PasswordHealthState {
   #total = $state(0);
   #failed = $state(false);
   #lastRefresh = 0;
+  // The weak logins of the entries being estimated, archived ones included,
+  // added to as estimates arrive: the counts then never go through the whole
+  // vault again while the run goes on.
+  #found: { entries: readonly VaultEntry[]; weak: VaultEntry[] } | null = null;
   readonly #links: Required<HealthLinks>;
 
   constructor(links: HealthLinks = {}) {
@@ -57,10 +62,16 @@ export class PasswordHealthState {
     return this.#failed;
   }
 
-  /** Weak logins in the vault's order; worked out again as estimates arrive. */
-  weak(entries: readonly VaultEntry[]): Pick<HealthGroups, 'weak' | 'unestimated'> {
+  /** Weak logins, in no particular order; grows as estimates arrive. */
+  weak(entries: readonly VaultEntry[]): VaultEntry[] {
     void this.#arrived;
-    return weakLogins(entries, { includeArchived: this.#includeArchived, estimateOf: (password) => this.#links.cache.get(password) });
+    const includeArchived = this.#includeArchived;
+    if (this.#found?.entries !== entries) {
+      // Nothing estimated since the unlock: the first opening looks up nothing.
+      if (this.#links.cache.size === 0) return [];
+      return weakLogins(entries, { includeArchived, estimateOf: (password) => this.#links.cache.get(password) }).weak;
+    }
+    return includeArchived ? this.#found.weak.slice() : this.#found.weak.filter((entry) => entry.archived !== true);
   }
 
   /** Old passwords and plain-http websites in the vault's order. */
@@ -76,13 +87,13 @@ export class PasswordHealthState {
   }
 
   /**
-   * Estimates the passwords not yet known, starting once the page is idle so
-   * the counts paint first; returns the run's cancel.
+   * Estimates the passwords not yet known, starting once the counts are
+   * painted and the page is idle; returns the run's cancel.
    */
   estimate(entries: readonly VaultEntry[]): () => void {
     this.#failed = false;
     let cancelRun = () => {};
-    const cancelStart = this.#links.schedule(() => (cancelRun = this.#run(entries)));
+    let cancelStart = afterNextPaint(() => (cancelStart = this.#links.schedule(() => (cancelRun = this.#run(entries)))));
     return () => {
       cancelStart();
       cancelRun();
@@ -90,7 +101,25 @@ export class PasswordHealthState {
   }
 
   #run(entries: readonly VaultEntry[]): () => void {
-    return estimateMissing(passwordsToEstimate(entries), {
+    const cache = this.#links.cache;
+    const weak: VaultEntry[] = [];
+    const waiting = new Map<string, VaultEntry[]>();
+    for (const entry of entries) {
+      if (entry.password === '' || !isReviewed(entry, true)) continue;
+      const known = cache.get(entry.password);
+      if (known !== undefined) {
+        if (isWeak(known)) weak.push(entry);
+        continue;
+      }
+      const logins = waiting.get(entry.password);
+      if (logins) logins.push(entry);
+      else waiting.set(entry.password, [entry]);
+    }
+    this.#found = { entries, weak };
+    return estimateMissing(waiting.keys(), {
+      onEstimate: (password, estimate) => {
+        if (isWeak(estimate)) weak.push(...waiting.get(password)!);
+      },
       estimator: this.#links.estimator,
       cache: this.#links.cache,
       schedule: this.#links.schedule,

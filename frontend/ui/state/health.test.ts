@@ -1,4 +1,4 @@
-import { describe, expect, test } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import { EstimateCache, estimatorOf, type Estimate, type IdleScheduler } from '../../vault/health/index.ts';
 import { PasswordHealthState } from './health.svelte.ts';
 import { StrengthReading } from './strength.svelte.ts';
@@ -38,27 +38,34 @@ describe('the reading under a field', () => {
 
 describe('the health review', () => {
   const entries = [
-    testEntry('00000000-0000-4000-8000-000000000001', { title: 'weak', password: 'one', updated: new Date().toISOString() }),
-    testEntry('00000000-0000-4000-8000-000000000002', { title: 'strong', password: 'two', updated: new Date().toISOString() }),
+    testEntry('00000000-0000-4000-8000-000000000001', { title: 'weak', password: 'one' }),
+    testEntry('00000000-0000-4000-8000-000000000002', { title: 'strong', password: 'two' }),
+    testEntry('00000000-0000-4000-8000-000000000003', { title: 'archived', password: 'three', archived: true }),
+    testEntry('00000000-0000-4000-8000-000000000004', { title: 'in trash', password: 'four', deleted: true }),
+    testEntry('00000000-0000-4000-8000-000000000005', { title: 'weak too', password: 'one' }),
   ];
 
-  test('the counts show before any estimate; the run starts only when the page is idle and fills the weak group', async () => {
+  test('the counts show before any estimate; the run waits for a paint and then for idle time, and fills the weak group', async () => {
     const idle: (() => void)[] = [];
     const schedule: IdleScheduler = (task) => {
       idle.push(task);
       return () => {};
     };
     const cache = new EstimateCache();
-    const estimator = estimatorOf(async (passwords) => passwords.map((password) => ({ score: password === 'one' ? 1 : 4, warning: '' })));
+    const estimator = estimatorOf(async (passwords) => passwords.map((password) => ({ score: password === 'two' ? 4 : 1, warning: '' })));
     const health = new PasswordHealthState({ estimator, cache, schedule, refreshMs: 0 });
 
     health.estimate(entries);
-    expect([health.weak(entries).unestimated, health.progress]).toEqual([2, { done: 0, total: 0 }]);
+    expect([health.weak(entries), health.progress, idle.length]).toEqual([[], { done: 0, total: 0 }, 0]);
+    // Queued for idle time only after the next paint.
+    await vi.waitFor(() => expect(idle.length).toBe(1));
     while (idle.length > 0) {
       idle.shift()!();
       await new Promise((resolve) => setTimeout(resolve, 0));
     }
-    const groups = health.weak(entries);
-    expect([groups.weak.map((entry) => entry.title), groups.unestimated, health.progress]).toEqual([['weak'], 0, { done: 2, total: 2 }]);
+    // Each password once, archived ones too so the check box needs no new run; never Trash.
+    expect([health.weak(entries).map((entry) => entry.title), health.progress]).toEqual([['weak', 'weak too'], { done: 3, total: 3 }]);
+    health.showArchived(true);
+    expect(health.weak(entries).map((entry) => entry.title)).toEqual(['weak', 'weak too', 'archived']);
   });
 });

@@ -4,7 +4,7 @@ export { ActionGate, type ActionOutcome, type FrameDocument } from './gate.svelt
 export { ImportSession, type ImportSessionLinks } from './import-session.svelte.ts';
 export { ForeignExport, type ForeignExportLinks } from './foreign-export.svelte.ts';
 export { SettingsSession, settingsMessages, type SettingsOperations } from './settings-page.svelte.ts';
-export { findReusedPasswords } from './reuse.ts';
+export { findReusedPasswords, reusedLoginCount } from './reuse.ts';
 export { Backup } from './backup.svelte.ts';
 export { PassphraseChange } from './passphrase-change.svelte.ts';
 export { Copying } from './copying.svelte.ts';

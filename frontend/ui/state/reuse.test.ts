@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import type { VaultEntry } from '../../vault/index.ts';
-import { findReusedPasswords } from './reuse.ts';
+import { findReusedPasswords, reusedLoginCount } from './reuse.ts';
 import { testEntry } from './test-entries.ts';
 
 let next = 0;
@@ -33,6 +33,7 @@ describe('findReusedPasswords', () => {
     ['archived logins join their group when asked', true, [['Able', 'Bravo', 'Charlie'], ['alpha', 'archived', 'zeta']]],
   ])('%s', (_, includeArchived, expected) => {
     expect(titles(findReusedPasswords(entries, includeArchived))).toEqual(expected);
+    expect(reusedLoginCount(entries, includeArchived)).toBe(expected.flat().length);
   });
 
   test('equal groups go by their first title; equal titles by id', () => {

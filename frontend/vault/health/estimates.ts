@@ -15,6 +15,9 @@ export class EstimateCache {
   has(password: string): boolean {
     return this.#byPassword.has(password);
   }
+  get size(): number {
+    return this.#byPassword.size;
+  }
   forget(): void {
     this.#byPassword.clear();
   }
@@ -48,6 +51,8 @@ export interface EstimateRun {
   /** After each slice: how many of the run's passwords are estimated, of how many. */
   onProgress: (done: number, total: number) => void;
   onFailure: (error: unknown) => void;
+  /** Each estimate as it is stored, before the slice's progress. */
+  onEstimate?: (password: string, estimate: Estimate) => void;
 }
 
 /**
@@ -55,7 +60,9 @@ export interface EstimateRun {
  * callback. Returns a cancel; a cancelled run stores nothing more.
  */
 export function estimateMissing(passwords: Iterable<string>, run: EstimateRun): () => void {
-  const missing = [...new Set(passwords)].filter((password) => password !== '' && !run.cache.has(password));
+  const unique = new Set<string>();
+  for (const password of passwords) if (password !== '' && !run.cache.has(password)) unique.add(password);
+  const missing = [...unique];
   const schedule = run.schedule ?? whenIdle;
   let done = 0;
   let cancelled = false;
@@ -65,7 +72,11 @@ export function estimateMissing(passwords: Iterable<string>, run: EstimateRun): 
     run.estimator.estimateSlice(missing.slice(done, done + sliceLimit)).then(
       (estimates) => {
         if (cancelled) return;
-        estimates.forEach((estimate, index) => run.cache.set(missing[done + index]!, estimate));
+        estimates.forEach((estimate, index) => {
+          const password = missing[done + index]!;
+          run.cache.set(password, estimate);
+          run.onEstimate?.(password, estimate);
+        });
         done += estimates.length;
         run.onProgress(done, missing.length);
         if (done < missing.length) cancelStep = schedule(step);

@@ -1,7 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import { entryOf } from '../test-fixtures.ts';
 import type { VaultEntry } from '../types.ts';
-import { groupHealth, isOldPassword, isPlainHttp, oldBefore, passwordsToEstimate } from './index.ts';
+import { groupHealth, isOldPassword, isPlainHttp, oldBefore } from './index.ts';
 import type { Estimate, StrengthScore } from './strength.ts';
 
 const now = Date.parse('2026-06-01T12:00:00.000Z');
@@ -68,9 +68,6 @@ describe('the health groups, in the vault’s order', () => {
     }).toEqual(expected);
   });
 
-  test('every login password in and out of the archive is estimated once asked, never Trash or empty ones', () => {
-    expect(new Set(passwordsToEstimate(entries))).toEqual(new Set(['p0', 'p1', 'p2', 'p4', 'later']));
-  });
 });
 
 describe('the rules one by one', () => {

@@ -8,16 +8,13 @@ export const oldAfterDays = 365;
 
 const dayMs = 86_400_000;
 
-/** Logins the review looks at: never Trash; archived ones only when asked. */
-export function reviewedLogins(entries: readonly VaultEntry[], includeArchived: boolean): VaultEntry[] {
-  return entries.filter((entry) => entry.kind === 'login' && !entry.deleted && (includeArchived || entry.archived !== true));
+/** A login the review looks at: never in Trash; archived only when asked. */
+export function isReviewed(entry: VaultEntry, includeArchived: boolean): boolean {
+  return entry.kind === 'login' && !entry.deleted && (includeArchived || entry.archived !== true);
 }
 
-/** Every password the review may estimate, archived ones included, so ticking the box needs no new run. */
-export function passwordsToEstimate(entries: readonly VaultEntry[]): string[] {
-  return reviewedLogins(entries, true)
-    .map((entry) => entry.password)
-    .filter((password) => password !== '');
+export function reviewedLogins(entries: readonly VaultEntry[], includeArchived: boolean): VaultEntry[] {
+  return entries.filter((entry) => isReviewed(entry, includeArchived));
 }
 
 /**
@@ -64,8 +61,8 @@ export function weakLogins(
   options: Omit<HealthOptions, 'now'>,
 ): Pick<HealthGroups, 'weak' | 'unestimated'> {
   const groups: Pick<HealthGroups, 'weak' | 'unestimated'> = { weak: [], unestimated: 0 };
-  for (const entry of reviewedLogins(entries, options.includeArchived)) {
-    if (entry.password === '') continue;
+  for (const entry of entries) {
+    if (entry.password === '' || !isReviewed(entry, options.includeArchived)) continue;
     const estimate = options.estimateOf(entry.password);
     if (estimate === undefined) groups.unestimated += 1;
     else if (isWeak(estimate)) groups.weak.push(entry);
@@ -80,7 +77,8 @@ export function datedGroups(
 ): Pick<HealthGroups, 'old' | 'plainHttp'> {
   const groups: Pick<HealthGroups, 'old' | 'plainHttp'> = { old: [], plainHttp: [] };
   const cutoff = oldBefore(options.now);
-  for (const entry of reviewedLogins(entries, options.includeArchived)) {
+  for (const entry of entries) {
+    if (!isReviewed(entry, options.includeArchived)) continue;
     if (isOldPassword(entry, cutoff)) groups.old.push(entry);
     if (isPlainHttp(entry.website)) groups.plainHttp.push(entry);
   }
