@@ -333,8 +333,10 @@ try {
     await storeRecord(page, name, base);
     await unlock(page, url);
     await rail.click();
-    // The page's own work on opening (health counts, then estimates in idle slices) is not the import's.
-    await page.locator('.health [role="status"]').waitFor({ state: 'detached', timeout: 300_000 });
+    // The page's own work on opening (health counts, then estimates in idle slices) is not the import's:
+    // after an unlock every stored password is estimated, which begins once the counts are painted.
+    await estimating.waitFor();
+    await estimating.waitFor({ state: 'detached', timeout: 300_000 });
     // From a file on disk, as a user chooses it: a file given as bytes is built by script inside the page.
     const file = join(profile, `export-${round}.json`);
     await writeFile(file, exportOf(round, importCount));
