@@ -222,17 +222,17 @@ export const tour: readonly TourScreen[] = [
     },
   },
   {
+    name: 'entry-login-edit-extras',
+    show: async ({ page }) => {
+      await pane(page).getByRole('textbox', { name: 'Tags', exact: true }).scrollIntoViewIfNeeded();
+    },
+  },
+  {
     name: 'discard-dialog',
     show: async ({ page }) => {
       await pane(page).getByLabel('Notes', { exact: true }).fill('Branch: Quay Street, changed');
       await button(pane(page), 'Cancel').click();
       await page.getByRole('alertdialog', { name: 'Discard changes?' }).waitFor();
-    },
-  },
-  {
-    name: 'entry-login-edit-extras',
-    show: async ({ page }) => {
-      await pane(page).getByRole('textbox', { name: 'Tags', exact: true }).scrollIntoViewIfNeeded();
     },
   },
   {
