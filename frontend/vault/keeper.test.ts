@@ -4,6 +4,7 @@ import { encodeBase64 } from './base64.ts';
 import {
   actionMessages,
   defaultSecurityPreferences,
+  defaultTheme,
   deriveVaultKey,
   entrySnapshot,
   envelopeAssociatedData,
@@ -205,7 +206,7 @@ describe('two keepers on one database', () => {
     expect((results.find((result) => result.status === 'rejected') as PromiseRejectedResult).reason).toEqual(
       new Error(storeMessages.conflict),
     );
-    const won = results[0]!.status === 'fulfilled' ? { theme: 'dark', entries: 0 } : { theme: 'light', entries: 1 };
+    const won = results[0]!.status === 'fulfilled' ? { theme: 'dark', entries: 0 } : { theme: defaultTheme, entries: 1 };
     const vault = keeper.copyVault()!;
     expect({ theme: vault.preferences.theme, entries: vault.entries.length }).toEqual(won);
     expect((await dump(db)).current).toBe(keeper.envelope);
