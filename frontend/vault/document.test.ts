@@ -1,5 +1,6 @@
 import fc from 'fast-check';
 import { describe, expect, test } from 'vitest';
+import { documentJson, documentJsonInSlices } from './document.ts';
 import {
   defaultSecurityPreferences,
   emptyFields,
@@ -544,5 +545,20 @@ describe('kinds and preferences', () => {
     expect(Object.isFrozen(defaultSecurityPreferences)).toBe(true);
     const document = documentOf(2);
     expect(securityOf(document)).toBe(document.preferences.security);
+  });
+});
+
+describe('the text a save encrypts', () => {
+  test('written in slices, it is exactly the one stringify of the document', async () => {
+    const entries = Array.from({ length: 5_100 }, (_, i) =>
+      i % 3 === 0
+        ? entryOf(6, 'card', { tags: [`t${i % 7}`] })
+        : entryOf(6, 'login', { notes: `"quoted" ${i}\n`, passwordHistory: [{ password: `old ${i}`, at: '2025-01-01T00:00:00.000Z' }] }),
+    );
+    const document = validateDocument(documentOf(6, entries));
+    let pauses = 0;
+    const text = await documentJsonInSlices(document, async () => void pauses++);
+    expect(text).toBe(documentJson(document));
+    expect(pauses).toBe(2);
   });
 });

@@ -4,7 +4,7 @@ import { documentMessages } from './messages.ts';
 import { plainDocument } from './plain-check.ts';
 import { defaultTheme } from './preferences.ts';
 import { appName, documentSchemas, securitySchema } from './schema.ts';
-import type { SecurityPreferences, VaultDocument, VaultVersion } from './types.ts';
+import type { SecurityPreferences, VaultDocument, VaultEntry, VaultVersion } from './types.ts';
 
 export interface ValidationIssue {
   /** Where the rule broke, as in `entries[3].fields`; empty for the document itself. */
@@ -67,16 +67,39 @@ export function validateDocument(value: unknown): VaultDocument {
  * stay as they are, and members keep their order.
  */
 export function documentJson(document: VaultDocument): string {
-  const entries = document.entries.map((entry) => {
-    const { passwordHistory, customFields, tags } = entry;
-    if (passwordHistory === undefined && customFields === undefined && tags === undefined) return entry;
-    const copy = { ...entry };
-    if (passwordHistory !== undefined) copy.passwordHistory = [...passwordHistory];
-    if (customFields !== undefined) copy.customFields = [...customFields];
-    if (tags !== undefined) copy.tags = [...tags];
-    return copy;
-  });
-  return JSON.stringify({ ...document, entries });
+  return JSON.stringify({ ...document, entries: document.entries.map(writableEntry) });
+}
+
+function writableEntry(entry: VaultEntry): VaultEntry {
+  const { passwordHistory, customFields, tags } = entry;
+  if (passwordHistory === undefined && customFields === undefined && tags === undefined) return entry;
+  const copy = { ...entry };
+  if (passwordHistory !== undefined) copy.passwordHistory = [...passwordHistory];
+  if (customFields !== undefined) copy.customFields = [...customFields];
+  if (tags !== undefined) copy.tags = [...tags];
+  return copy;
+}
+
+/** Entries written between two pauses of `documentJsonInSlices`. */
+const entriesPerSlice = 2500;
+
+/**
+ * documentJson's text, written a slice of entries at a time with a pause
+ * between: one stringify of a full vault holds the page for tens of milliseconds.
+ */
+export async function documentJsonInSlices(document: VaultDocument, pause: () => Promise<void>): Promise<string> {
+  const entries = document.entries;
+  if (entries.length <= entriesPerSlice) return documentJson(document);
+  // The document's own members, in their order, around a marker for the entries.
+  const frame = JSON.stringify({ ...document, entries: [0] });
+  const marker = frame.indexOf('"entries":[0]') + '"entries":['.length;
+  const parts: string[] = [];
+  for (let start = 0; start < entries.length; start += entriesPerSlice) {
+    if (start > 0) await pause();
+    const text = JSON.stringify(entries.slice(start, start + entriesPerSlice).map(writableEntry));
+    parts.push(text.slice(1, -1));
+  }
+  return `${frame.slice(0, marker)}${parts.join(',')}${frame.slice(marker + 1)}`;
 }
 
 /** The document is one this module returned, so deeply frozen and unchanged since. */

@@ -3,7 +3,8 @@
 // crypto failure itself stays opaque.
 import { decodeBase64, encodeBase64 } from './base64.ts';
 import { isPlainObject } from './formats.ts';
-import { documentJson, validateDocument } from './document.ts';
+import { documentJsonInSlices, validateDocument } from './document.ts';
+import { nextTask } from './paint.ts';
 import { envelopeMessages as m } from './messages.ts';
 import type { VaultDocument } from './types.ts';
 
@@ -122,7 +123,7 @@ async function encrypt(
 }
 
 async function seal(document: unknown, key: CryptoKey, salt: string, app: string): Promise<{ iv: string; ciphertext: string }> {
-  const plaintext = utf8Bytes(documentJson(validateDocument(document)));
+  const plaintext = utf8Bytes(await documentJsonInSlices(validateDocument(document), nextTask));
   if (plaintext.length > maxPlaintextBytes) throw new Error(m.vaultFull);
   return encrypt(plaintext, key, salt, app);
 }

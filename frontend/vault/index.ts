@@ -101,4 +101,4 @@ export {
 } from './commands.ts';
 export { actionMessages, draftMessages, keeperMessages } from './action-messages.ts';
 export { VaultKeeper } from './keeper.ts';
-export { afterNextPaint } from './paint.ts';
+export { afterNextPaint, nextTask } from './paint.ts';

@@ -6,7 +6,7 @@ import { newDocument, validateDocument } from './document.ts';
 import { checkRecord, decodeCheckedRecord, newVaultKey, openRecord, sealRecord, type CheckedRecord } from './envelope.ts';
 import { deriveVaultKey, parseEnvelope, resealEnvelope, type Envelope } from './envelope.ts';
 import { passphraseMessages } from './messages.ts';
-import { afterNextPaint } from './paint.ts';
+import { afterNextPaint, nextTask } from './paint.ts';
 import { checkNewPassphrase, PassphraseRefusal } from './passphrase.ts';
 import { appName } from './schema.ts';
 import { readCurrent, replaceCurrent, type LocalStore, type RecoveryCopies } from './store.ts';
@@ -190,7 +190,11 @@ export class VaultKeeper {
 
   async dispatch(action: VaultAction): Promise<void> {
     const state = this.#unlockedState();
-    await this.#write(state, applyAction(state.vault, action));
+    const next = applyAction(state.vault, action);
+    // Checked in one task and sealed in the next: on a long import neither then
+    // holds the page as long as both would.
+    await nextTask();
+    await this.#write(state, next);
   }
 
   async commit(document: VaultDocument): Promise<void> {

@@ -23,7 +23,7 @@ import {
   type ImportRead,
   type ImportReviewItem,
 } from '../../import/index.ts';
-import { entriesSnapshot, entryLimits, type VaultDocument, type VaultEntry } from '../../vault/index.ts';
+import { entriesSnapshot, entryLimits, nextTask, type VaultDocument, type VaultEntry } from '../../vault/index.ts';
 import { describeFailure } from './failure.ts';
 import type { ActionOutcome } from './gate.svelte.ts';
 
@@ -40,17 +40,6 @@ export interface ImportSessionLinks {
 }
 
 const platformXml = (text: string) => new DOMParser().parseFromString(text, 'application/xml');
-// A message task, not a timer: a chain of timers is held back 4 ms a step.
-function nextTask(): Promise<void> {
-  return new Promise((resolve) => {
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => {
-      channel.port1.close();
-      resolve();
-    };
-    channel.port2.postMessage(null);
-  });
-}
 
 /** The text shown for a failed read: the import's own words, never the engine's. */
 export function describeImportFailure(error: unknown): string {
