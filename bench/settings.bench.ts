@@ -19,7 +19,7 @@ import { sliceBudgetMs } from '../frontend/vault/health/index.ts';
 const passphrase = 'correct horse battery staple';
 const runs = 7;
 const importRuns = 5;
-const estimateRounds = 3;
+const estimateRounds = 5;
 
 declare global {
   interface Window {

@@ -2,7 +2,6 @@
 // reuse review, and the vault's estimates filled in idle slices while it shows.
 import { afterNextPaint, type VaultEntry } from '../../vault/index.ts';
 import {
-  datedGroups,
   estimateMissing,
   isReviewed,
   isWeak,
@@ -11,9 +10,9 @@ import {
   weakLogins,
   whenIdle,
   type EstimateRun,
-  type HealthGroups,
 } from '../../vault/health/index.ts';
 import { idCollator, titleCollator } from './collators.ts';
+import { healthCounts, type HealthCounts } from './health-counts.ts';
 
 export interface HealthLinks extends Partial<Omit<EstimateRun, 'onProgress' | 'onFailure' | 'onEstimate'>> {
   now?: () => number;
@@ -74,9 +73,9 @@ export class PasswordHealthState {
     return includeArchived ? this.#found.weak.slice() : this.#found.weak.filter((entry) => entry.archived !== true);
   }
 
-  /** Old passwords and plain-http websites in the vault's order. */
-  dated(entries: readonly VaultEntry[]): Pick<HealthGroups, 'old' | 'plainHttp'> {
-    return datedGroups(entries, { includeArchived: this.#includeArchived, now: this.#links.now() });
+  /** Old passwords and plain-http websites in the vault's order, and the reused count. */
+  counts(entries: readonly VaultEntry[]): HealthCounts {
+    return healthCounts(entries, this.#includeArchived, this.#links.now());
   }
 
   /** A group's rows as shown: by title, ties by id. */

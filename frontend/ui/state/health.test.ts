@@ -1,5 +1,6 @@
 import { describe, expect, test, vi } from 'vitest';
 import { EstimateCache, estimatorOf, type Estimate, type IdleScheduler } from '../../vault/health/index.ts';
+import { healthCounts } from './health-counts.ts';
 import { PasswordHealthState } from './health.svelte.ts';
 import { StrengthReading } from './strength.svelte.ts';
 import { testEntry } from './test-entries.ts';
@@ -67,5 +68,20 @@ describe('the health review', () => {
     expect([health.weak(entries).map((entry) => entry.title), health.progress]).toEqual([['weak', 'weak too'], { done: 3, total: 3 }]);
     health.showArchived(true);
     expect(health.weak(entries).map((entry) => entry.title)).toEqual(['weak', 'weak too', 'archived']);
+  });
+});
+
+describe('the counts made ahead', () => {
+  test('a login turning a year old while the vault stays open counts once the counts are an hour old; a save is counted at once', () => {
+    const hour = 3_600_000;
+    const now = Date.parse('2026-06-01T12:00:00.000Z');
+    const changed = new Date(now - 365 * 86_400_000 + 30 * 60_000).toISOString();
+    const entries = [testEntry('00000000-0000-4000-8000-000000000001', { title: 'nearly old', password: 'p', updated: changed })];
+    const old = (list: typeof entries, at: number) => healthCounts(list, false, at).dated.old.length;
+    expect(old(entries, now)).toBe(0);
+    expect(old(entries, now + 40 * 60_000)).toBe(0);
+    expect(old(entries, now + hour + 1)).toBe(1);
+    const saved = [...entries, testEntry('00000000-0000-4000-8000-000000000002', { title: 'old', password: 'q', updated: '2020-01-01T00:00:00.000Z' })];
+    expect(old(saved, now)).toBe(1);
   });
 });

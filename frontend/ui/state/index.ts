@@ -60,5 +60,6 @@ export { frameMessages } from './messages.ts';
 export { feedbackPlace, redraftAs, type FeedbackPlace } from './pane-drafts.ts';
 export { shortcutFor, shortcutLabel, type Shortcut } from './shortcuts.ts';
 export { PasswordHealthState, type HealthLinks } from './health.svelte.ts';
+export { prepareHealthCounts } from './health-counts.ts';
 export { StrengthReading } from './strength.svelte.ts';
 export { interfaceLocale, localeFor } from './locale.ts';
