@@ -176,6 +176,9 @@ export class ImportSession {
     this.#running = true;
     this.#error = '';
     try {
+      // The click's own task only shows the import running; checking thousands of entries waits for the next.
+      await (this.#links.pause ?? nextTask)();
+      if (epoch !== this.#epoch) return;
       const outcome = await this.#links.importEntries(selectedEntries(items), token);
       if (epoch !== this.#epoch || outcome !== 'done') return;
       this.#drop();
