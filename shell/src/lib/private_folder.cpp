@@ -31,7 +31,7 @@ Status tighten(const fs::path& path, fs::file_status status) {
 
 Status makePrivateFolder(const fs::path& folder) {
   std::error_code error;
-  // Parents made here get 0700 too, as the base directory specification asks.
+  // Parents made here get 0700 too, as XDG asks of the folders it names.
   const mode_t previous = ::umask(077);
   fs::create_directories(folder, error);
   ::umask(previous);
