@@ -316,7 +316,9 @@ export class FrameState {
     if (shortcut === null) return;
     const { gate, navigation, editor, backup, lock, passphraseChange } = this;
     const workspace = gate.view !== null && !lock.locking;
-    const navigable = workspace && !backup.restoreOpen && !editor.deleteOpen && !passphraseChange.open;
+    // A modal dialog owns the keyboard until it closes, the discard prompt too.
+    const modal = backup.restoreOpen || editor.deleteOpen || editor.discardAsked || passphraseChange.open;
+    const navigable = workspace && !modal;
     switch (shortcut) {
       case 'new':
         if (!navigable) return;
@@ -335,7 +337,7 @@ export class FrameState {
         if (!navigation.quickSearchOpen) void navigation.openSettings();
         return;
       case 'save':
-        if (!editor.editing || navigation.quickSearchOpen || lock.locking) return;
+        if (!editor.editing || navigation.quickSearchOpen || editor.discardAsked || lock.locking) return;
         event.preventDefault();
         void editor.submitDraft();
         return;

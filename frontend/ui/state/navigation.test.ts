@@ -456,8 +456,9 @@ describe('entry commands', () => {
 
 describe('keyboard shortcuts', () => {
   const ctrl = (k: string, extra: KeyboardEventInit = {}) => key({ key: k, ctrlKey: true, ...extra });
+  type ShortcutCase = [string, (f: FrameState) => unknown, KeyboardEvent, boolean, (f: FrameState) => boolean];
 
-  test.each([
+  test.each<ShortcutCase>([
     ['Ctrl+N starts a new entry', (f: FrameState) => f, ctrl('n'), true, (f: FrameState) => f.editor.editing],
     ['⌘+N counts alike', (f: FrameState) => f, key({ key: 'N', metaKey: true }), true, (f: FrameState) => f.editor.editing],
     ['Ctrl+Shift+N is not a shortcut', (f: FrameState) => f, ctrl('N', { shiftKey: true }), false, (f: FrameState) => !f.editor.editing],
@@ -478,6 +479,20 @@ describe('keyboard shortcuts', () => {
       false,
       (f: FrameState) => !f.editor.editing,
     ],
+    ...['k', ',', 's'].map(
+      (k): ShortcutCase => [
+          `Ctrl+${k} with the discard prompt open is left alone`,
+          (f: FrameState) => {
+            f.editor.newEntry();
+            f.editor.draft!.title = 'Unsaved';
+            f.editor.requestCancel();
+          },
+          ctrl(k),
+          false,
+        (f: FrameState) =>
+          f.editor.discardAsked && f.editor.draft?.title === 'Unsaved' && !f.navigation.quickSearchOpen && !f.navigation.settingsOpen,
+      ],
+    ),
     ['Ctrl+K opens the quick search', (f: FrameState) => f, ctrl('k'), true, (f: FrameState) => f.navigation.quickSearchOpen],
     [
       'Ctrl+K closes it again',
