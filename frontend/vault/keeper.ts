@@ -3,14 +3,23 @@
 import { keeperMessages as m } from './action-messages.ts';
 import { applyAction, type VaultAction } from './actions.ts';
 import { newDocument, validateDocument } from './document.ts';
-import { checkRecord, decodeCheckedRecord, newVaultKey, openRecord, sealRecord, type CheckedRecord } from './envelope.ts';
-import { deriveVaultKey, parseEnvelope, resealEnvelope, type Envelope } from './envelope.ts';
+import {
+  checkRecord,
+  decodeCheckedRecord,
+  deriveVaultKey,
+  newVaultKey,
+  openRecord,
+  parseEnvelope,
+  resealEnvelope,
+  sealRecord,
+  type CheckedRecord,
+  type Envelope,
+} from './envelope.ts';
 import { passphraseMessages } from './messages.ts';
 import { afterNextPaint, nextTask } from './paint.ts';
 import { checkNewPassphrase, PassphraseRefusal } from './passphrase.ts';
 import { appName } from './schema.ts';
-import { readCurrent, replaceCurrent, type LocalStore, type RecoveryCopies } from './store.ts';
-import { readRecords, recoveryKeys, replaceRecords } from './store.ts';
+import { readCurrent, readRecords, recoveryKeys, replaceCurrent, replaceRecords, type LocalStore, type RecoveryCopies } from './store.ts';
 import type { VaultDocument } from './types.ts';
 
 // Held as one frozen record and replaced in one assignment, after the last step

@@ -2,8 +2,7 @@
 // websites) and the reused count, worked out once per version of the entries.
 // The frame makes them in idle time after an unlock or a save, so opening
 // Settings on a large vault finds them ready.
-import type { VaultEntry } from '../../vault/index.ts';
-import { afterNextPaint } from '../../vault/index.ts';
+import { afterNextPaint, type VaultEntry } from '../../vault/index.ts';
 import { datedGroups, whenIdle, type HealthGroups } from '../../vault/health/index.ts';
 import { reusedLoginCount } from './reuse.ts';
 

@@ -1,8 +1,6 @@
-import { totpLimits, type TotpProblem } from '../../vault/index.ts';
-
 // Texts of the interface frame itself, defined once. The refusals of drafts
 // come from the vault; clipboard texts from the clipboard owner.
-import { passphraseMessages } from '../../vault/index.ts';
+import { passphraseMessages, totpLimits, type TotpProblem } from '../../vault/index.ts';
 
 export const frameMessages = Object.freeze({
   validation:
