@@ -21,7 +21,7 @@ import {
   type VaultEntry,
 } from './index.ts';
 import { entryOf } from './test-fixtures.ts';
-import { openTestStore as open } from './test-store.ts';
+import { dumpStore as dump, openTestStore as open } from './test-store.ts';
 
 // Each key derivation costs some 0.3 s here: tests share vaults where that hides no fault.
 const slow = { timeout: 30_000 };
@@ -29,17 +29,6 @@ const slow = { timeout: 30_000 };
 const passphrase = 'correct horse battery staple';
 const otherPassphrase = 'a different backup passphrase';
 const later = '2025-04-01T12:00:00.000Z';
-
-function dump(db: LocalStore): Promise<Record<string, unknown>> {
-  return new Promise((resolve, reject) => {
-    const transaction = db.transaction('vault', 'readonly');
-    const store = transaction.objectStore('vault');
-    const keys = store.getAllKeys();
-    const values = store.getAll();
-    transaction.oncomplete = () => resolve(Object.fromEntries(keys.result.map((key, i) => [String(key), values.result[i]])));
-    transaction.onabort = () => reject(transaction.error);
-  });
-}
 
 function putRaw(db: LocalStore, key: string, value: string): Promise<void> {
   return new Promise((resolve, reject) => {

@@ -17,7 +17,9 @@ import {
 } from './index.ts';
 import { entryOf } from './test-fixtures.ts';
 import { pythonEnvelope, runPython } from './test-python.ts';
-import { openTestStore as open } from './test-store.ts';
+import { dumpStore, openTestStore as open } from './test-store.ts';
+
+const dump = (db: LocalStore) => dumpStore<string>(db);
 
 // Each key derivation costs some 0.3 s here, and a change makes two or more.
 const slow = { timeout: 60_000 };
@@ -26,17 +28,6 @@ const passphrase = 'correct horse battery staple';
 const otherPassphrase = 'a different backup passphrase';
 // The shortest the rules allow.
 const newPassphrase = 'fourteen chars';
-
-function dump(db: LocalStore): Promise<Record<string, string>> {
-  return new Promise((resolve, reject) => {
-    const transaction = db.transaction('vault', 'readonly');
-    const store = transaction.objectStore('vault');
-    const keys = store.getAllKeys();
-    const values = store.getAll();
-    transaction.oncomplete = () => resolve(Object.fromEntries(keys.result.map((key, i) => [String(key), values.result[i] as string])));
-    transaction.onabort = () => reject(transaction.error);
-  });
-}
 
 async function rejection(work: Promise<unknown>): Promise<unknown> {
   try {
