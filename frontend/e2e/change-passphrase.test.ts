@@ -54,7 +54,14 @@ describe('the master passphrase dialog', () => {
     expect(await page().locator('#change-passphrase-hint').textContent()).toBe(
       'Use at least 14 characters. Keep this passphrase safe; there is no password reset.',
     );
-    expect(await field('New passphrase').getAttribute('aria-describedby')).toBe('change-passphrase-hint');
+    expect(await field('New passphrase').getAttribute('aria-describedby')).toBe('change-passphrase-strength change-passphrase-hint');
+  });
+
+  it('estimates the new passphrase as it is typed, as the first run does', async () => {
+    await field('New passphrase').fill('password123');
+    await expect.poll(() => page().locator('#change-passphrase-strength').textContent()).toBe('Very weak · This is a commonly used password.');
+    await field('New passphrase').fill('');
+    await expect.poll(() => page().locator('#change-passphrase-strength').isHidden()).toBe(true);
   });
 
   it.each([
