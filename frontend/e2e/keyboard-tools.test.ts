@@ -44,7 +44,8 @@ describe('keyboard only, beyond the login', () => {
   });
 
   it('orders the list through the sort menu', async () => {
-    const trigger = k.button('Sort entries');
+    // Its name says the order in force, so it changes as the test goes.
+    const trigger = page.locator('.sort-trigger');
     expect(await titles(page)).toEqual(['Bank', 'Forum', 'Mail', 'News']);
     await k.tabTo(trigger, 'the sort menu');
     await k.press('ArrowDown', 'opening the sort menu');
@@ -62,6 +63,7 @@ describe('keyboard only, beyond the login', () => {
     expect(await page.getByRole('menu').count()).toBe(0);
     expect(await k.focused(trigger)).toBe(true);
     expect(await titles(page)).toEqual(['News', 'Bank', 'Mail', 'Forum']);
+    expect(await trigger.getAttribute('aria-label')).toBe('Sort entries: Newest created');
 
     // Enter opens it on the current order; Escape gives the focus back unchanged.
     await k.press('Enter', 'opening with Enter');

@@ -6,7 +6,7 @@ import SortMenu from './SortMenu.svelte';
 
 function sortMenu(value: SortKey = 'updated') {
   const view = render(SortMenu, { value });
-  const trigger = view.getByRole('button', { name: 'Sort entries' });
+  const trigger = view.getByRole('button', { name: /^Sort entries/ });
   const items = () => view.queryAllByRole('menuitemradio');
   const focusedLabel = () => document.activeElement?.textContent?.trim();
   return { ...view, trigger, items, focusedLabel };
@@ -17,6 +17,8 @@ describe('SortMenu', () => {
     const { trigger, items, getByRole } = sortMenu();
     expect(trigger.getAttribute('aria-expanded')).toBe('false');
     expect(trigger.textContent?.trim()).toBe('Last modified');
+    // A screen reader hears the order in force with the button's name; a menu button would be read as a combo box.
+    expect([trigger.getAttribute('aria-label'), trigger.hasAttribute('aria-haspopup')]).toEqual(['Sort entries: Last modified', false]);
     await fireEvent.click(trigger);
     expect(trigger.getAttribute('aria-expanded')).toBe('true');
     expect(getByRole('menu', { name: 'Sort entries' }).tabIndex).toBe(-1);

@@ -185,6 +185,8 @@ export const searchFieldTexts = Object.freeze({
 /** `SortMenu`'s own texts. */
 export const sortTexts = Object.freeze({
   name: 'Sort entries',
+  /** The sort button's name says the order in force. */
+  current: (order: string) => `Sort entries: ${order}`,
 });
 
 /** The generator panels of the login editor. */

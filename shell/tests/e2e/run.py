@@ -1359,7 +1359,7 @@ def accessibility(ctx):
         tree.wait_for([("landmark", layout["list"]), ("landmark", listed["region"]), ("entry", listed["search"]),
                        ("push button", "Open Mail")], "workspace list")
         details = tree.wait_within(("landmark", layout["pane"]), [
-            ("landmark", pane["details"]), ("heading", "Mail"), ("combo box", pane["entryOptions"]),
+            ("landmark", pane["details"]), ("heading", "Mail"), ("push button", pane["entryOptions"]),
             ("push button", pane["copyUsername"]), ("push button", pane["revealPassword"]),
             ("push button", pane["copyPassword"]), ("push button", pane["moveToTrash"])], "entry pane")
 
@@ -1383,6 +1383,106 @@ def accessibility(ctx):
         probe.wait_event("load", count=2)
         tree.wait_for([("heading", welcome["headingUnlock"]), ("password text", welcome["passphrase"]),
                        ("push button", welcome["submitUnlock"])], "unlock form after locking from the tree")
+    finally:
+        launcher.terminate()
+        launcher.wait()
+
+
+def alive(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+def read_text_as_orca_does(tree, web, screen):
+    """Makes the text calls a screen reader makes on every object of the window; fails on the
+    first object after which the web process is gone."""
+    import pyatspi
+    boundaries = (pyatspi.TEXT_BOUNDARY_LINE_START, pyatspi.TEXT_BOUNDARY_WORD_START,
+                  pyatspi.TEXT_BOUNDARY_SENTENCE_START, pyatspi.TEXT_BOUNDARY_CHAR)
+    read = 0
+    for application in tree.registry.getDesktop(0):
+        if application is None or application.get_process_id() != tree.pid:
+            continue
+        todo = [application]
+        while todo:
+            node = todo.pop()
+            try:
+                described = f"{node.getRoleName()} {node.name!r}"
+                todo.extend(child for child in node if child is not None)
+                text = node.queryText()
+            except Exception:  # no text interface, or the node went away as the page changed
+                continue
+            try:
+                count = text.characterCount
+                text.getText(0, -1)
+                text.caretOffset
+                for offset in {0, count // 2, count}:
+                    for boundary in boundaries:
+                        text.getTextAtOffset(offset, boundary)
+                    text.getAttributeRun(offset, False)
+                read += 1
+            except Exception:
+                pass
+            check(alive(web), f"{screen}: the web process ended on the text of {described}")
+    check(read > 0, f"{screen}: no object with text in the accessibility tree")
+
+
+@scenario
+def text_calls(ctx):
+    """Every object of each screen survives a screen reader's text calls (line, word, sentence and
+    character at several offsets, attribute runs): the web process is the same one throughout."""
+    rail = page_texts("railTexts")
+    pane = page_texts("paneTexts")
+    launcher = start_accessibility_bus(ctx["env"])
+    try:
+        probe = start_probe(ctx)
+        window = find_window()
+        until(probe, FIELDS, 2, "first-run form")
+        tree = AccessibleTree(probe.process.pid)
+        tree.wait_for([("frame", TITLE)], "window")
+        web = wait_web_process(probe.process.pid)
+
+        def sweep(screen):
+            probe.settle(0.5)
+            read_text_as_orca_does(tree, web, screen)
+
+        sweep("first-run form")
+        type_passphrase(window, 2)
+        until(probe, WORKSPACE, True, "workspace after create")
+        sweep("empty workspace")
+        press(probe, window, rail["newEntry"])
+        until(probe, "return document.querySelector('[data-kelvo-draft-name]') !== null;", True, "editor")
+        sweep("entry editor")
+        type_into(probe, window, "[data-kelvo-draft-name]", "Mail")
+        press(probe, window, pane["save"])
+        until(probe, f"return document.querySelector('[aria-label=\"{pane['entryOptions']}\"]') !== null;",
+              True, "entry details")
+        sweep("entry details")
+        press(probe, window, pane["entryOptions"])
+        until(probe, "return document.querySelector('[role=menu]') !== null;", True, "entry options menu")
+        sweep("entry options menu")
+        run("xdotool", "key", "--clearmodifiers", "Escape")
+        x, y = page_point(probe, window, ".sort-trigger")
+        run("xdotool", "mousemove", str(x), str(y), "click", "1")
+        until(probe, "return document.querySelector('[role=menu]') !== null;", True, "sort menu")
+        sweep("sort menu")
+        run("xdotool", "key", "--clearmodifiers", "Escape")
+        press(probe, window, rail["settings"])
+        until(probe, "return document.querySelector('.settings-page, [data-kelvo-settings]') !== null;", True,
+              "settings page")
+        sweep("settings page")
+        lock(probe, window)
+        web = wait_web_process(probe.process.pid, other_than=[web])
+        sweep("unlock form")
+        run("xdotool", "windowactivate", "--sync", window)
+        run("xdotool", "type", "--clearmodifiers", "--delay", "10", "not the passphrase", timeout=30)
+        run("xdotool", "key", "--clearmodifiers", "Return")
+        until(probe, "return document.querySelector('.welcome .error') !== null;", True, "wrong passphrase")
+        sweep("unlock form after a wrong passphrase")
+        check(not probe.named("web-process-terminated"), f"the web process ended: {probe.events}")
     finally:
         launcher.terminate()
         launcher.wait()
