@@ -9,12 +9,10 @@ const tags = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'];
 
 /**
  * Findings the product accepts, by rule and target: names fixed apart from the
- * visible text. The sort trigger is "Sort entries" while it shows the current
- * order ("Name"); the backup buttons name what the file is while they show the
+ * visible text. The backup buttons name what the file is while they show the
  * shorter "Export backup" and "Restore backup".
  */
 const accepted = [
-  { rule: 'label-content-name-mismatch', target: '.sort-trigger' },
   { rule: 'label-content-name-mismatch', target: 'button[aria-label="Export encrypted backup"]' },
   { rule: 'label-content-name-mismatch', target: 'button[aria-label="Restore encrypted backup"]' },
 ];

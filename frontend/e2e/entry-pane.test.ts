@@ -95,9 +95,11 @@ describe('the entry pane', () => {
 
   it('re-masks the password when the shell reports focus loss', async () => {
     // Revealed by the test before, less than the 15 seconds of re-masking ago.
-    expect(await inPane('button', 'Hide password').count()).toBe(1);
+    // One name throughout; its pressed state says whether the password shows.
+    const reveal = inPane('button', 'Reveal password');
+    expect(await reveal.getAttribute('aria-pressed')).toBe('true');
     await app.dispatchShellEvent('kelvo-focus-lost');
-    await expect.poll(() => inPane('button', 'Reveal password').count()).toBe(1);
+    await expect.poll(() => reveal.getAttribute('aria-pressed')).toBe('false');
     expect(await pane().locator('.value-text.secret').textContent()).toBe(mask);
   });
 

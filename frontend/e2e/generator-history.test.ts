@@ -27,7 +27,7 @@ describe('the generator panels and the password history', () => {
   const currentPassword = async () => {
     await inPane('button', 'Reveal password').click();
     const value = await pane().locator('.value-text.secret').textContent();
-    await inPane('button', 'Hide password').click();
+    await inPane('button', 'Reveal password').click();
     return value;
   };
   const save = async () => {

@@ -31,6 +31,8 @@ describe('keyboard only, beyond the login', () => {
   let page: Page;
   const pane = () => page.locator('#password-entry-pane');
   const paneHeading = () => pane().locator('.entry-name');
+  // Where the focus lands after a save or an open: the details, named for a screen reader.
+  const paneDetails = () => pane().locator('.entry-details');
   const clipboard = () => page.evaluate(() => navigator.clipboard.readText());
 
   beforeAll(async () => {
@@ -115,7 +117,7 @@ describe('keyboard only, beyond the login', () => {
     expect(await k.labelled('Password').inputValue()).toBe(password);
     await k.app.screenshot('keyboard-generated');
     await k.press('Control+s', 'saving');
-    await expect.poll(() => k.focused(paneHeading())).toBe(true);
+    await expect.poll(() => k.focused(paneDetails())).toBe(true);
 
     // Bank's history: open the panel, reveal the replaced password, tab away to mask it.
     await k.rowTo(k.button('Open Bank'), 'the Bank row', true);
@@ -181,7 +183,7 @@ describe('keyboard only, beyond the login', () => {
     await k.app.screenshot('keyboard-ssh-editor');
     await k.tabTo(k.button('Save item'), 'Save item');
     await k.press('Enter', 'saving the key');
-    await expect.poll(() => k.focused(paneHeading())).toBe(true);
+    await expect.poll(() => k.focused(paneDetails())).toBe(true);
 
     await k.tabTo(k.button('Reveal private key'), 'Reveal private key in the details');
     await k.press('Enter', 'revealing the saved private key');
@@ -226,7 +228,7 @@ describe('keyboard only, beyond the login', () => {
     await k.tabTo(k.button('Back to vault'), 'Back to vault', true);
     await k.press('Enter', 'going back to the vault');
     await expect.poll(() => page.locator('.settings-page').count()).toBe(0);
-    await expect.poll(() => k.focused(paneHeading())).toBe(true);
+    await expect.poll(() => k.focused(paneDetails())).toBe(true);
     expect(await paneHeading().textContent()).toBe('Deploy key');
     expect(k.pointer).toEqual([]);
   });
@@ -264,7 +266,7 @@ describe('keyboard only, beyond the login', () => {
     await k.press('Enter', 'choosing All items');
     await page.keyboard.type('forum');
     await k.press('Enter', 'opening Forum');
-    await expect.poll(() => k.focused(paneHeading())).toBe(true);
+    await expect.poll(() => k.focused(paneDetails())).toBe(true);
     expect(await paneHeading().textContent()).toBe('Forum');
     expect(k.pointer).toEqual([]);
   });
@@ -280,7 +282,7 @@ describe('keyboard only, beyond the login', () => {
       await k.settled();
       await k.focusSeen(`binning ${title}`);
       expect(await paneHeading().textContent()).toBe(title);
-      expect(await k.focused(paneHeading())).toBe(true);
+      expect(await k.focused(paneDetails())).toBe(true);
     }
     await k.tabTo(k.button('Trash'), 'the Trash category', true);
     await k.press('Enter', 'choosing Trash');

@@ -21,6 +21,8 @@ describe('keyboard only', () => {
   const labelled = (label: string) => session.labelled(label);
   const pane = () => page.locator('#password-entry-pane');
   const paneHeading = () => pane().locator('.entry-name');
+  // The focus lands on the details, named for a screen reader by what happened.
+  const paneDetails = () => pane().locator('.entry-details');
   const clipboard = () => page.evaluate(() => navigator.clipboard.readText());
 
   beforeAll(async () => {
@@ -51,7 +53,8 @@ describe('keyboard only', () => {
     await page.keyboard.type('s3cret pass');
     await page.keyboard.press('Control+s');
     await pane().locator('.entry-details').waitFor();
-    await expect.poll(() => focused(paneHeading())).toBe(true);
+    await expect.poll(() => focused(paneDetails())).toBe(true);
+    expect(await paneDetails().getAttribute('aria-label')).toBe('Mail, login, saved');
     await focusSeen('the save');
 
     // Away from it, then back through the quick search.
@@ -66,7 +69,7 @@ describe('keyboard only', () => {
     await page.keyboard.type('mail');
     await press('ArrowDown', 'moving in the results');
     await press('Enter', 'opening the result');
-    await expect.poll(() => focused(paneHeading())).toBe(true);
+    await expect.poll(() => focused(paneDetails())).toBe(true);
     expect(await paneHeading().textContent()).toBe('Mail');
     await focusSeen('opening from the quick search');
 
@@ -83,7 +86,7 @@ describe('keyboard only', () => {
     await page.keyboard.type('ann@mail.example');
     await page.keyboard.press('Enter');
     await expect.poll(() => pane().locator('.value-text').first().textContent()).toBe('ann@mail.example');
-    await expect.poll(() => focused(paneHeading())).toBe(true);
+    await expect.poll(() => focused(paneDetails())).toBe(true);
     await focusSeen('the second save');
     await app.screenshot('keyboard-saved');
 
@@ -92,7 +95,7 @@ describe('keyboard only', () => {
     await press('Enter', 'Edit item');
     await tabTo(button('Cancel'), 'Cancel');
     await press('Enter', 'cancelling the edit');
-    expect(await focused(paneHeading())).toBe(true);
+    expect(await focused(paneDetails())).toBe(true);
     await tabTo(button('Close item'), 'Close item');
     await press('Enter', 'closing the pane');
     expect(await focused(button('Show right sidebar'))).toBe(true);

@@ -257,7 +257,8 @@ export const tour: readonly TourScreen[] = [
     show: async ({ page }) => {
       await escapeFrom(page, '[role="menu"]');
       await closeEntry(page);
-      await button(page, 'Sort entries').click();
+      // Its name carries the order in force.
+      await page.locator('.sort-trigger').click();
       await page.getByRole('menu').waitFor();
     },
   },

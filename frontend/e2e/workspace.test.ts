@@ -52,7 +52,7 @@ describe('the workspace inside the desktop shell', () => {
       workspace: document.documentElement.getAttribute('data-kelvo-workspace'),
       product: document.querySelector('.app-shell')?.getAttribute('data-product'),
       main: ['id', 'tabindex', 'data-page'].map((name) => document.querySelector('main')?.getAttribute(name)),
-      header: document.querySelector('.workspace-chrome')?.textContent?.trim(),
+      header: document.querySelector('.workspace-chrome .workspace-title')?.textContent?.trim(),
     }));
     expect(layout).toEqual({
       groups: [
@@ -92,12 +92,13 @@ describe('the workspace inside the desktop shell', () => {
       layout: document.querySelector('.workspace-layout')?.classList.contains('navigation-hidden'),
       rail: document.querySelector('.app-rail')?.className,
       tools: [document.querySelector('#password-navigation')?.hasAttribute('hidden'), document.querySelector('#password-navigation')?.hasAttribute('inert')],
-      toggle: document.querySelector('.sidebar-toggle')?.getAttribute('aria-expanded'),
+      toggle: ['aria-label', 'aria-expanded'].map((name) => document.querySelector('.sidebar-toggle')?.getAttribute(name)),
     }));
-    expect(hidden).toEqual({ layout: true, rail: 'app-rail collapsed', tools: [true, true], toggle: 'false' });
+    // Its name says what a press does; an expanded state besides would be read as "expanded" on "Enter focus mode".
+    expect(hidden).toEqual({ layout: true, rail: 'app-rail collapsed', tools: [true, true], toggle: ['Exit focus mode', null] });
     await app.screenshot('workspace-focus-mode');
     await app.page.keyboard.press('Control+Alt+Shift+F');
-    expect(await button('Enter focus mode').getAttribute('aria-expanded')).toBe('true');
+    expect(await button('Enter focus mode').getAttribute('aria-expanded')).toBe(null);
     expect(await app.page.locator('#password-navigation').isVisible()).toBe(true);
   });
 

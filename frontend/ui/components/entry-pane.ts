@@ -9,6 +9,11 @@ export function hintLine(entry: VaultEntry): string {
   return `${kindLabel(entry.kind)}${archived}${t.updated}${dateText(entry.updated)}`;
 }
 
+/** The details' accessible name: "Mail, login", and "Mail, login, saved" right after a save. */
+export function detailsName(entry: VaultEntry, saved: boolean): string {
+  return t.detailsOf(entry.title, kindLabel(entry.kind), saved);
+}
+
 export function editorHeading(kind: EntryKind, hasBaseline: boolean): string {
   if (hasBaseline) return t.editItem;
   return kind === 'login' ? t.newItem : t.newKind(kindLabel(kind));

@@ -4,7 +4,7 @@ import { element } from './test-dom.ts';
 
 const rowIds = ['0b0e5c52-58b5-4c4e-9d1e-6a3c1d7e0a01', '0b0e5c52-58b5-4c4e-9d1e-6a3c1d7e0a02'];
 
-/** The page after an action: a pane with the entry's heading and a list with two rows, as asked. */
+/** The page after an action: a pane with the entry's details and a list with two rows, as asked. */
 function page({ heading = true, row = true } = {}) {
   const rows = rowIds.map((id, at) =>
     element('div', { class: 'item-row', 'data-entry-id': id }, element('button', { class: 'item-open', id: `row-${at}` }, 'Open')),
@@ -14,7 +14,7 @@ function page({ heading = true, row = true } = {}) {
     element(
       'aside',
       { id: 'password-entry-pane' },
-      ...(heading ? [element('h2', { class: 'entry-name', tabindex: '-1' }, 'Mail')] : []),
+      ...(heading ? [element('section', { class: 'entry-details', tabindex: '-1', 'aria-label': 'Mail, login' }, 'Mail')] : []),
       element('button', { id: 'control' }, 'Add bookmark'),
       element('div', { inert: '' }, element('button', { id: 'inert' }, 'Edit')),
     ),
@@ -30,11 +30,11 @@ afterEach(() => {
 describe('regainFocus after a vault action', () => {
   it.each([
     { case: 'the control came back enabled', setup: {}, change: (control: HTMLElement) => void control, lands: '#control' },
-    { case: 'the control is gone', setup: {}, change: (control: HTMLElement) => control.remove(), lands: '.entry-name' },
+    { case: 'the control is gone', setup: {}, change: (control: HTMLElement) => control.remove(), lands: '.entry-details' },
     { case: 'the control and the pane heading are gone', setup: { heading: false }, change: (control: HTMLElement) => control.remove(), lands: '#row-0' },
     { case: 'the row in the removed one’s place is drawn', setup: { heading: false }, row: rowIds[1], change: (control: HTMLElement) => control.remove(), lands: '#row-1' },
     { case: 'the row in its place is not drawn', setup: { heading: false }, row: 'a6c0d1e2-0000-4000-8000-000000000000', change: (control: HTMLElement) => control.remove(), lands: '#row-0' },
-    { case: 'the open entry’s name comes before a row', setup: {}, row: rowIds[1], change: (control: HTMLElement) => control.remove(), lands: '.entry-name' },
+    { case: 'the open entry’s name comes before a row', setup: {}, row: rowIds[1], change: (control: HTMLElement) => control.remove(), lands: '.entry-details' },
     { case: 'nothing but the search field is left', setup: { heading: false, row: false }, change: (control: HTMLElement) => control.remove(), lands: 'input' },
   ])('$case: the focus lands on $lands', async ({ setup, row = '', change, lands }) => {
     const { get } = page(setup);
@@ -54,11 +54,11 @@ describe('regainFocus after a vault action', () => {
     control.focus();
     control.disabled = true;
     await regainFocus([control], actionFallbacks(''));
-    expect(document.activeElement).toBe(get('.entry-name'));
+    expect(document.activeElement).toBe(get('.entry-details'));
 
     document.body.focus();
     await regainFocus([get('#inert')], actionFallbacks(''));
-    expect(document.activeElement).toBe(get('.entry-name'));
+    expect(document.activeElement).toBe(get('.entry-details'));
   });
 });
 

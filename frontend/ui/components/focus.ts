@@ -4,10 +4,11 @@ import type { FocusTarget } from '../state/index.ts';
 
 /** Where each target is found, in order of preference. */
 export const focusSelectors: Readonly<Record<FocusTarget, readonly string[]>> = Object.freeze({
-  'entry-name': ['#password-entry-pane .entry-name'],
+  'entry-name': ['#password-entry-pane .entry-details'],
   'draft-name': ['#password-entry-pane [data-kelvo-draft-name]'],
   'pane-toggle': ['.workspace-chrome .details-toggle'],
   list: ['#main .item-open[tabindex="0"]', '#main .item-open', '#main input[type="search"]'],
+  search: ['#main input[type="search"]'],
 });
 
 /**

@@ -55,6 +55,12 @@ export const railTexts = Object.freeze({
   lockTip: (keys: string) => `Lock · ${keys}`,
 });
 
+/** The product's name as the document title carries it, the window's title when nothing is said. */
+export const productTitle = 'Ruvo Passwords';
+
+/** The document title, which the shell shows as the window's: a brief status ahead of the product's name. */
+export const windowTitle = (status: string) => (status === '' ? productTitle : `${status} · ${productTitle}`);
+
 export const layoutTexts = Object.freeze({
   header: 'Passwords',
   hidePane: 'Hide right sidebar',
@@ -75,6 +81,8 @@ export const maskText = '••••••••••••••••';
 
 export const paneTexts = Object.freeze({
   details: 'Item details',
+  /** The details' name, what a screen reader says as the focus lands on them after an open or a save. */
+  detailsOf: (title: string, kind: string, saved: boolean) => `${title}, ${inSentence(kind)}${saved ? ', saved' : ''}`,
   editor: 'Edit item',
   closeItem: 'Close item',
   archived: ' · Archived',

@@ -44,6 +44,7 @@ export class DraftEditor implements DraftGuard {
   #revealed = $state(false);
   #deleteOpen = $state(false);
   #discardAsked = $state(false);
+  #savedId = $state('');
   #draftDirty = $derived(
     this.#editing && this.draft !== null && hasUnsavedChanges({ entry: this.draft, baseline: this.#draftBaseline }),
   );
@@ -137,11 +138,17 @@ export class DraftEditor implements DraftGuard {
     const action = saveDraftAction({ entry: draft, baseline: this.#draftBaseline });
     await this.#links.gate.apply(action);
     this.#links.selection.markSelected(action.entry.id);
+    this.#savedId = action.entry.id;
     const saved = this.#links.selection.selectedEntry;
     this.#draftBaseline = saved ? entrySnapshot(saved) : null;
     this.draft = null;
     this.#editing = false;
     this.revealed = false;
+  }
+
+  /** The entry saved last, until a draft opens again: its details say it was saved. */
+  get savedId(): string {
+    return this.#savedId;
   }
 
   /** "Save item" and Ctrl/⌘+S. */
@@ -299,6 +306,7 @@ export class DraftEditor implements DraftGuard {
   }
 
   #openDraft(entry: VaultEntry, baseline: string | null): void {
+    this.#savedId = '';
     this.draft = entry;
     this.#draftBaseline = baseline;
     this.#links.selection.showPane();

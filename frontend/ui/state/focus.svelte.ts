@@ -3,9 +3,10 @@
 /**
  * Where the keyboard focus should go once the next render has drawn it: the
  * draft's "Name" field, the open entry's name, the button that shows the pane
- * again, or the list (its first row, else its search field).
+ * again, the list (its first row, else its search field), or the list's search
+ * field (where the workspace opens, a named control a screen reader announces).
  */
-export type FocusTarget = 'draft-name' | 'entry-name' | 'pane-toggle' | 'list';
+export type FocusTarget = 'draft-name' | 'entry-name' | 'pane-toggle' | 'list' | 'search';
 
 export interface FocusRequest {
   readonly target: FocusTarget;

@@ -142,7 +142,11 @@ export class FrameState {
         failed: () => {
           if (this.editor.open) this.navigation.showPane();
         },
-        opened: () => this.lock.recordActivity(),
+        opened: () => {
+          this.lock.recordActivity();
+          // The welcome form is gone: the workspace opens on a named control, so a screen reader says where the user is.
+          focus.request('search');
+        },
       },
       {
         indexedDB: options.indexedDB ?? globalThis.indexedDB,

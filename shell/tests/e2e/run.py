@@ -1359,8 +1359,8 @@ def accessibility(ctx):
         tree.wait_for([("landmark", layout["list"]), ("landmark", listed["region"]), ("entry", listed["search"]),
                        ("push button", "Open Mail")], "workspace list")
         details = tree.wait_within(("landmark", layout["pane"]), [
-            ("landmark", pane["details"]), ("heading", "Mail"), ("push button", pane["entryOptions"]),
-            ("push button", pane["copyUsername"]), ("push button", pane["revealPassword"]),
+            ("landmark", "Mail, login, saved"), ("heading", "Mail"), ("push button", pane["entryOptions"]),
+            ("push button", pane["copyUsername"]), ("toggle button", pane["revealPassword"]),
             ("push button", pane["copyPassword"]), ("push button", pane["moveToTrash"])], "entry pane")
 
         # A dialog: the delete confirmation of an entry in Trash, opened and dismissed through the tree.

@@ -84,6 +84,9 @@ MainWindow::MainWindow(GtkApplication* application, const AppContext& context, c
   connect(window_, "delete-event", G_CALLBACK(onCloseRequest));
   connect(window_, "notify::is-active", G_CALLBACK(onActiveChanged));
   connect(window_, "notify::is-maximized", G_CALLBACK(onMaximizedChanged));
+  connect(web_.view, "notify::title", G_CALLBACK(onTitleChanged));
+  // Focus that leaves the page for the view itself is announced with the application's name, not as a nameless stop.
+  atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(web_.view)), std::string(frame.title).c_str());
   connect(window_, "destroy", G_CALLBACK(onDestroy));
   connections_.push_back(
       std::make_unique<SignalConnection>(web_.view, "decide-policy", G_CALLBACK(decidePolicy), &loads_));
@@ -326,6 +329,15 @@ void MainWindow::reportFocusLost() {
   // it closes the window is theirs again.
   if (dialogs_.anyOpen()) return;
   dispatchPageEvent(focusLostScript);
+}
+
+// The page puts a brief status in its title ("Copied…", "Locked"); a screen
+// reader announces the window title changing where it reads no live region.
+void MainWindow::onTitleChanged(GObject* view, GParamSpec*, gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  const char* title = webkit_web_view_get_title(WEBKIT_WEB_VIEW(view));
+  const std::string shown = title && *title ? title : std::string(config::mainWindow.title);
+  gtk_window_set_title(self->window_, shown.c_str());
 }
 
 void MainWindow::onMaximizedChanged(GObject*, GParamSpec*, gpointer data) {

@@ -72,6 +72,7 @@ class MainWindow final : public WindowControl, public WindowCommandSink {
   static gboolean onCloseRequest(GtkWidget* window, GdkEvent* event, gpointer self);
   static void onActiveChanged(GObject* window, GParamSpec* property, gpointer self);
   static void onMaximizedChanged(GObject* window, GParamSpec* property, gpointer self);
+  static void onTitleChanged(GObject* view, GParamSpec* property, gpointer self);
   static void onDestroy(GtkWidget* widget, gpointer self);
   static gboolean onFirstDraw(GtkWidget* window, cairo_t* cr, gpointer self);
   static gboolean loadPage(gpointer self);
