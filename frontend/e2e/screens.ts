@@ -297,11 +297,18 @@ export const tour: readonly TourScreen[] = [
     },
   },
   {
-    name: 'settings-password-health',
+    name: 'settings-security',
     show: async ({ page }) => {
       await button(page.getByRole('dialog'), 'Cancel').click();
       await page.getByRole('dialog').waitFor({ state: 'detached' });
       await openSettings(page);
+      // Vault security with the passphrase change, then the clipboard and its footnote.
+      await page.locator('#settings-security').evaluate((section) => section.scrollIntoView());
+    },
+  },
+  {
+    name: 'settings-password-health',
+    show: async ({ page }) => {
       await page.locator('.health [role="status"]').waitFor({ state: 'detached' });
       await page.locator('[data-group="weak"] summary').click();
       await page.locator('.reuse summary').click();
