@@ -10,9 +10,16 @@ function isPlatformError(error: object, name: unknown): boolean {
   );
 }
 
+// Refused for its custom fields alone: the item's own name and website are then
+// fine, and the general text would send the user looking at them.
+const customFieldsPath = /(?:^|\.)customFields(?:$|\[)/;
+
 /** The text the user sees for a failed vault action. */
 export function describeFailure(error: unknown): string {
-  if (error instanceof VaultValidationError) return m.validation;
+  if (error instanceof VaultValidationError) {
+    const fieldsOnly = error.issues.length > 0 && error.issues.every((issue) => customFieldsPath.test(issue.path));
+    return fieldsOnly ? m.customFieldValidation : m.validation;
+  }
   if (error instanceof TotpKeyError) return authenticatorKeyMessage(error.code);
   // Duck-typed: errors from the platform may come from another realm.
   if (typeof error === 'object' && error !== null && typeof (error as { message?: unknown }).message === 'string') {

@@ -5,6 +5,7 @@ import { passphraseMessages, totpLimits, type TotpProblem } from '../../vault/in
 export const frameMessages = Object.freeze({
   validation:
     'Check the item: a name is required, and websites must start with http:// or https://. Keep field lengths within the supported limits.',
+  customFieldValidation: 'Check the custom fields: each needs a name, and names and values must stay within the supported lengths.',
   decryptFailed: 'Could not decrypt the backup. Check its passphrase and file.',
   actionFailed: 'The action could not finish',
   mismatch: passphraseMessages.mismatch,

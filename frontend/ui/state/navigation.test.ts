@@ -339,15 +339,19 @@ describe('entry commands', () => {
     expect([frame.editor.editing, frame.gate.envelope]).toEqual([false, before]);
   });
 
-  test('a failed save keeps the draft with its values and shows the pane', async () => {
+  test.each([
+    ['a website of another scheme', { website: 'ftp://example.com' }, frameMessages.validation],
+    // Spaces pass the field's required check and are trimmed away on saving.
+    ['a custom field named only by spaces', { customFields: [{ name: '   ', value: 'x', type: 'text' as const }] }, frameMessages.customFieldValidation],
+  ])('a failed save for %s keeps the draft with its values, shows the pane and names the cause', async (_, change, message) => {
     const { frame } = await open();
     frame.editor.newEntry();
-    frame.editor.draft!.website = 'ftp://example.com';
+    Object.assign(frame.editor.draft!, change);
     frame.editor.draft!.title = 'Files';
     frame.navigation.closeEntry();
     await frame.editor.submitDraft();
     expect([frame.feedback.errorText, frame.editor.draft?.title, frame.editor.editing, frame.navigation.paneOpen]).toEqual([
-      frameMessages.validation,
+      message,
       'Files',
       true,
       true,
