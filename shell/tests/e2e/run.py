@@ -57,11 +57,12 @@ def run(*command, timeout=10):
 class Probe:
     """One running probe build: page events in, function bodies out."""
 
-    def __init__(self, binary, env):
+    def __init__(self, binary, env, new_session=False):
+        """`binary` is a path, or a command line that ends in one."""
         self.started = time.monotonic()
         self.process = subprocess.Popen(
-            [binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-            env=env, text=True, bufsize=1)
+            [binary] if isinstance(binary, str) else binary, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE, env=env, text=True, bufsize=1, start_new_session=new_session)
         self.events = []
         self.results = {}
         self.lines = queue.Queue()
@@ -2078,6 +2079,40 @@ def colour_scheme(ctx):
         check(probe.eval(DARK_QUERY) is False, "the page turned dark without an answer")
     finally:
         portal.stop()
+
+    # Nor does a portal that is started on demand and never takes its name, on a
+    # session bus of its own: GTK's application start-up and GIO's monitors in
+    # the web process each waited D-Bus's 25 s for one.
+    with tempfile.TemporaryDirectory() as folder:
+        os.mkdir(f"{folder}/services")
+        with open(f"{folder}/services/org.freedesktop.portal.Desktop.service", "w") as service:
+            service.write("[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=/bin/sleep 600\n")
+        with open(f"{folder}/bus.conf", "w") as config:
+            config.write(DEAF_PORTAL_BUS.format(folder=folder))
+        started = time.monotonic()
+        probe = Probe(on_deaf_portal_bus(f"{folder}/bus.conf", ctx["probe"]), dict(ctx["env"]), new_session=True)
+        try:
+            probe.wait_event("form-painted", timeout=15)
+            painted = time.monotonic() - started
+            check(painted < 5, f"the form painted {painted:.1f}s after start under a portal that never starts")
+        finally:
+            os.killpg(probe.process.pid, signal.SIGKILL)
+            probe.process.wait()
+
+
+def on_deaf_portal_bus(config, binary):
+    """`binary` on a session bus of its own; what the bus's services print stays off its output."""
+    return ["sh", "-c", 'exec 3>&1; exec dbus-run-session --config-file="$0" -- sh -c \'exec "$0" >&3 3>&-\' "$1" >/dev/null',
+            config, binary]
+
+
+# A session bus whose desktop portal is started on demand and never answers.
+DEAF_PORTAL_BUS = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig><type>session</type><keep_umask/><listen>unix:tmpdir={folder}</listen>
+  <servicedir>{folder}/services</servicedir><standard_session_servicedirs/>
+  <policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/>
+    <allow own="*"/></policy></busconfig>"""
 
 
 MESSAGES = os.path.join(os.path.dirname(TEXTS), "..", "state", "messages.ts")

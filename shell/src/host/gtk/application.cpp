@@ -8,6 +8,7 @@
 
 #include "host/gtk/colour_scheme.h"
 #include "host/gtk/context_thread.h"
+#include "host/gtk/engine.h"
 #include "host/gtk/frame.h"
 #include "host/gtk/gobject.h"
 #include "host/gtk/process_guard.h"
@@ -28,7 +29,7 @@ int fatal(const std::string& message) {
   return config::fatalExitStatus;
 }
 
-void onActivate(GtkApplication* gtkApplication, gpointer data) {
+void onActivate(GApplication* application, gpointer data) {
   auto* app = static_cast<Application*>(data);
   if (app->window) {
     // Another start of the program while this one runs.
@@ -37,11 +38,17 @@ void onActivate(GtkApplication* gtkApplication, gpointer data) {
   }
   try {
     app->window = std::make_unique<MainWindow>(
-        gtkApplication, *app->context, *app->hooks, [app] { app->window.reset(); },
-        [app, gtkApplication](std::string message) {
+        *app->context, *app->hooks,
+        [app, application] {
+          app->window.reset();
+          g_application_release(application);
+        },
+        [app, application](std::string message) {
           app->failure = std::move(message);
-          g_application_quit(G_APPLICATION(gtkApplication));
+          g_application_quit(application);
         });
+    // The application runs while its window exists.
+    g_application_hold(application);
     app->window->show();
   } catch (const std::exception& error) {
     app->failure = std::string("Could not create the main window: ") + error.what();
@@ -50,21 +57,8 @@ void onActivate(GtkApplication* gtkApplication, gpointer data) {
   }
   if (!app->failure.empty()) {
     app->window.reset();
-    g_application_quit(G_APPLICATION(gtkApplication));
+    g_application_quit(application);
   }
-}
-
-// Software rendering keeps the three processes far smaller and draws this
-// page no worse; a user's own setting still wins.
-void preferSoftwareRendering() {
-  g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
-  g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
-  // Nothing in this process draws with GL then, yet GDK would open a GL
-  // display to choose its visuals and WebKit one to name a render device for
-  // the page; either loads the whole GL driver (with a software one, LLVM),
-  // costing start-up time and memory for nothing.
-  g_setenv("GDK_GL", "disable", FALSE);
-  g_setenv("WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/null", FALSE);
 }
 
 // The build places the brand image in the icon theme as a resource when it has one.
@@ -87,7 +81,7 @@ int runApplication(const char* argv0, const AssetTable& assets, const HostHooks&
   const std::optional<AppContext> context = buildContextOnLargeStack(assets, error);
   if (!context) return fatal(error);
 
-  preferSoftwareRendering();
+  setEngineEnvironment();
   // The window's class then names the installed desktop file, so docks and menus match them.
   g_set_prgname(std::string(config::identifier).c_str());
   if (!gtk_init_check(nullptr, nullptr)) return fatal("Could not start the local application: cannot open a display");
@@ -100,15 +94,20 @@ int runApplication(const char* argv0, const AssetTable& assets, const HostHooks&
   app.hooks = &hooks;
   // One instance per session bus: a second start activates this one, which
   // presents its window, and exits with status 0 without a window of its own.
+  // A plain GApplication rather than GTK's: at start-up GTK's looks for a
+  // session manager and, finding none, builds a proxy of the desktop portal
+  // synchronously, auto-starting it; a portal that hangs then holds the
+  // window back for D-Bus's 25 s timeout. Nothing here uses what it offers
+  // (inhibiting logout, exported menus).
   const GApplicationFlags flags = hooks.singleInstance ? G_APPLICATION_DEFAULT_FLAGS : G_APPLICATION_NON_UNIQUE;
-  auto gtkApplication = adopt(gtk_application_new(std::string(config::identifier).c_str(), flags));
-  if (!gtkApplication) return fatal("Could not start the local application: the application could not be created");
+  auto application = adopt(g_application_new(std::string(config::identifier).c_str(), flags));
+  if (!application) return fatal("Could not start the local application: the application could not be created");
   int status = 0;
   {
-    SignalConnection activate(gtkApplication.get(), "activate", G_CALLBACK(onActivate), &app);
+    SignalConnection activate(application.get(), "activate", G_CALLBACK(onActivate), &app);
     // No command-line options: the program name alone is passed on.
     char* arguments[] = {const_cast<char*>(argv0), nullptr};
-    status = g_application_run(G_APPLICATION(gtkApplication.get()), 1, arguments);
+    status = g_application_run(application.get(), 1, arguments);
     app.window.reset();
   }
   if (!app.failure.empty()) return fatal(app.failure);

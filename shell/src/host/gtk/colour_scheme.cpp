@@ -114,8 +114,9 @@ void ColourSchemeWatch::apply(GVariant* value) {
   g_variant_unref(inner);
 }
 
-WindowCanvas::WindowCanvas(GtkWindow* window)
+WindowCanvas::WindowCanvas(GtkWindow* window, WebKitWebView* view)
     : provider_(adopt(gtk_css_provider_new())),
+      view_(view),
       preference_(gtk_settings_get_default(), "notify::gtk-application-prefer-dark-theme",
                   G_CALLBACK(onPreferenceChanged), this) {
   gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)), GTK_STYLE_PROVIDER(provider_.get()),
@@ -133,6 +134,8 @@ void WindowCanvas::paint() {
   const std::string_view colour = dark ? config::canvasColourDark : config::canvasColourLight;
   const std::string rule = "window { background-color: " + std::string(colour) + "; }";
   gtk_css_provider_load_from_data(provider_.get(), rule.c_str(), -1, nullptr);
+  GdkRGBA rgba;
+  if (gdk_rgba_parse(&rgba, std::string(colour).c_str())) webkit_web_view_set_background_color(view_, &rgba);
 }
 
 }  // namespace kelvo::gtk

@@ -35,17 +35,20 @@ class ColourSchemeWatch {
   gboolean initial_ = FALSE;
 };
 
-// The window's background in the page's canvas colour for the scheme GTK
-// prefers, so the moment before the page's first frame matches what follows.
+// The window's and the web view's background in the page's canvas colour for
+// the scheme GTK prefers, so the moments before the page's first frame (and
+// between two pages, as at a lock) match what follows instead of showing
+// the view's default white.
 class WindowCanvas {
  public:
-  explicit WindowCanvas(GtkWindow* window);
+  WindowCanvas(GtkWindow* window, WebKitWebView* view);
 
  private:
   static void onPreferenceChanged(GtkSettings* settings, GParamSpec*, gpointer self);
   void paint();
 
   Ref<GtkCssProvider> provider_;
+  WebKitWebView* view_;
   SignalConnection preference_;
 };
 

@@ -52,7 +52,7 @@ GtkWidget* refuseNewWindow(WebKitWebView*, WebKitNavigationAction*, gpointer) {
 
 }  // namespace
 
-MainWindow::MainWindow(GtkApplication* application, const AppContext& context, const HostHooks& hooks,
+MainWindow::MainWindow(const AppContext& context, const HostHooks& hooks,
                        std::function<void()> destroyed, std::function<void(std::string)> failed)
     : context_(context), destroyed_(std::move(destroyed)) {
   const config::WindowConfig& frame = config::mainWindow;
@@ -61,16 +61,15 @@ MainWindow::MainWindow(GtkApplication* application, const AppContext& context, c
 
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   if (!window_) throw std::runtime_error("the main window could not be created");
-  gtk_window_set_application(window_, application);
   gtk_window_set_title(window_, std::string(frame.title).c_str());
   gtk_window_set_decorated(window_, frame.decorated);
   gtk_window_set_resizable(window_, frame.resizable);
   gtk_window_set_default_size(window_, frame.width, frame.height);
   // The window's minimum inner size is the web view's.
   gtk_widget_set_size_request(GTK_WIDGET(web_.view), frame.minWidth, frame.minHeight);
-  // The view draws nothing before the page's first frame; the window behind
-  // it shows the page's canvas colour rather than the desktop theme's.
-  canvas_ = std::make_unique<WindowCanvas>(window_);
+  // Until the page's first frame both show the page's canvas colour rather
+  // than the desktop theme's or the view's white.
+  canvas_ = std::make_unique<WindowCanvas>(window_, web_.view);
   gtk_widget_show(GTK_WIDGET(web_.view));
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_.view));
 

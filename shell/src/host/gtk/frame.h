@@ -30,7 +30,7 @@ namespace kelvo::gtk {
 // message when the page cannot be kept running.
 class MainWindow final : public WindowControl, public WindowCommandSink {
  public:
-  MainWindow(GtkApplication* application, const AppContext& context, const HostHooks& hooks,
+  MainWindow(const AppContext& context, const HostHooks& hooks,
              std::function<void()> destroyed, std::function<void(std::string)> failed);
   ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;

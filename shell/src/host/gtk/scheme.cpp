@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "host/gtk/engine.h"
 #include "host/gtk/gobject.h"
 #include "lib/config.h"
 #include "lib/url.h"
@@ -81,11 +82,7 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
 
 void registerApplicationScheme(WebKitWebContext* web_context, const AppContext& context) {
   const std::string scheme(config::applicationScheme);
-  webkit_web_context_register_uri_scheme(web_context, scheme.c_str(), serve, const_cast<AppContext*>(&context),
-                                         nullptr);
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
-  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+  registerSecureScheme(web_context, scheme.c_str(), serve, const_cast<AppContext*>(&context));
 }
 
 }  // namespace kelvo::gtk

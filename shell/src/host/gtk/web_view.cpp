@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/gtk/engine.h"
 #include "host/gtk/scheme.h"
 #include "host/gtk/bridge_script.h"
 #include "lib/config.h"
@@ -31,30 +32,6 @@ void addScript(WebKitUserContentManager* content, const std::string& source, con
   webkit_user_script_unref(script);
 }
 
-Ref<WebKitSettings> makeSettings() {
-  auto settings = adopt(webkit_settings_new());
-  WebKitSettings* s = settings.get();
-  // The page clears what it copied from a timer, without a user gesture.
-  webkit_settings_set_javascript_can_access_clipboard(s, TRUE);
-  webkit_settings_set_enable_developer_extras(s, FALSE);
-  webkit_settings_set_enable_back_forward_navigation_gestures(s, FALSE);
-  webkit_settings_set_enable_write_console_messages_to_stdout(s, FALSE);
-  webkit_settings_set_javascript_can_open_windows_automatically(s, FALSE);
-  webkit_settings_set_allow_file_access_from_file_urls(s, FALSE);
-  webkit_settings_set_allow_universal_access_from_file_urls(s, FALSE);
-  webkit_settings_set_enable_webaudio(s, FALSE);
-  webkit_settings_set_enable_webgl(s, FALSE);
-  webkit_settings_set_enable_media(s, FALSE);
-  webkit_settings_set_enable_media_stream(s, FALSE);
-  webkit_settings_set_enable_mediasource(s, FALSE);
-  webkit_settings_set_enable_encrypted_media(s, FALSE);
-  webkit_settings_set_enable_webrtc(s, FALSE);
-  webkit_settings_set_enable_site_specific_quirks(s, FALSE);
-  // Software drawing: a small form page, and far less memory than compositing.
-  webkit_settings_set_hardware_acceleration_policy(s, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  return settings;
-}
-
 }  // namespace
 
 WebViewParts createWebView(const AppContext& context) {
@@ -72,11 +49,7 @@ WebViewParts createWebView(const AppContext& context) {
   auto profile = adopt(webkit_website_data_manager_new("base-data-directory", data.c_str(),
                                                        "base-cache-directory", cache.c_str(), nullptr));
   parts.webContext = adopt(webkit_web_context_new_with_website_data_manager(profile.get()));
-  // Off by default in this API version; it must be on before the first view.
-  webkit_web_context_set_sandbox_enabled(parts.webContext.get(), TRUE);
-  // The viewer model turns the page's memory cache off, so the font the page
-  // preloads would be fetched a second time once the first layout asks for it.
-  webkit_web_context_set_cache_model(parts.webContext.get(), WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
+  configureWebContext(parts.webContext.get());
   registerApplicationScheme(parts.webContext.get(), context);
 
   parts.content = adopt(webkit_user_content_manager_new());
@@ -88,7 +61,7 @@ WebViewParts createWebView(const AppContext& context) {
   addScript(parts.content.get(), bridgePageScript(context.bridgeChannel), nullptr);
   addScript(parts.content.get(), context.titlebarScript, nullptr);
 
-  auto settings = makeSettings();
+  auto settings = engineSettings();
   parts.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,
                                             "web-context", parts.webContext.get(),
                                             "user-content-manager", parts.content.get(),

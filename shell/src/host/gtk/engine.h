@@ -1,0 +1,28 @@
+#pragma once
+
+#include "host/gtk/toolkit.h"
+
+#include "host/gtk/gobject.h"
+
+namespace kelvo::gtk {
+
+// The engine's settings, shared by the shell and the benchmark's bare host so
+// that the floor it measures is the engine as the shell runs it.
+
+// The engine's environment: software rendering, and GIO's monitors that do
+// not wait on the desktop portal. Call before GTK starts. A user's own
+// setting still wins.
+void setEngineEnvironment();
+
+// The web view's settings: no developer tools, media, WebGL or popups;
+// software drawing.
+Ref<WebKitSettings> engineSettings();
+
+// Sandbox and cache model; call before the context's first view.
+void configureWebContext(WebKitWebContext* context);
+
+// Serves `scheme` from `serve` as a secure, CORS-enabled scheme.
+void registerSecureScheme(WebKitWebContext* context, const char* scheme, WebKitURISchemeRequestCallback serve,
+                          gpointer data);
+
+}  // namespace kelvo::gtk
