@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Start-up benchmark of the native shell beside a peer desktop password
-# manager (KeePassXC from apt, used only as a yardstick), both in the same run
-# and interleaved, under a private Xvfb display with openbox, an ordinary
-# session bus and the accessibility bus. Medians of 5 runs each, after one
-# warm-up run each:
+# Start-up benchmark of the native shell beside the engine's floor (the
+# benchmark-only ruvo-passwords-floor: a bare host with the shell's engine
+# settings serving one heading, one password field and one button) and a peer
+# desktop password manager (KeePassXC from apt, used only as a yardstick), all
+# in the same run and interleaved, at the machine's cores and pinned to two
+# (taskset -c 0,1), under a private Xvfb display with openbox, an ordinary
+# session bus and the accessibility bus. Each of our figures is printed beside
+# the floor's and as a ratio to it. Medians of 5 runs each, after one warm-up
+# run each:
 #   - start → window mapped: from process start until the window manager lists
 #     the window (_NET_CLIENT_LIST, followed with xprop -spy); budget: ours no
 #     later than the peer's;
@@ -22,18 +26,23 @@
 #     programs on the machine map the same libraries, and its dirty part
 #     (heaps, relocated library data), which other programs running the same
 #     libraries (another instance of this one included) leave unchanged too;
+#   - start → form painted under a desktop portal that never answers (a private
+#     bus whose portal service starts and never takes its name), ours and the
+#     floor's, at the machine's cores; budget: ours ≤ 1 s more than without;
 #   - the size of the release executable.
 # The accessibility bus runs throughout, as in a desktop session with assistive
 # technology: the page's accessibility tree then lives in the web process, and
 # that memory is the figure those users get.
 # usage: bench/shell-start.sh [build dir]   (default: build; needs -DKELVO_PROBE=ON, the default)
-#   KELVO_BENCH_BASELINE=<another probe build> adds it as a third column, in the same interleaved runs.
+#   KELVO_BENCH_BASELINE=<another probe build> adds it as another column, in the same interleaved runs.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
 release="$build/shell/ruvo-passwords"
 probe="$build/shell/ruvo-passwords-probe"
+floor="$build/shell/ruvo-passwords-floor"
 [[ -x "$release" && -x "$probe" ]] || { echo "build the shell first (scripts/build)" >&2; exit 1; }
+cmake --build "$build" --target ruvo-passwords-floor >/dev/null
 if ! command -v keepassxc >/dev/null; then
   sudo=""; [[ $(id -u) -eq 0 ]] || sudo="sudo"
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq -o DPkg::Lock::Timeout=900 keepassxc >/dev/null
@@ -41,11 +50,23 @@ fi
 
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
-mkdir -m 700 "$home/runtime"
+mkdir -m 700 "$home/runtime" "$home/services"
+# A private bus whose desktop portal is started on demand and never answers.
+printf '[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=/bin/sleep 600\n' \
+  >"$home/services/org.freedesktop.portal.Desktop.service"
+cat >"$home/deaf-portal.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig><type>session</type><keep_umask/><listen>unix:tmpdir=$home</listen>
+  <servicedir>$home/services</servicedir><standard_session_servicedirs/>
+  <policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/>
+    <allow own="*"/></policy></busconfig>
+CONF
 
-export KELVO_BENCH_BASELINE="${KELVO_BENCH_BASELINE:-}" KELVO_BENCH_HOME="$home" KELVO_BENCH_RELEASE="$release" KELVO_BENCH_PROBE="$probe"
+export KELVO_BENCH_BASELINE="${KELVO_BENCH_BASELINE:-}" KELVO_BENCH_HOME="$home" KELVO_BENCH_RELEASE="$release" \
+  KELVO_BENCH_PROBE="$probe" KELVO_BENCH_FLOOR="$floor"
 xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- /usr/bin/python3 - <<'PY' 2>/dev/null
-import json, os, shutil, statistics, subprocess, threading, time
+import json, os, shutil, signal, statistics, subprocess, threading, time
 
 home = os.environ["KELVO_BENCH_HOME"]
 env = dict(os.environ, XDG_RUNTIME_DIR=f"{home}/runtime", XDG_DATA_HOME=f"{home}/data",
@@ -143,10 +164,20 @@ def finish(process):
     wait_listed(False)
     time.sleep(0.5)
 
-def ours(program=os.environ["KELVO_BENCH_PROBE"]):
+PINNED = ["taskset", "-c", "0,1"]
+
+
+def on_deaf_portal_bus(command):
+    """`command` on a session bus of its own whose portal never answers; its services' output stays off ours."""
+    return ["sh", "-c", 'exec 3>&1; exec dbus-run-session --config-file="$0" -- sh -c \'exec "$@" >&3 3>&-\' sh "$@" >/dev/null',
+            f"{home}/deaf-portal.conf", *command]
+
+
+def ours(command, pinned=False, deaf=False):
     started = time.monotonic()
-    process = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                               stderr=subprocess.DEVNULL, env=env, text=True)
+    process = subprocess.Popen(on_deaf_portal_bus(command) if deaf else (PINNED if pinned else []) + command,
+                               stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env,
+                               text=True, start_new_session=deaf)
     seen = {}
     for line in process.stdout:
         kind = json.loads(line).get("event", {}).get("kind")
@@ -155,6 +186,12 @@ def ours(program=os.environ["KELVO_BENCH_PROBE"]):
             cpu = cpu_seconds(process.pid)
             break
     mapped = wait_listed(True) - started
+    if deaf:  # only the start-up is measured there
+        os.killpg(process.pid, signal.SIGKILL)
+        process.wait()
+        wait_listed(False)
+        time.sleep(0.5)
+        return {"form": seen["form-painted"]}
     time.sleep(3)
     pss, rss, uss, dirty = memory(process.pid)
     finish(process)
@@ -163,9 +200,11 @@ def ours(program=os.environ["KELVO_BENCH_PROBE"]):
             "storage": seen["form-painted"] - welcome if welcome is not None else None,
             "ready": seen.get("dom-content-loaded"), "cpu": cpu, "pss": pss, "rss": rss}
 
-def peer():
+
+def peer(pinned=False):
     started = time.monotonic()
-    process = subprocess.Popen(["keepassxc"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    process = subprocess.Popen((PINNED if pinned else []) + ["keepassxc"], stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, env=env)
     mapped = wait_listed(True) - started
     cpu = cpu_seconds(process.pid)
     time.sleep(3)
@@ -173,49 +212,72 @@ def peer():
     finish(process)
     return {"mapped": mapped, "cpu": cpu, "pss": pss, "rss": rss, "uss": uss, "dirty": dirty}
 
+
+probe_build = [os.environ["KELVO_BENCH_PROBE"]]
+floor_build = [os.environ["KELVO_BENCH_FLOOR"], "form"]
 baseline = os.environ.get("KELVO_BENCH_BASELINE")
-programs = {"ours": ours, "peer": peer}
-if baseline:
-    programs["baseline"] = lambda: ours(baseline)
+programs = {}
+for cores, pinned in (("all", False), ("2", True)):
+    programs[("ours", cores)] = lambda pinned=pinned: ours(probe_build, pinned)
+    programs[("floor", cores)] = lambda pinned=pinned: ours(floor_build, pinned)
+    programs[("peer", cores)] = lambda pinned=pinned: peer(pinned)
+    if baseline:
+        programs[("baseline", cores)] = lambda pinned=pinned: ours([baseline], pinned)
+programs[("ours", "deaf")] = lambda: ours(probe_build, deaf=True)
+programs[("floor", "deaf")] = lambda: ours(floor_build, deaf=True)
 for measure in programs.values():
     measure()
 runs = {who: [] for who in programs}
 for _ in range(5):
     for who, measure in programs.items():
         runs[who].append(measure())
-if os.environ.get("KELVO_BENCH_VERBOSE"): print(json.dumps(runs))
-load = os.getloadavg()[0]
+if os.environ.get("KELVO_BENCH_VERBOSE"): print(json.dumps({f"{w}@{c}": r for (w, c), r in runs.items()}))
+load = os.getloadavg()
 wm.terminate()
 if a11y:
     a11y.terminate()
     a11y.wait()
 
-def median(who, key, scale=1000):
-    values = [run[key] for run in runs.get(who, []) if run.get(key) is not None]
+
+def median(who, cores, key, scale=1000):
+    values = [run[key] for run in runs.get((who, cores), []) if run.get(key) is not None]
     return statistics.median(values) * scale if values else None
 
-def row(label, key, unit, scale=1000, budget=""):
-    cells = []
-    for who in ("ours", "peer", "baseline"):
-        if who in runs:
-            value = median(who, key, scale)
-            cells.append(f"{value:9.1f} {unit:<3}" if value is not None else " " * 13)
-    print(f"{label:<36} {'  '.join(cells)}  {budget}")
 
 verdict = lambda ok: "within" if ok else "OVER"
-print(f"load average {load:.1f} on {os.cpu_count()} cores; medians of 5, interleaved in one run")
-print(f"{'':<36} {'ours':>13}  {'peer':>13}" + (f"  {'baseline':>13}" if baseline else ""))
-row("start to window mapped", "mapped", "ms",
-    budget=f"budget ours <= peer: {verdict(median('ours', 'mapped') <= median('peer', 'mapped'))}")
-row("start to DOMContentLoaded", "ready", "ms")
-row("start to welcome screen painted", "welcome", "ms")
-row("start to welcome form painted", "form", "ms", budget=f"budget <= 600 ms: {verdict(median('ours', 'form') <= 600)}")
-row("  of which welcome screen to form", "storage", "ms", budget="(opening the store, asking the shell)")
-row("CPU time of the tree by then", "cpu", "ms", budget="(peer: by its map)")
-row("PSS of the process tree once idle", "pss", "MiB", scale=1,
-    budget=f"budget <= 150 MiB: {verdict(median('ours', 'pss', 1) <= 150)}")
-row("  private (USS) part of it", "uss", "MiB", scale=1, budget="(PSS falls as other programs share the libraries)")
-row("  private dirty part of that", "dirty", "MiB", scale=1, budget="(unaffected by sharing: the steadiest memory figure)")
-row("RSS of the process tree once idle", "rss", "MiB", scale=1)
+cell = lambda value, unit: f"{value:9.1f} {unit:<3}" if value is not None else " " * 13
+
+
+def row(label, key, unit, cores, scale=1000, budget=None, note=""):
+    value, floor = median("ours", cores, key, scale), median("floor", cores, key, scale)
+    ratio = value / floor if value is not None and floor else None
+    cells = [cell(value, unit), cell(floor, unit), f"{ratio:6.2f}x" if ratio is not None else " " * 7]
+    for who in ("peer", "baseline"):
+        if (who, cores) in runs:
+            cells.append(cell(median(who, cores, key, scale), unit))
+    if budget is not None and ratio is not None:
+        note = f"budget <= {budget}x the floor: {verdict(ratio <= budget)} {note}"
+    print(f"{label:<36} {'  '.join(cells)}  {note}")
+
+
+print(f"load average {load[0]:.1f} {load[1]:.1f} {load[2]:.1f} on {os.cpu_count()} cores; medians of 5,"
+      " interleaved in one run (all cores and pinned to 2 alike)")
+for cores in ("all", "2"):
+    heading = f"at the machine's {os.cpu_count()} cores" if cores == "all" else "at 2 cores (taskset -c 0,1)"
+    print(f"\n{heading:<36} {'ours':>13}  {'floor':>13}  {'ratio':>7}  {'peer':>13}" + (f"  {'baseline':>13}" if baseline else ""))
+    mapped_ok = median("ours", cores, "mapped") <= median("peer", cores, "mapped")
+    row("start to window mapped", "mapped", "ms", cores, note=f"budget ours <= peer: {verdict(mapped_ok)}")
+    row("start to DOMContentLoaded", "ready", "ms", cores)
+    row("start to welcome screen painted", "welcome", "ms", cores)
+    row("start to welcome form painted", "form", "ms", cores, budget=1.1)
+    row("  of which welcome screen to form", "storage", "ms", cores, note="(opening the store, asking the shell)")
+    row("CPU time of the tree by then", "cpu", "ms", cores, note="(peer: by its map)")
+    row("PSS of the process tree once idle", "pss", "MiB", cores, scale=1, budget=1.1)
+    row("  private (USS) part of it", "uss", "MiB", cores, scale=1)
+    row("  private dirty part of that", "dirty", "MiB", cores, scale=1, budget=1.15)
+    row("RSS of the process tree once idle", "rss", "MiB", cores, scale=1)
+deaf, bare = median("ours", "deaf", "form"), median("ours", "all", "form")
+print(f"\n{'under a portal that never answers':<36} {cell(deaf, 'ms')}  {cell(median('floor', 'deaf', 'form'), 'ms')}"
+      f"           budget ours <= {bare:.0f} + 1000 ms: {verdict(deaf <= bare + 1000)}")
 print(f"{'release executable size':<36} {os.path.getsize(os.environ['KELVO_BENCH_RELEASE']) / 1024:9.0f} KiB")
 PY
