@@ -250,7 +250,8 @@ cell = lambda value, unit: f"{value:9.1f} {unit:<3}" if value is not None else "
 
 def row(label, key, unit, cores, scale=1000, budget=None, note=""):
     value, floor = median("ours", cores, key, scale), median("floor", cores, key, scale)
-    ratio = value / floor if value is not None and floor else None
+    # The bare form is painted with its page, so a span the floor does not have gets no ratio.
+    ratio = value / floor if value is not None and floor and floor >= 1 else None
     cells = [cell(value, unit), cell(floor, unit), f"{ratio:6.2f}x" if ratio is not None else " " * 7]
     for who in ("peer", "baseline"):
         if (who, cores) in runs:
