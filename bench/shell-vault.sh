@@ -185,6 +185,7 @@ try:
         opens, bare_opens = [], []
         for i in range(15):
             for who, win, times in ((probe, window, opens), (bare, bare_window, bare_opens)):
+                activate(win)  # the two windows overlap: the clicked one is on top
                 x, y = row_point(who, win, i % 8)
                 times.append(timed(who, "click", lambda: run("xdotool", "mousemove", str(x), str(y), "click", "1")))
         figure("select a row → pane painted (bare list)", cores, bare_opens)
