@@ -21,8 +21,9 @@
 #     a row of the bare list (budget 1.5x);
 #   - the vault module's own unlock of 10,000 logins beside its floor
 #     (bench/browser.bench.page.ts), without the interface;
-#   - start → unlock form painted with that vault stored (the page's own clock,
-#     from its navigation start), beside the bare form's, over 5 starts.
+#   - navigation → unlock form painted with that vault stored (the page's own
+#     clock), beside the bare form's, over 5 starts (start → form from
+#     process start is bench/shell-start.sh's).
 # usage: bench/shell-vault.sh [build dir] [rounds]   (default: build, 7)
 #   KELVO_BENCH_BASELINE=<another ruvo-passwords-bench> adds it to the start figure, interleaved.
 set -euo pipefail
@@ -154,9 +155,10 @@ try:
             times.append(started.wait_event("form-painted")["detail"]["at"])
             started.stop()
     for (who, cores), (_, times) in starts.items():
-        name = f"start → unlock form painted, {COUNT} mixed entries stored" if who == "ours" else f"start → form painted ({who})"
-        figure(name, cores, times, 1.1 if who == "ours" else None,
-               "start → form painted (floor)" if who == "ours" else None)
+        # The page's clock starts at its navigation: this is the page's own part of the start.
+        name = (f"navigation → unlock form painted, {COUNT} mixed entries stored" if who == "ours"
+                else f"navigation → form painted ({who})")
+        figure(name, cores, times, None, "navigation → form painted (floor)" if who == "ours" else None)
 
     for cores, prefix in CORES:
         probe = Probe([*prefix, binary], env)
@@ -213,7 +215,9 @@ for cores, _ in CORES:
         text = f"{name:<64} {value:9.2f} ms  (median of {len(values)})"
         if floor_name and (floor_name, cores) in figures:
             ratio = value / statistics.median(figures[(floor_name, cores)][0])
-            text += f"  {ratio:5.2f}x the floor: {'within' if ratio <= budget else 'OVER'} budget {budget}x"
+            text += f"  {ratio:5.2f}x the floor"
+            if budget is not None:
+                text += f": {'within' if ratio <= budget else 'OVER'} budget {budget}x"
         print(text)
 print(f"\n{kdf['name'] + ' (vault module)':<64} {kdf['medianMs']:9.2f} ms  (median of {kdf['runs']})")
 print(f"{keeper['name'] + ' (vault module)':<64} {keeper['medianMs']:9.2f} ms  (median of {keeper['runs']})")
