@@ -1227,7 +1227,8 @@ def clipboard_lock_and_selection(ctx):
         wait_bytes(password.encode(), "the selected password in PRIMARY", selection="primary", timeout=5)
 
     select_revealed()
-    press(probe, window, "Hide password")
+    # The reveal button is a toggle: pressed again, it masks the password.
+    press(probe, window, "Reveal password")
     wait_bytes(b"", "PRIMARY after masking again", selection="primary", timeout=5)
 
     select_revealed()
