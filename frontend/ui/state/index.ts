@@ -54,7 +54,7 @@ export {
   type ViewId,
 } from './categories.ts';
 export { hasTag, searchText, tagCounts, type TagCount } from './tags.ts';
-export { maskOnFocusLoss, Reveals } from './reveals.svelte.ts';
+export { maskOnFocusLoss, remaskWhen, Reveals } from './reveals.svelte.ts';
 export { describeFailure } from './failure.ts';
 export { frameMessages } from './messages.ts';
 export { feedbackPlace, redraftAs, type FeedbackPlace } from './pane-drafts.ts';

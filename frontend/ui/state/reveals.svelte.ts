@@ -45,3 +45,22 @@ export function maskOnFocusLoss(mask: () => void, target: Window = window): () =
     target.document.removeEventListener('visibilitychange', hidden);
   };
 }
+
+/**
+ * Masks every value of `reveals` when `concealed()` turns true, `remaskSeconds()`
+ * after the latest toggle, and when the window loses focus or the page is
+ * hidden. Call it while a component initialises: its effects end with it.
+ */
+export function remaskWhen(reveals: Reveals, concealed: () => boolean, remaskSeconds: () => number): void {
+  const mask = () => reveals.maskAll();
+  $effect(() => {
+    if (concealed()) mask();
+  });
+  $effect(() => {
+    const seconds = remaskSeconds();
+    if (reveals.toggles === 0 || seconds <= 0) return;
+    const timer = setTimeout(mask, seconds * 1000);
+    return () => clearTimeout(timer);
+  });
+  $effect(() => maskOnFocusLoss(mask));
+}
