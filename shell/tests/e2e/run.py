@@ -32,6 +32,7 @@ TITLE = "Ruvo Passwords"
 START_URL = "kelvo://localhost/index.html"
 TEXTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "frontend", "ui", "components",
                      "texts.ts")
+TEXT_FILES = (TEXTS, os.path.join(os.path.dirname(TEXTS), "settings-texts.ts"))
 
 
 def scenario(function):
@@ -1245,9 +1246,11 @@ def clipboard_lock_and_selection(ctx):
 
 def page_texts(table):
     """One table of the front end's texts, read from its source so the checks follow it."""
-    with open(TEXTS, encoding="utf-8") as source:
-        found = re.search(rf"export const {table} = Object\.freeze\(\{{(.*?)\n\}}\);", source.read(), re.S)
-    check(found, f"no table {table} in {TEXTS}")
+    found = None
+    for path in TEXT_FILES:
+        with open(path, encoding="utf-8") as source:
+            found = found or re.search(rf"export const {table} = Object\.freeze\(\{{(.*?)\n\}}\);", source.read(), re.S)
+    check(found, f"no table {table} in {', '.join(TEXT_FILES)}")
     return dict(re.findall(r"^\s*(\w+): '([^']*)',", found.group(1), re.M))
 
 
