@@ -1,3 +1,5 @@
+import type { GeneratorRange } from './limits.ts';
+
 export interface PasswordOptions {
   length: number;
   uppercase: boolean;
@@ -16,7 +18,8 @@ export interface PassphraseOptions {
   number: boolean;
 }
 
-export type UsernameStyle = 'readable' | 'random';
+export const usernameStyles = Object.freeze(['readable', 'random'] as const);
+export type UsernameStyle = (typeof usernameStyles)[number];
 
 export interface UsernameOptions {
   style: UsernameStyle;
@@ -52,11 +55,21 @@ export const defaultUsernameOptions: Readonly<UsernameOptions> = Object.freeze({
   capitalize: false,
 });
 
-export const passphraseSeparators: readonly string[] = Object.freeze(['-', '_', '.', ' ']);
-export const usernameSeparators: readonly string[] = Object.freeze(['', '-', '_', '.']);
+// In the order the panel offers them.
+export const passphraseSeparators = Object.freeze(['-', ' ', '_', '.'] as const);
+export const usernameSeparators = Object.freeze(['.', '_', '-', ''] as const);
+
+export type PassphraseSeparator = (typeof passphraseSeparators)[number];
+export type UsernameSeparator = (typeof usernameSeparators)[number];
+export type Separator = PassphraseSeparator | UsernameSeparator;
+
+/** Whether `value` is one of `separators`; options arrive as any text. */
+export function isSeparatorOf<S extends string>(separators: readonly S[], value: string): value is S {
+  return (separators as readonly string[]).includes(value);
+}
 
 /** Fails unless `value` is an integer from `min` to `max`; a missing or fractional value fails too. */
-export function requireRange(value: unknown, min: number, max: number, unit: string): void {
+export function requireRange(value: unknown, { min, max }: GeneratorRange, unit: string): void {
   if (!Number.isInteger(value) || (value as number) < min || (value as number) > max) {
     throw new Error(`Choose ${min}\u2013${max} ${unit}.`);
   }

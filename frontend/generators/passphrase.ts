@@ -1,4 +1,5 @@
-import { defaultPassphraseOptions, passphraseSeparators, requireRange, type PassphraseOptions } from './options.ts';
+import { generatorLimits } from './limits.ts';
+import { defaultPassphraseOptions, isSeparatorOf, passphraseSeparators, requireRange, type PassphraseOptions } from './options.ts';
 import { uniformIndex, uniformIndices } from './random.ts';
 import { wordList } from './words.ts';
 
@@ -9,8 +10,8 @@ export function capitalizeFirst(word: string): string {
 /** Random words from the large list, joined by the separator. */
 export function generatePassphrase(options: Partial<PassphraseOptions> = {}): string {
   const settings: PassphraseOptions = { ...defaultPassphraseOptions, ...options };
-  requireRange(settings.words, 6, 10, 'words');
-  if (!passphraseSeparators.includes(settings.separator)) throw new Error('Choose a supported word separator.');
+  requireRange(settings.words, generatorLimits.passphraseWords, 'words');
+  if (!isSeparatorOf(passphraseSeparators, settings.separator)) throw new Error('Choose a supported word separator.');
 
   const list = wordList();
   const words = Array.from(uniformIndices(list.length, settings.words), (index) => {

@@ -1,3 +1,4 @@
+import { generatorLimits } from './limits.ts';
 import { defaultPasswordOptions, requireRange, type PasswordOptions } from './options.ts';
 import { uniformIndices } from './random.ts';
 
@@ -41,7 +42,7 @@ export function generatePassword(options: Partial<PasswordOptions> | number = {}
     ...defaultPasswordOptions,
     ...(typeof options === 'number' ? { length: options } : options),
   };
-  requireRange(settings.length, 16, 128, 'characters');
+  requireRange(settings.length, generatorLimits.passwordLength, 'characters');
   const groups = characterGroups(settings);
 
   // The groups are disjoint ASCII texts, so a pool position identifies its group.

@@ -51,10 +51,10 @@ describe('randomElement', () => {
 
 describe('requireRange', () => {
   it.each([16, 20, 128])('accepts %s', (value) => {
-    expect(() => requireRange(value, 16, 128, 'characters')).not.toThrow();
+    expect(() => requireRange(value, { min: 16, max: 128 }, 'characters')).not.toThrow();
   });
 
   it.each([15, 129, 20.5, undefined, null, Number.NaN, '20', ''])('refuses %s with the bounds in the message', (value) => {
-    expect(() => requireRange(value, 16, 128, 'characters')).toThrow(new Error('Choose 16\u2013128 characters.'));
+    expect(() => requireRange(value, { min: 16, max: 128 }, 'characters')).toThrow(new Error('Choose 16\u2013128 characters.'));
   });
 });

@@ -1,4 +1,5 @@
-import { defaultUsernameOptions, requireRange, usernameSeparators, type UsernameOptions } from './options.ts';
+import { generatorLimits } from './limits.ts';
+import { defaultUsernameOptions, isSeparatorOf, requireRange, usernameSeparators, type UsernameOptions } from './options.ts';
 import { capitalizeFirst } from './passphrase.ts';
 import { uniformIndex, uniformIndices } from './random.ts';
 import { shortWordList } from './words.ts';
@@ -12,15 +13,15 @@ export function generateUsername(options: Partial<UsernameOptions> = {}): string
   const settings: UsernameOptions = { ...defaultUsernameOptions, ...options };
 
   if (settings.style === 'random') {
-    requireRange(settings.length, 6, 32, 'characters');
+    requireRange(settings.length, generatorLimits.usernameLength, 'characters');
     let name = usernameLetters[uniformIndex(usernameLetters.length)]!;
     for (const index of uniformIndices(usernameCharacters.length, settings.length - 1)) name += usernameCharacters[index];
     return name;
   }
   if (settings.style !== 'readable') throw new Error('Choose a username style.');
 
-  requireRange(settings.digits, 0, 6, 'digits');
-  if (!usernameSeparators.includes(settings.separator)) throw new Error('Choose a supported username separator.');
+  requireRange(settings.digits, generatorLimits.usernameDigits, 'digits');
+  if (!isSeparatorOf(usernameSeparators, settings.separator)) throw new Error('Choose a supported username separator.');
 
   const list = shortWordList();
   const words = Array.from(uniformIndices(list.length, 2), (index) => {

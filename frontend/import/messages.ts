@@ -1,10 +1,12 @@
 // Every user-facing text of the import, defined once.
+import { entryLimits } from '../vault/index.ts';
+import { importLimits } from './limits.ts';
 
 const count = (n: number) => n.toLocaleString('en-US');
 
 /** Why a whole file is refused; `n` is the count the failure carries. */
 export const importFailureMessages = {
-  fileTooLarge: () => 'Choose an export up to 32 MiB.',
+  fileTooLarge: () => `Choose an export up to ${importLimits.bytes / 1_048_576} MiB.`,
   unknownFormat: () =>
     'This file is not an export Ruvo reads. Choose an unencrypted Bitwarden JSON export, a CSV export with a header row, or a KeePass 2 XML export.',
   notUtf8: () => 'This file is not UTF-8 text. Export it again as UTF-8, or save it as UTF-8 in a text editor, then choose it again.',
@@ -16,8 +18,8 @@ export const importFailureMessages = {
   reservedKey: () => 'This JSON file has a member named __proto__, constructor or prototype. Export it again from the source manager.',
   tooDeep: () => 'This JSON file is nested deeper than an export ever is. Export it again from the source manager.',
   noItems: () => 'This export holds no items.',
-  tooManyItems: (n = 0) => `This file holds ${count(n)} items; a vault holds at most 10,000 entries.`,
-  vaultFull: (n = 0) => `Importing these would bring the vault to ${count(n)} entries; it holds at most 10,000.`,
+  tooManyItems: (n = 0) => `This file holds ${count(n)} items; a vault holds at most ${count(entryLimits.entries)} entries.`,
+  vaultFull: (n = 0) => `Importing these would bring the vault to ${count(n)} entries; it holds at most ${count(entryLimits.entries)}.`,
   csvQuotes: (n = 0) => `Row ${count(n)} of this CSV file has an unbalanced quotation mark.`,
   csvColumns: (n = 0) => `Row ${count(n)} of this CSV file has a different number of columns than its header.`,
   csvNoPassword: () => 'Choose the column that holds the passwords.',
@@ -43,8 +45,8 @@ export const notCarriedMessages = {
   attachments: 'Attachments not carried over',
   linkedField: 'Linked field not carried over',
   totpAsField: 'One-time key is not a TOTP key; kept as a hidden field',
-  customFieldsCut: 'Only the first 50 custom fields carried over',
-  tagsCut: 'Tags shortened to 40 characters, at most 20',
+  customFieldsCut: `Only the first ${entryLimits.customFields} custom fields carried over`,
+  tagsCut: `Tags shortened to ${entryLimits.tagLength} characters, at most ${entryLimits.tags}`,
 } as const;
 
 export type NotCarried = keyof typeof notCarriedMessages;

@@ -1,4 +1,5 @@
 // User-facing texts of vault changes, drafts and the keeper, defined once.
+import { entryLimits } from './limits.ts';
 
 export const actionMessages = {
   entryChanged: 'This entry changed. Reopen it before editing.',
@@ -6,7 +7,7 @@ export const actionMessages = {
   historyChanged: 'Entry changed. Reopen password history.',
   historyItemMissing: 'Previous password no longer exists',
   importChanged: 'Vault entries changed during review. Choose the file again.',
-  importRefused: 'Import 1–10,000 entries that are not archived.',
+  importRefused: `Import 1–${entryLimits.entries.toLocaleString('en-US')} entries that are not archived.`,
   unknownAction: 'Unsupported vault action',
 } as const;
 

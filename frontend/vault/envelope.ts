@@ -5,6 +5,7 @@ import { decodeBase64, encodeBase64 } from './base64.ts';
 import { isPlainObject } from './formats.ts';
 import { documentJsonInSlices, validateDocument } from './document.ts';
 import { nextTask } from './paint.ts';
+import { maxPlaintextBytes, maxRecordLength, passphraseLength } from './limits.ts';
 import { envelopeMessages as m } from './messages.ts';
 import type { VaultDocument } from './types.ts';
 
@@ -12,9 +13,6 @@ export const kdfName = 'PBKDF2-SHA256';
 // OWASP's 2023 floor for PBKDF2-HMAC-SHA256; fixed, because every record must
 // name exactly this count to be read.
 export const kdfIterations = 600_000;
-export const maxPlaintextBytes = 5_242_880;
-export const maxRecordLength = 8_388_608;
-export const passphraseLength = Object.freeze({ min: 14, max: 1024 });
 
 /** A new passphrase's length is within the limits (UTF-16 code units). */
 export function passphraseFits(passphrase: string): boolean {

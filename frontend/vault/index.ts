@@ -22,11 +22,13 @@ export {
   remaskSecondsOptions,
   defaultTheme,
   securityOf,
-  themeLabels,
   themes,
+  type ClipboardSeconds,
+  type IdleSeconds,
+  type RemaskSeconds,
 } from './preferences.ts';
 export { appName, entryLimits } from './schema.ts';
-export { customFieldTypes, totpLimits } from './limits.ts';
+export { customFieldTypes, maxPlaintextBytes, maxRecordLength, passphraseLength, totpLimits } from './limits.ts';
 // Version 6: authenticator keys, custom fields and tags.
 export type { TotpAlgorithm, TotpKey, TotpProblem } from './totp.ts';
 export {
@@ -55,13 +57,10 @@ export {
   envelopeAssociatedData,
   kdfIterations,
   kdfName,
-  maxPlaintextBytes,
-  maxRecordLength,
   newVaultKey,
   openEnvelope,
   parseEnvelope,
   passphraseFits,
-  passphraseLength,
   resealEnvelope,
   sealDocument,
   sealRecord,

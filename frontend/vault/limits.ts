@@ -29,4 +29,11 @@ export const totpLimits = Object.freeze({
   uri: 2048,
 });
 
+/** The encrypted record, which is also the backup file: its length in characters (8 MiB, all ASCII). */
+export const maxRecordLength = 8_388_608;
+/** The document's JSON inside it, in UTF-8 bytes (5 MiB). */
+export const maxPlaintextBytes = 5_242_880;
+/** A new master passphrase, in UTF-16 code units. */
+export const passphraseLength = Object.freeze({ min: 14, max: 1024 });
+
 export const customFieldTypes = Object.freeze(['text', 'hidden', 'boolean'] as const);

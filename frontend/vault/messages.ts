@@ -1,23 +1,27 @@
 // Every user-facing text of the vault at rest, defined once.
+import { entryLimits as limits, maxRecordLength, passphraseLength } from './limits.ts';
+
+const count = (n: number) => n.toLocaleString('en-US');
+const mebibytes = (bytes: number) => bytes / 1_048_576;
 
 export const documentMessages = {
   document: 'Invalid vault document',
   version: 'Unsupported vault version',
   app: 'This vault belongs to another app',
   entries: 'Invalid entry list',
-  tooManyEntries: 'A vault holds at most 10,000 entries',
+  tooManyEntries: `A vault holds at most ${count(limits.entries)} entries`,
   preferences: 'Invalid preferences',
   theme: 'Invalid colour theme',
   security: 'Invalid security settings',
   entry: 'Invalid entry',
   id: 'Invalid entry identifier',
-  title: 'Use a name of 1–200 characters',
+  title: `Use a name of 1–${count(limits.title)} characters`,
   kind: 'Unsupported entry type',
-  username: 'Keep the username within 10,000 characters',
-  password: 'Keep the password within 10,000 characters',
+  username: `Keep the username within ${count(limits.username)} characters`,
+  password: `Keep the password within ${count(limits.password)} characters`,
   website: 'Use a full http or https address',
-  websiteLength: 'Keep the website within 2,048 characters',
-  notes: 'Keep the notes within 50,000 characters',
+  websiteLength: `Keep the website within ${count(limits.website)} characters`,
+  notes: `Keep the notes within ${count(limits.notes)} characters`,
   flag: 'Invalid entry state',
   timestamp: 'Invalid timestamp',
   fields: 'Unexpected entry fields',
@@ -35,9 +39,9 @@ export function checkFieldMessage(label: string): string {
 }
 
 export const envelopeMessages = {
-  passphraseLength: 'Use a passphrase of 14–1024 characters',
+  passphraseLength: `Use a passphrase of ${passphraseLength.min}–${passphraseLength.max} characters`,
   vaultFull: 'Vault is full. Export a backup before removing items.',
-  tooLarge: 'Backup exceeds 8 MB',
+  tooLarge: `Backup exceeds ${mebibytes(maxRecordLength)} MB`,
   unsupported: 'Unsupported backup for this app',
   unexpectedFields: 'Unexpected backup fields',
   invalid: 'Invalid encrypted vault',

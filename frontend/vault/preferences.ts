@@ -1,8 +1,14 @@
 import type { SecurityPreferences, Theme, VaultDocument } from './types.ts';
 
-export const idleSecondsOptions = Object.freeze([0, 60, 120, 300, 600, 900, 1800, 3600] as const);
-export const clipboardSecondsOptions = Object.freeze([0, 10, 30, 60, 120, 300] as const);
-export const remaskSecondsOptions = Object.freeze([0, 5, 15, 30, 60] as const);
+// The choices of each timed preference, in the order the settings offer
+// them; 0 (never) comes last.
+export const idleSecondsOptions = Object.freeze([60, 120, 300, 600, 900, 1800, 3600, 0] as const);
+export const clipboardSecondsOptions = Object.freeze([10, 30, 60, 120, 300, 0] as const);
+export const remaskSecondsOptions = Object.freeze([5, 15, 30, 60, 0] as const);
+
+export type IdleSeconds = (typeof idleSecondsOptions)[number];
+export type ClipboardSeconds = (typeof clipboardSecondsOptions)[number];
+export type RemaskSeconds = (typeof remaskSecondsOptions)[number];
 
 // Any document version may hold any of them: `system` came without a raise,
 // as no reader older than it opens a document this program writes.
@@ -10,8 +16,6 @@ export const themes = Object.freeze(['system', 'light', 'dark'] as const satisfi
 
 /** A new vault follows the desktop. */
 export const defaultTheme: Theme = 'system';
-
-export const themeLabels: Readonly<Record<Theme, string>> = Object.freeze({ system: 'System', light: 'Light', dark: 'Dark' });
 
 export const defaultSecurityPreferences: Readonly<SecurityPreferences> = Object.freeze({
   idleSeconds: 300,

@@ -1,7 +1,8 @@
 // The texts of the settings page and its dialogs: security, backups, imports
 // and exports, password health. Defined once; the rest of the interface's
 // texts are in texts.ts.
-import { themeLabels, themes } from '../../vault/index.ts';
+import type { ExportFormat as ForeignFormat } from '../../import/index.ts';
+import type { ClipboardSeconds, IdleSeconds, RemaskSeconds, Theme } from '../../vault/index.ts';
 import { newPassphraseRule } from './texts.ts';
 
 /** The settings page: its heading, sections, rows and choices. */
@@ -12,20 +13,20 @@ export const settingsTexts = Object.freeze({
   appearance: 'Appearance',
   theme: 'Colour theme',
   themeText: 'Choose the appearance of your workspace.',
-  themes: Object.freeze(themes.map((value) => Object.freeze({ value, label: themeLabels[value] }))),
+  themes: Object.freeze({ system: 'System', light: 'Light', dark: 'Dark' } satisfies Record<Theme, string>),
   security: 'Vault security',
   idle: 'Lock after inactivity',
   idleText: 'Require the master passphrase again after no keyboard or pointer activity.',
-  idleChoices: Object.freeze([
-    [60, '1 minute'],
-    [120, '2 minutes'],
-    [300, '5 minutes'],
-    [600, '10 minutes'],
-    [900, '15 minutes'],
-    [1800, '30 minutes'],
-    [3600, '1 hour'],
-    [0, 'Until app restart'],
-  ] as const),
+  idleChoices: Object.freeze({
+    60: '1 minute',
+    120: '2 minutes',
+    300: '5 minutes',
+    600: '10 minutes',
+    900: '15 minutes',
+    1800: '30 minutes',
+    3600: '1 hour',
+    0: 'Until app restart',
+  } satisfies Record<IdleSeconds, string>),
   hidden: 'Lock when hidden or minimized',
   hiddenText: 'Lock when the window is minimized or hidden.',
   blur: 'Lock when switching away',
@@ -41,14 +42,14 @@ export const settingsTexts = Object.freeze({
   clipboardTime: 'Clear copied values after',
   clipboardTimeText:
     'Clear only the value most recently copied by Ruvo. New clipboard content from another app is left alone.',
-  clipboardChoices: Object.freeze([
-    [10, '10 seconds'],
-    [30, '30 seconds'],
-    [60, '1 minute'],
-    [120, '2 minutes'],
-    [300, '5 minutes'],
-    [0, 'Never'],
-  ] as const),
+  clipboardChoices: Object.freeze({
+    10: '10 seconds',
+    30: '30 seconds',
+    60: '1 minute',
+    120: '2 minutes',
+    300: '5 minutes',
+    0: 'Never',
+  } satisfies Record<ClipboardSeconds, string>),
   clearOnLock: 'Clear copied values when locking',
   clearOnLockText: 'Also clear a value owned by Ruvo when locking or closing the app.',
   clearNow: 'Clear copied value now',
@@ -60,13 +61,13 @@ export const settingsTexts = Object.freeze({
   privacy: 'Screen privacy',
   remask: 'Hide revealed passwords after',
   remaskText: 'Mask entry passwords and generated password previews again automatically.',
-  remaskChoices: Object.freeze([
-    [5, '5 seconds'],
-    [15, '15 seconds'],
-    [30, '30 seconds'],
-    [60, '1 minute'],
-    [0, 'No timer'],
-  ] as const),
+  remaskChoices: Object.freeze({
+    5: '5 seconds',
+    15: '15 seconds',
+    30: '30 seconds',
+    60: '1 minute',
+    0: 'No timer',
+  } satisfies Record<RemaskSeconds, string>),
   usernames: 'Hide usernames in lists and search',
   usernamesText: 'Show websites instead. Usernames remain visible in the entry pane and can still be copied or searched.',
   privacyNote: 'These preferences are encrypted inside this vault and included in encrypted backups.',
@@ -199,7 +200,11 @@ export const foreignExportTexts = Object.freeze({
   warning:
     'This file is not encrypted: anyone who can read it sees every password. It is written only where you save it in the next dialog; delete it once the other manager has imported it.',
   format: 'Format',
-  formats: { 'bitwarden-json': 'Bitwarden JSON', 'keepass-xml': 'KeePass XML', csv: 'CSV' },
+  formats: Object.freeze({
+    'bitwarden-json': 'Bitwarden JSON',
+    'keepass-xml': 'KeePass XML',
+    csv: 'CSV',
+  } satisfies Record<ForeignFormat, string>),
   passphrase: 'Master passphrase',
   button: 'Export unencrypted file',
   exporting: 'Exporting…',

@@ -1,6 +1,10 @@
 import { describe, expect, test } from 'vitest';
 import { clipboardMessages } from '../../clipboard/index.ts';
+import { passphraseSeparators, usernameSeparators, usernameStyles } from '../../generators/index.ts';
+import { exportFormats } from '../../import/index.ts';
+import { clipboardSecondsOptions, customFieldTypes, idleSecondsOptions, remaskSecondsOptions, themes } from '../../vault/index.ts';
 import { frameMessages, settingsMessages, shortcutLabel } from '../state/index.ts';
+import * as settings from './settings-texts.ts';
 import * as texts from './texts.ts';
 
 /** Every text a table holds, its functions called with a sample argument. */
@@ -40,5 +44,30 @@ describe('texts of a desktop application', () => {
     ['lock', 'MacIntel', '⌘⇧L'],
   ] as const)('the %s shortcut on %s', (shortcut, platform, expected) => {
     expect(shortcutLabel(shortcut, platform)).toBe(expected);
+  });
+});
+
+// The choices are the layers' values; the texts only name them.
+describe('every choice has one label of its own', () => {
+  test.each([
+    ['colour theme', themes, settings.settingsTexts.themes],
+    ['lock after inactivity', idleSecondsOptions, settings.settingsTexts.idleChoices],
+    ['clear copied values', clipboardSecondsOptions, settings.settingsTexts.clipboardChoices],
+    ['hide revealed passwords', remaskSecondsOptions, settings.settingsTexts.remaskChoices],
+    ['passphrase separator', passphraseSeparators, texts.generatorTexts.separators],
+    ['username separator', usernameSeparators, texts.generatorTexts.separators],
+    ['username style', usernameStyles, texts.generatorTexts.usernameStyles],
+    ['custom field type', customFieldTypes, texts.extraTexts.fieldTypes],
+    ['export format', exportFormats, settings.foreignExportTexts.formats],
+  ] as [string, readonly (string | number)[], Readonly<Record<string | number, string>>][])('%s', (_, values, labels) => {
+    const named = values.map((value) => labels[value]);
+    expect(named.every((label) => typeof label === 'string' && label.trim() !== '')).toBe(true);
+    expect(new Set(named).size).toBe(values.length);
+    // A label for a value no layer offers is a choice the settings lost.
+    if (labels !== texts.generatorTexts.separators) expect(Object.keys(labels).sort()).toEqual(values.map(String).sort());
+  });
+
+  test('the separators name exactly the two generators\' choices', () => {
+    expect(Object.keys(texts.generatorTexts.separators).sort()).toEqual([...new Set([...passphraseSeparators, ...usernameSeparators])].sort());
   });
 });

@@ -1,5 +1,6 @@
 // The texts of the first screens and the workspace frame, defined once.
-import { passphraseLength } from '../../vault/index.ts';
+import type { Separator, UsernameStyle } from '../../generators/index.ts';
+import { entryLimits, passphraseLength, type CustomFieldType } from '../../vault/index.ts';
 
 /**
  * A label inside a sentence: its first letter in lower case ("Card number" →
@@ -198,18 +199,6 @@ export const sortTexts = Object.freeze({
 });
 
 /** The generator panels of the login editor. */
-// Each separator has one name, in both generators' choices.
-const separatorLabels: Readonly<Record<string, string>> = Object.freeze({
-  '-': 'Hyphen ( - )',
-  ' ': 'Space',
-  _: 'Underscore ( _ )',
-  '.': 'Period ( . )',
-  '': 'None',
-});
-
-const separatorOptions = (values: readonly string[]) =>
-  Object.freeze(values.map((value) => Object.freeze({ value, label: separatorLabels[value]! })));
-
 export const generatorTexts = Object.freeze({
   toggle: (kind: string) => `Generate ${kind}`,
   title: Object.freeze({ password: 'Password generator', username: 'Username generator' }),
@@ -232,16 +221,24 @@ export const generatorTexts = Object.freeze({
   words: 'Words',
   passphraseWords: 'Passphrase words',
   separator: 'Separator',
+  // Each separator has one name, in both generators' choices.
+  separators: Object.freeze({
+    '-': 'Hyphen ( - )',
+    ' ': 'Space',
+    _: 'Underscore ( _ )',
+    '.': 'Period ( . )',
+    '': 'None',
+  } satisfies Record<Separator, string>),
   passphraseSeparator: 'Passphrase separator',
-  passphraseSeparators: separatorOptions(['-', ' ', '_', '.']),
   capitalize: 'Capitalize words',
   addNumber: 'Add a number',
   wordListHint: 'Random words from EFF’s 7,776-word list.',
   usernameStyle: 'Username style',
-  readable: 'Readable words',
-  randomCharacters: 'Random characters',
+  usernameStyles: Object.freeze({
+    readable: 'Readable words',
+    random: 'Random characters',
+  } satisfies Record<UsernameStyle, string>),
   usernameSeparator: 'Username separator',
-  usernameSeparators: separatorOptions(['.', '_', '-', '']),
   trailingDigits: 'Trailing digits',
   usernameDigits: 'Username digits',
   usernameLength: 'Username length',
@@ -263,8 +260,7 @@ export const historyMaskText = '••••••••••••';
 /** The password history panel of a login. */
 export const historyTexts = Object.freeze({
   summary: (count: number) => `Password history · ${count}`,
-  about:
-    'Up to 20 previous nonempty passwords are retained encrypted when a saved login password changes. Older backups and the recovery copy kept when the vault was upgraded can retain removed passwords.',
+  about: `Up to ${entryLimits.historyItems} previous nonempty passwords are retained encrypted when a saved login password changes. Older backups and the recovery copy kept when the vault was upgraded can retain removed passwords.`,
   replaced: (when: string) => `Replaced ${when}`,
   reveal: 'Reveal previous password',
   hide: 'Hide previous password',
@@ -294,7 +290,7 @@ export const extraTexts = Object.freeze({
   fieldName: 'Field name',
   fieldValue: 'Field value',
   fieldType: 'Field type',
-  fieldTypes: { text: 'Text', hidden: 'Hidden', boolean: 'Checkbox' },
+  fieldTypes: Object.freeze({ text: 'Text', hidden: 'Hidden', boolean: 'Checkbox' } satisfies Record<CustomFieldType, string>),
   fieldNumber: (position: number) => `Field ${position}`,
   remove: 'Remove',
   removeField: (position: number) => `Remove field ${position}`,

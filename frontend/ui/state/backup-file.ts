@@ -1,8 +1,5 @@
 // The backup file as the user receives and hands it back.
 
-/** Largest backup file a restore reads, in bytes. */
-export const maxBackupBytes = 8_388_608;
-
 /** How long a download's object URL outlives the click, in milliseconds. */
 export const downloadLinkLifetime = 10_000;
 

@@ -1,7 +1,8 @@
 // The backup flows of the Settings page: exporting the stored record as a
 // file, and the restore dialog that replaces the vault by such a file.
 import type { Clock } from '../../clipboard/index.ts';
-import { backupFileName, maxBackupBytes } from './backup-file.ts';
+import { maxRecordLength } from '../../vault/index.ts';
+import { backupFileName } from './backup-file.ts';
 import type { Feedback } from './feedback.svelte.ts';
 import type { ActionGate, ActionOutcome } from './gate.svelte.ts';
 import { frameMessages as m } from './messages.ts';
@@ -76,7 +77,7 @@ export class Backup {
     const firstRun = this.#firstRun;
     return gate.runVaultAction(async () => {
       // A special file (a pipe, a device) shows as empty and may never end.
-      if (file === null || file.size === 0 || file.size > maxBackupBytes) throw new Error(m.chooseBackup);
+      if (file === null || file.size === 0 || file.size > maxRecordLength) throw new Error(m.chooseBackup);
       if (!firstRun && !saved) throw new Error(m.confirmBackupSaved);
       let text: string;
       try {

@@ -1,6 +1,6 @@
 import { beforeAll, describe, expect, test, vi } from 'vitest';
-import { entriesSnapshot, entrySnapshot, envelopeMessages, newEntryDraft, saveDraftAction } from '../../vault/index.ts';
-import { frameMessages, maxBackupBytes } from './index.ts';
+import { entriesSnapshot, entrySnapshot, envelopeMessages, maxRecordLength, newEntryDraft, saveDraftAction } from '../../vault/index.ts';
+import { frameMessages } from './index.ts';
 import { passphrase, prepareRecord, unlockedFrame, type Harness } from './test-support.ts';
 
 // Each unlock derives a key (some 0.3 s); the records themselves are prepared once.
@@ -60,7 +60,7 @@ describe('restoreBackup', () => {
 
   test.each([
     ['no file', () => null, true, frameMessages.chooseBackup],
-    ['a file one byte too large', () => file('x'.repeat(maxBackupBytes + 1)), true, frameMessages.chooseBackup],
+    ['a file one byte too large', () => file('x'.repeat(maxRecordLength + 1)), true, frameMessages.chooseBackup],
     ['the confirmation unticked', () => file(backup), false, frameMessages.confirmBackupSaved],
     // A pipe or a device shows as an empty file.
     ['an empty or special file', () => file(''), true, frameMessages.chooseBackup],

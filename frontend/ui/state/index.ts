@@ -40,7 +40,7 @@ export {
   type SearchScope,
 } from './quick-search.ts';
 export { sortKeys, type SortKey } from './sort-keys.ts';
-export { backupFileName, maxBackupBytes } from './backup-file.ts';
+export { backupFileName } from './backup-file.ts';
 export {
   categories,
   categoryLabel,
