@@ -2,6 +2,7 @@ import { readFileSync } from 'node:fs';
 import { afterEach, describe, expect, it } from 'vitest';
 import {
   bridgeGlobal,
+  dragSkipSelector,
   findCommandBridge,
   pageEvents,
   pageNotice,
@@ -9,6 +10,7 @@ import {
   stoppedUnexpectedly,
   windowActions,
 } from './index.ts';
+import { clipboardSecondsOptions } from '../vault/index.ts';
 
 const shellSource = (path: string) => readFileSync(new URL(`../../shell/src/${path}`, import.meta.url), 'utf8');
 
@@ -23,6 +25,7 @@ describe('the shell speaks the same contract', () => {
     ['host/gtk/bridge_script.cpp', `Object.defineProperty(window, '${bridgeGlobal}'`],
     ['window/titlebar.js', `window.dispatchEvent(new Event('${pageEvents.closeRequest}'))`],
     ['window/titlebar.js', `window.${bridgeGlobal}.invoke('${shellCommands.window}', { action })`],
+    ['window/titlebar.js', `.closest('${dragSkipSelector}')`],
   ])('%s: %s', (path, text) => {
     expect(shellSource(path)).toContain(text);
   });
@@ -31,6 +34,12 @@ describe('the shell speaks the same contract', () => {
     const table = shellSource('window/window_command.cpp').match(/actionNames\{\{([\s\S]*?)\}\};/)?.[1] ?? '';
     const names = [...table.matchAll(/\{"([a-z-]+)", WindowAction::/g)].map((match) => match[1]);
     expect(names).toEqual([...windowActions]);
+  });
+
+  it('the clipboard command accepts exactly the clear intervals the settings offer', () => {
+    const list = shellSource('clipboard/clipboard_command.h').match(/clipboardIntervals\{([\d, ]*)\}/)?.[1] ?? '';
+    const seconds = list.split(',').map(Number);
+    expect(seconds.sort((a, b) => a - b)).toEqual([...clipboardSecondsOptions].sort((a, b) => a - b));
   });
 });
 

@@ -1,6 +1,6 @@
 // The page's side of its contract with the desktop shell: the two native
 // commands, the page events, the window actions and the bridge through which
-// the page calls the shell. The shell's native code and its title-bar script
+// the page calls the shell, what a drag area leaves alone. The shell's native code and its title-bar script
 // keep their own copies (another language, another script world); the test
 // beside this file holds them equal.
 
@@ -43,6 +43,12 @@ export const windowActions = Object.freeze([
 ] as const);
 
 export type WindowAction = (typeof windowActions)[number];
+
+/**
+ * What keeps its own press inside a drag area, in the title bar's strip and the
+ * page's header alike; a press anywhere else there moves the window.
+ */
+export const dragSkipSelector = 'button, a, input, [role="tablist"]';
 
 /** The query the shell adds to the page it loads after the page's process ended unexpectedly. */
 export const pageNotice = Object.freeze({ parameter: 'notice', stopped: 'stopped' } as const);

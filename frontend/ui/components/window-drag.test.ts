@@ -11,6 +11,7 @@ function header() {
     element('span', { class: 'title' }, 'Passwords'),
     element('button', {}, 'b'),
     element('a', { href: '#x' }, 'a'),
+    element('input', { type: 'text' }),
     element('div', { role: 'tablist' }, element('span', { class: 'tab' }, 't')),
   );
   document.body.append(node);
@@ -34,6 +35,7 @@ describe('attachWindowDrag', () => {
     { name: 'a secondary button does nothing', target: '.title', init: { button: 2 }, desktop: true, sent: [] },
     { name: 'a button keeps its press', target: 'button', init: {}, desktop: true, sent: [] },
     { name: 'a link keeps its press', target: 'a', init: {}, desktop: true, sent: [] },
+    { name: 'a text field keeps its press', target: 'input', init: {}, desktop: true, sent: [] },
     { name: 'a tab list keeps its press', target: '.tab', init: {}, desktop: true, sent: [] },
     { name: 'an ordinary browser has no window to drag', target: '.title', init: {}, desktop: false, sent: [] },
   ])('$name', ({ target, init, desktop, sent }) => {

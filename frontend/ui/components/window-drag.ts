@@ -1,7 +1,7 @@
 // The workspace header stands in for the title bar's drag strip: a press
 // drags the window, a double press maximises or restores it.
 import type { ActionReturn } from 'svelte/action';
-import { pageEvents, type WindowAction } from '../../shell-contract/index.ts';
+import { dragSkipSelector, pageEvents, type WindowAction } from '../../shell-contract/index.ts';
 
 export type WindowDragAction = Extract<WindowAction, 'drag' | 'toggle-maximize'>;
 
@@ -12,14 +12,11 @@ export interface WindowDragOptions {
   command: (action: WindowDragAction) => Promise<void>;
 }
 
-// Controls inside the header keep their own presses.
-const ownPress = 'button, a, [role="tablist"]';
-
 export function attachWindowDrag(node: HTMLElement, options: WindowDragOptions): ActionReturn<WindowDragOptions> {
   let current = options;
   const press = (event: MouseEvent) => {
     if (event.button !== 0 || !current.desktop()) return;
-    if (event.target instanceof Element && event.target.closest(ownPress)) return;
+    if (event.target instanceof Element && event.target.closest(dragSkipSelector)) return;
     event.preventDefault();
     current.command(event.detail === 2 ? 'toggle-maximize' : 'drag').catch(() => {
       window.dispatchEvent(new Event(pageEvents.frameError));
