@@ -42,19 +42,20 @@ TEST_P(RequestTable, Answers) {
       return;
     case Expect::argumentError:
       ASSERT_FALSE(reply.ok());
-      EXPECT_TRUE(reply.error().starts_with("Invalid arguments for command kelvo_clipboard")) << reply.error();
+      EXPECT_EQ(reply.error().code, ErrorCode::argument);
+      EXPECT_TRUE(reply.error().message.starts_with("Invalid arguments for command kelvo_clipboard")) << reply.error();
       return;
     case Expect::callerError:
       ASSERT_FALSE(reply.ok());
-      EXPECT_EQ(reply.error(), "Only the bundled main window can use clipboard actions");
+      EXPECT_EQ(reply.error(), (Failure{ErrorCode::caller, "Only the bundled main window can use clipboard actions"}));
       return;
     case Expect::requestError:
       ASSERT_FALSE(reply.ok());
-      EXPECT_EQ(reply.error(), "Unsupported clipboard request");
+      EXPECT_EQ(reply.error(), (Failure{ErrorCode::unsupportedRequest, "Unsupported clipboard request"}));
       return;
     case Expect::intervalError:
       ASSERT_FALSE(reply.ok());
-      EXPECT_EQ(reply.error(), "Unsupported clipboard interval");
+      EXPECT_EQ(reply.error(), (Failure{ErrorCode::unsupportedInterval, "Unsupported clipboard interval"}));
       return;
   }
 }
@@ -133,7 +134,7 @@ TEST(ClipboardCommand, ForeignOriginsAreRefused) {
   for (const char* url : {"https://example.com/", "asset://localhost/", "file:///tmp/x.html"}) {
     const auto reply = checkClipboardCall({"main", url}, parsed.value());
     ASSERT_FALSE(reply.ok());
-    EXPECT_EQ(reply.error(), "Only the bundled main window can use clipboard actions") << url;
+    EXPECT_EQ(reply.error(), (Failure{ErrorCode::caller, "Only the bundled main window can use clipboard actions"})) << url;
   }
   EXPECT_FALSE(checkClipboardCall({"main", std::nullopt}, parsed.value()).ok());
 }

@@ -150,7 +150,7 @@ TEST_F(Keeper, ARefusedCopyKeepsTheEarlierValueAndItsDeadline) {
   surface.refuse = true;
   const auto refused = copy("second", 300);
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error(), "The system clipboard refused the copy");
+  EXPECT_EQ(refused.error(), (Failure{ErrorCode::host, "The system clipboard refused the copy"}));
   EXPECT_EQ(surface.held, "first");
   clock.advance(20'000, keeper);
   EXPECT_EQ(surface.held, "");

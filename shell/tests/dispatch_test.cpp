@@ -36,7 +36,7 @@ TEST(Dispatch, RefusesMalformedMessages) {
        }) {
     const auto call = decodeInvocation(message);
     ASSERT_FALSE(call.ok()) << message;
-    EXPECT_EQ(call.error(), "Invalid command message");
+    EXPECT_EQ(call.error(), (Failure{ErrorCode::argument, "Invalid command message"}));
   }
 }
 
@@ -47,7 +47,7 @@ TEST(Dispatch, RefusesAnOversizedMessageBeforeDecodingIt) {
   EXPECT_TRUE(decodeInvocation(atLimit).ok());
   const auto over = decodeInvocation(atLimit + " ");
   ASSERT_FALSE(over.ok());
-  EXPECT_EQ(over.error(), "Command message too large");
+  EXPECT_EQ(over.error(), (Failure{ErrorCode::argument, "Command message too large"}));
   // The longest clipboard value, escaped at six characters a byte, still fits.
   const std::string copy = R"({"command":"kelvo_clipboard","args":{"request":{"action":"copy","seconds":30,"value":")" +
                            std::string(64'000 * 6, 'x') + R"("}}})";
@@ -62,7 +62,16 @@ TEST(Json, FlagsRepeatedMembersAtAnyDepth) {
 }
 
 TEST(Dispatch, NamesUnknownCommands) {
-  EXPECT_EQ(unknownCommandError("kelvo_files"), "Command kelvo_files not found");
+  EXPECT_EQ(unknownCommandFailure("kelvo_files"), (Failure{ErrorCode::unknownCommand, "Command kelvo_files not found"}));
+}
+
+// The page's bridge decodes this text back into the code and the message.
+TEST(Dispatch, WritesAFailureAsItsCodeAndMessage) {
+  EXPECT_EQ(failureText({ErrorCode::unsupportedInterval, "Unsupported clipboard interval"}),
+            R"({"code":"unsupported-interval","message":"Unsupported clipboard interval"})");
+  // A byte that is no UTF-8 (a command name echoed back) becomes U+FFFD rather than failing the reply.
+  EXPECT_EQ(failureText({ErrorCode::unknownCommand, "Command \"x\xff\" not found"}),
+            R"({"code":"unknown-command","message":"Command \"x)" "\xef\xbf\xbd" R"(\" not found"})");
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ class FakeWindow : public WindowControl {
   std::vector<std::string> calls;
 
   Result<bool> isMaximized() override {
-    if (queryFails) return Result<bool>::failure("state unavailable");
+    if (queryFails) return Result<bool>::failure(ErrorCode::host, "state unavailable");
     return Result<bool>::success(maximized);
   }
   Status minimize() override { return record("minimize"); }
@@ -65,7 +65,8 @@ TEST_P(ActionTable, DecodesAndCarriesOut) {
   const auto done = performWindowCommand(mainWindow, args(c.args), window);
   if (c.errorPrefix) {
     ASSERT_FALSE(done.ok());
-    EXPECT_TRUE(done.error().starts_with(c.errorPrefix)) << done.error();
+    EXPECT_EQ(done.error().code, ErrorCode::argument);
+    EXPECT_TRUE(done.error().message.starts_with(c.errorPrefix)) << done.error();
   } else {
     EXPECT_TRUE(done.ok()) << done.error();
   }
@@ -115,7 +116,7 @@ TEST(WindowCommand, FailedStateQueryRejectsToggleAndReply) {
   window.queryFails = true;
   const auto done = performWindowCommand(mainWindow, args(R"({"action":"toggle-maximize"})"), window);
   ASSERT_FALSE(done.ok());
-  EXPECT_EQ(done.error(), "state unavailable");
+  EXPECT_EQ(done.error(), (Failure{ErrorCode::host, "state unavailable"}));
   EXPECT_TRUE(window.calls.empty());
   EXPECT_FALSE(frameStateReply(window).ok());
 }
@@ -137,7 +138,7 @@ TEST(WindowCommand, ForeignCallersAreRefusedWithoutEffect) {
     FakeWindow window;
     const auto done = performWindowCommand(caller, args(R"({"action":"close"})"), window);
     ASSERT_FALSE(done.ok());
-    EXPECT_EQ(done.error(), "Only the local main window can control its frame");
+    EXPECT_EQ(done.error(), (Failure{ErrorCode::caller, "Only the local main window can control its frame"}));
     EXPECT_TRUE(window.calls.empty());
   }
 }
@@ -146,7 +147,8 @@ TEST(WindowCommand, ArgumentsAreDecodedBeforeTheCallerCheck) {
   FakeWindow window;
   const auto done = performWindowCommand({"other", std::nullopt}, args(R"({"action":"Close"})"), window);
   ASSERT_FALSE(done.ok());
-  EXPECT_TRUE(done.error().starts_with(argumentError)) << done.error();
+  EXPECT_EQ(done.error().code, ErrorCode::argument);
+  EXPECT_TRUE(done.error().message.starts_with(argumentError)) << done.error();
 }
 
 }  // namespace

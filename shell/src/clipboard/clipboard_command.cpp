@@ -3,31 +3,33 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
-#include <set>
+#include <span>
 
-#include "lib/dispatch.h"
+#include "lib/arguments.h"
 
 namespace kelvo {
 namespace {
 
+constexpr std::string_view actionMember[] = {"action"};
+constexpr std::string_view copyMembers[] = {"seconds", "value"};
+constexpr std::string_view configureMembers[] = {"seconds"};
+
 struct ActionShape {
   std::string_view name;
   ClipboardAction action;
-  std::set<std::string_view> members;
+  // Besides the action, all required.
+  std::span<const std::string_view> members;
   // Whether members other than these are refused; status and clear ignore them.
   bool closed;
 };
 
-const std::array<ActionShape, 5>& actionShapes() {
-  static const std::array<ActionShape, 5> shapes{{
-      {"status", ClipboardAction::status, {}, false},
-      {"copy", ClipboardAction::copy, {"value", "seconds"}, true},
-      {"clear", ClipboardAction::clear, {}, false},
-      {"configure", ClipboardAction::configure, {"seconds"}, true},
-      {"clear-selection", ClipboardAction::clearSelection, {}, false},
-  }};
-  return shapes;
-}
+constexpr std::array<ActionShape, 5> actionShapes{{
+    {"status", ClipboardAction::status, {}, false},
+    {"copy", ClipboardAction::copy, copyMembers, true},
+    {"clear", ClipboardAction::clear, {}, false},
+    {"configure", ClipboardAction::configure, configureMembers, true},
+    {"clear-selection", ClipboardAction::clearSelection, {}, false},
+}};
 
 std::optional<std::uint32_t> wholeSeconds(const nlohmann::json& value) {
   // Fractions (1.5, and 30.0 written as a fraction) arrive as floats and are refused.
@@ -46,37 +48,23 @@ bool acceptedInterval(std::uint32_t seconds) {
 
 Result<ClipboardRequest> decodeClipboardArguments(const JsonText& args) {
   using R = Result<ClipboardRequest>;
-  const auto fail = [](std::string_view detail) {
-    return R::failure(argumentError(clipboardCommandName, detail));
-  };
-  if (!args.value.is_object()) return fail("expected an object");
-  if (args.repeatedMember) return fail("repeated member");
-  for (const auto& item : args.value.items()) {
-    if (item.key() != "request") return fail("unknown member " + item.key());
-  }
-  const auto found = args.value.find("request");
-  if (found == args.value.end()) return fail("missing request");
-  const nlohmann::json& request = *found;
+  const auto fail = [](std::string_view detail) { return R::failure(argumentFailure(clipboardCommandName, detail)); };
+  const auto member = soleArgument(args, clipboardCommandName, "request");
+  if (!member.ok()) return R::failure(member.error());
+  const nlohmann::json& request = *member.value();
   if (!request.is_object()) return fail("request must be an object");
 
   const auto tag = request.find("action");
   if (tag == request.end() || !tag->is_string()) return fail("missing action");
-  const auto& shapes = actionShapes();
-  const auto shape = std::find_if(shapes.begin(), shapes.end(), [&](const ActionShape& s) {
+  const auto shape = std::find_if(actionShapes.begin(), actionShapes.end(), [&](const ActionShape& s) {
     return s.name == tag->get_ref<const std::string&>();
   });
-  if (shape == shapes.end()) return fail("unknown action");
+  if (shape == actionShapes.end()) return fail("unknown action");
 
   ClipboardRequest decoded;
   decoded.action = shape->action;
   if (!shape->closed) return R::success(std::move(decoded));
-
-  for (const auto& item : request.items()) {
-    if (item.key() != "action" && !shape->members.contains(item.key())) return fail("unknown member " + item.key());
-  }
-  for (std::string_view member : shape->members) {
-    if (!request.contains(member)) return fail("missing " + std::string(member));
-  }
+  if (const auto fault = memberFault(request, shape->members, actionMember)) return fail(*fault);
 
   if (const auto value = request.find("value"); value != request.end()) {
     if (!value->is_string()) return fail("value must be text");
@@ -94,17 +82,17 @@ Result<ClipboardRequest> checkClipboardCall(const Caller& caller, const JsonText
   using R = Result<ClipboardRequest>;
   auto decoded = decodeClipboardArguments(args);
   if (!decoded.ok()) return decoded;
-  if (!capabilityAllows(caller, clipboardCommandName)) return R::failure(std::string(clipboardCallerError));
+  if (!capabilityAllows(caller, clipboardCommandName)) return R::failure(ErrorCode::caller, std::string(clipboardCallerError));
 
   const ClipboardRequest& request = decoded.value();
   switch (request.action) {
     case ClipboardAction::copy:
       if (request.value.size() > maxClipboardValueBytes || !acceptedInterval(request.seconds)) {
-        return R::failure(std::string(unsupportedRequestError));
+        return R::failure(ErrorCode::unsupportedRequest, std::string(unsupportedRequestError));
       }
       break;
     case ClipboardAction::configure:
-      if (!acceptedInterval(request.seconds)) return R::failure(std::string(unsupportedIntervalError));
+      if (!acceptedInterval(request.seconds)) return R::failure(ErrorCode::unsupportedInterval, std::string(unsupportedIntervalError));
       break;
     case ClipboardAction::status:
     case ClipboardAction::clear:

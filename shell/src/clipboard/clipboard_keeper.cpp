@@ -12,7 +12,7 @@ Result<std::string> ClipboardKeeper::perform(const ClipboardRequest& request) {
       break;
     case ClipboardAction::copy:
       // A refusal leaves the earlier value owned, with its deadline.
-      if (!surface_.own(request.value)) return R::failure(std::string(copyRefusedError));
+      if (!surface_.own(request.value)) return R::failure(ErrorCode::host, std::string(copyRefusedError));
       owned_ = true;
       copiedAt_ = clock_.nowMilliseconds();
       seconds_ = request.seconds;

@@ -12,27 +12,28 @@ std::optional<CommandKind> findCommand(std::string_view name) {
 
 Result<Invocation> decodeInvocation(std::string_view message) {
   using R = Result<Invocation>;
-  if (message.size() > maxCommandMessageBytes) return R::failure(std::string(messageTooLargeError));
+  if (message.size() > maxCommandMessageBytes) return R::failure(ErrorCode::argument, std::string(messageTooLargeError));
   auto parsed = parseJson(message);
-  if (!parsed.ok()) return R::failure("Invalid command message");
+  if (!parsed.ok()) return R::failure(ErrorCode::argument, std::string(invalidMessageError));
   nlohmann::json& root = parsed.value().value;
   if (!root.is_object() || root.size() != 2 || !root.contains("command") || !root.contains("args")) {
-    return R::failure("Invalid command message");
+    return R::failure(ErrorCode::argument, std::string(invalidMessageError));
   }
   const nlohmann::json& command = root["command"];
-  if (!command.is_string()) return R::failure("Invalid command message");
+  if (!command.is_string()) return R::failure(ErrorCode::argument, std::string(invalidMessageError));
   // The bridge serialises with JSON.stringify, which never repeats a member,
   // so a repeat can only sit in the arguments and is judged by the command.
   Invocation invocation{command.get<std::string>(), {std::move(root["args"]), parsed.value().repeatedMember}};
   return R::success(std::move(invocation));
 }
 
-std::string unknownCommandError(std::string_view command) {
-  return "Command " + std::string(command) + " not found";
+Failure unknownCommandFailure(std::string_view command) {
+  return {ErrorCode::unknownCommand, "Command " + std::string(command) + " not found"};
 }
 
-std::string argumentError(std::string_view command, std::string_view detail) {
-  return "Invalid arguments for command " + std::string(command) + ": " + std::string(detail);
+std::string failureText(const Failure& failure) {
+  return nlohmann::ordered_json{{"code", errorCodeName(failure.code)}, {"message", failure.message}}.dump(
+      -1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace kelvo

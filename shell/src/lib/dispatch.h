@@ -27,10 +27,13 @@ struct Invocation {
 // to one), far below what would hold up the main thread while it is parsed.
 inline constexpr std::size_t maxCommandMessageBytes = 1024 * 1024;
 inline constexpr std::string_view messageTooLargeError = "Command message too large";
+inline constexpr std::string_view invalidMessageError = "Invalid command message";
 
 Result<Invocation> decodeInvocation(std::string_view message);
 
-std::string unknownCommandError(std::string_view command);
-std::string argumentError(std::string_view command, std::string_view detail);
+Failure unknownCommandFailure(std::string_view command);
+
+// A refusal as the page's bridge receives it: {"code": …, "message": …}.
+std::string failureText(const Failure& failure);
 
 }  // namespace kelvo

@@ -21,7 +21,7 @@ Result<JsonText> parseJson(std::string_view text) {
     return true;
   };
   nlohmann::json value = nlohmann::json::parse(text.begin(), text.end(), watch, /*allow_exceptions=*/false);
-  if (value.is_discarded()) return Result<JsonText>::failure("malformed JSON");
+  if (value.is_discarded()) return Result<JsonText>::failure(ErrorCode::argument, "malformed JSON");
   return Result<JsonText>::success(JsonText{std::move(value), repeated});
 }
 

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 constexpr fs::perms othersAndGroup = fs::perms::group_all | fs::perms::others_all;
 
 Status failure(const std::string& what, const fs::path& path, const std::error_code& error) {
-  return Status::failure(what + " " + path.string() + ": " + error.message());
+  return Status::failure(ErrorCode::host, what + " " + path.string() + ": " + error.message());
 }
 
 // Keeps the owner's bits; a folder also stays enterable by its owner.
@@ -39,7 +39,7 @@ Status makePrivateFolder(const fs::path& folder) {
   const fs::file_status top = fs::symlink_status(folder, error);
   if (error) return failure("cannot read", folder, error);
   if (top.type() != fs::file_type::directory) {
-    return Status::failure("not a folder: " + folder.string());
+    return Status::failure(ErrorCode::host, "not a folder: " + folder.string());
   }
   if (auto done = tighten(folder, top); !done.ok()) return done;
 

@@ -67,24 +67,24 @@ Result<int> adoptOriginDatabases(const fs::path& profile, std::string_view schem
     if (holdsEntries(folder / "IndexedDB")) sources.push_back(folder / "IndexedDB");
   }
   if (sources.empty()) return Result<int>::success(0);
-  if (sources.size() > 1) return Result<int>::failure("the profile holds this origin's databases twice");
+  if (sources.size() > 1) return Result<int>::failure(ErrorCode::host, "the profile holds this origin's databases twice");
 
   fs::create_directories(target, error);
-  if (error) return Result<int>::failure("cannot create " + target.string() + ": " + error.message());
+  if (error) return Result<int>::failure(ErrorCode::host, "cannot create " + target.string() + ": " + error.message());
   // Listed first: the folder changes under the moves.
   std::vector<fs::path> databases;
   for (fs::directory_iterator entry(sources.front(), error), end; !error && entry != end; entry.increment(error)) {
     databases.push_back(entry->path());
   }
-  if (error) return Result<int>::failure("cannot read " + sources.front().string() + ": " + error.message());
+  if (error) return Result<int>::failure(ErrorCode::host, "cannot read " + sources.front().string() + ": " + error.message());
   int moved = 0;
   for (const fs::path& database : databases) {
     const fs::path destination = target / database.filename();
     if (fs::exists(destination, error) || error) {
-      return Result<int>::failure("cannot move " + database.string() + " onto " + destination.string());
+      return Result<int>::failure(ErrorCode::host, "cannot move " + database.string() + " onto " + destination.string());
     }
     fs::rename(database, destination, error);
-    if (error) return Result<int>::failure("cannot move " + database.string() + ": " + error.message());
+    if (error) return Result<int>::failure(ErrorCode::host, "cannot move " + database.string() + ": " + error.message());
     ++moved;
   }
   return Result<int>::success(moved);

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "lib/dispatch.h"
+#include "lib/arguments.h"
 
 namespace kelvo {
 namespace {
@@ -66,16 +66,12 @@ std::optional<WindowAction> windowActionFromName(std::string_view name) {
 
 Result<WindowAction> decodeWindowArguments(const JsonText& args) {
   using R = Result<WindowAction>;
-  const auto fail = [](std::string_view detail) { return R::failure(argumentError(windowCommandName, detail)); };
-  if (!args.value.is_object()) return fail("expected an object");
-  if (args.repeatedMember) return fail("repeated member");
-  for (const auto& item : args.value.items()) {
-    if (item.key() != "action") return fail("unknown member " + item.key());
-  }
-  const auto member = args.value.find("action");
-  if (member == args.value.end()) return fail("missing action");
-  if (!member->is_string()) return fail("action must be a string");
-  const auto action = windowActionFromName(member->get_ref<const std::string&>());
+  const auto fail = [](std::string_view detail) { return R::failure(argumentFailure(windowCommandName, detail)); };
+  const auto member = soleArgument(args, windowCommandName, "action");
+  if (!member.ok()) return R::failure(member.error());
+  const nlohmann::json& name = *member.value();
+  if (!name.is_string()) return fail("action must be a string");
+  const auto action = windowActionFromName(name.get_ref<const std::string&>());
   if (!action) return fail("unknown action");
   return R::success(*action);
 }
@@ -84,7 +80,7 @@ Result<WindowAction> performWindowCommand(const Caller& caller, const JsonText& 
   using R = Result<WindowAction>;
   auto action = decodeWindowArguments(args);
   if (!action.ok()) return action;
-  if (!capabilityAllows(caller, windowCommandName)) return R::failure(std::string(frameCallerError));
+  if (!capabilityAllows(caller, windowCommandName)) return R::failure(ErrorCode::caller, std::string(frameCallerError));
   const Status done = carryOut(action.value(), control);
   if (!done.ok()) return R::failure(done.error());
   return action;

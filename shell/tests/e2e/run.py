@@ -140,10 +140,10 @@ class Probe:
         return value
 
     def invoke(self, command, args):
-        """Calls a shell command through the page's bridge: ("ok", reply) or ("error", text)."""
+        """Calls a shell command through the page's bridge: ("ok", reply) or ("error", {code, message})."""
         return tuple(self.eval(
             "try { return ['ok', await window.__KELVO_BRIDGE__.invoke(command, args)]; }"
-            " catch (error) { return ['error', error instanceof Error ? error.message : String(error)]; }"
+            " catch (error) { return ['error', error instanceof Error ? error.message : error]; }"
             .replace("command", json.dumps(command)).replace("args", json.dumps(args), 1)))
 
     def close_window(self):
@@ -351,32 +351,37 @@ def window(ctx):
         ("kelvo_window", {"action": "toggle-maximize"}, ("ok", {"maximized": False})),
         ("kelvo_clipboard", {"request": {"action": "status"}}, ("ok", {"native": True, "cleared": False})),
         ("kelvo_clipboard", {"request": {"action": "copy", "value": "abc", "seconds": 45}},
-         ("error", "Unsupported clipboard request")),
+         ("error", {"code": "unsupported-request", "message": "Unsupported clipboard request"})),
         ("kelvo_clipboard", {"request": {"action": "configure", "seconds": 45}},
-         ("error", "Unsupported clipboard interval")),
+         ("error", {"code": "unsupported-interval", "message": "Unsupported clipboard interval"})),
     ]
     for command, args, expected in cases:
         got = probe.invoke(command, args)
         check(got == expected, f"{command} {args}: {got}, expected {expected}")
-    for command, args in (("kelvo_window", {"action": "Close"}), ("kelvo_window", {"action": "maximize"}),
-                          ("kelvo_clipboard", {"request": {"action": "Status"}}), ("kelvo_other", {})):
-        kind, text = probe.invoke(command, args)
-        check(kind == "error" and text, f"{command} {args} was not refused: {text}")
+    for command, args, code in (("kelvo_window", {"action": "Close"}, "argument"),
+                                ("kelvo_window", {"action": "maximize"}, "argument"),
+                                ("kelvo_clipboard", {"request": {"action": "Status"}}, "argument"),
+                                ("kelvo_other", {}, "unknown-command")):
+        kind, refusal = probe.invoke(command, args)
+        check(kind == "error" and refusal["code"] == code and refusal["message"],
+              f"{command} {args} was not refused: {refusal}")
     check(window_exists(window), "the window went away after a refused close")
-    # A refusal arrives as the shell's text itself, not wrapped in an Error.
+    # A refusal arrives as a plain object of the shell's code and text, not wrapped in an Error.
     refused = probe.eval(
         "const request = { action: 'configure', seconds: 45 };"
         " try { await window.__KELVO_BRIDGE__.invoke('kelvo_clipboard', { request }); return null; }"
-        " catch (error) { return [typeof error, error]; }")
-    check(refused == ["string", "Unsupported clipboard interval"], f"the refusal came as {refused}")
+        " catch (error) { return [error instanceof Error, error]; }")
+    check(refused == [False, {"code": "unsupported-interval", "message": "Unsupported clipboard interval"}],
+          f"the refusal came as {refused}")
     ok, value = probe.call("return await window.__KELVO_BRIDGE__.invoke('kelvo_window', { action: 1n });")
     check(not ok or value is None, "a non-serialisable argument was sent")
     # An oversized message is refused by its size, never decoded.
     refused = probe.eval(
         "const request = { action: 'copy', value: 'x'.repeat(50_000_000), seconds: 30 };"
         " try { await window.__KELVO_BRIDGE__.invoke('kelvo_clipboard', { request }); return null; }"
-        " catch (error) { return String(error); }", timeout=30)
-    check(refused == "Command message too large", f"a 50 MB message was answered with {refused!r}")
+        " catch (error) { return error; }", timeout=30)
+    check(refused == {"code": "argument", "message": "Command message too large"},
+          f"a 50 MB message was answered with {refused!r}")
 
     # Maximising keeps in step with the window manager.
     probe.invoke("kelvo_window", {"action": "toggle-maximize"})

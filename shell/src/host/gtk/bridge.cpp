@@ -13,12 +13,14 @@ namespace {
 
 constexpr const char* internalError = "The command failed unexpectedly";
 
+Failure internalFailure() { return {ErrorCode::internal, internalError}; }
+
 struct ClipboardJob {
   Caller caller;
   JsonText args;
   std::optional<PendingReply> reply;
   std::weak_ptr<ClipboardHost> clipboard;
-  Result<ClipboardRequest> checked = Result<ClipboardRequest>::failure(internalError);
+  Result<ClipboardRequest> checked = Result<ClipboardRequest>::failure(internalFailure());
 };
 
 void runClipboardJob(GTask* task, gpointer, gpointer data, GCancellable*) {
@@ -26,7 +28,7 @@ void runClipboardJob(GTask* task, gpointer, gpointer data, GCancellable*) {
   try {
     job->checked = checkClipboardCall(job->caller, job->args);
   } catch (...) {
-    job->checked = Result<ClipboardRequest>::failure(internalError);
+    job->checked = Result<ClipboardRequest>::failure(internalFailure());
   }
   g_task_return_boolean(task, TRUE);
 }
@@ -45,13 +47,13 @@ void finishClipboardJob(GObject*, GAsyncResult* result, gpointer) {
   }
   const std::shared_ptr<ClipboardHost> clipboard = job->clipboard.lock();
   if (!clipboard) {
-    reply->send(R::failure(internalError));
+    reply->send(R::failure(ErrorCode::unavailable, internalError));
     return;
   }
   try {
     reply->send(clipboard->perform(job->checked.value()));
   } catch (...) {
-    reply->send(R::failure(internalError));
+    reply->send(R::failure(internalFailure()));
   }
 }
 
@@ -75,7 +77,7 @@ void PendingReply::send(const Result<std::string>& outcome) {
     webkit_script_message_reply_return_value(reply_, value);
     g_object_unref(value);
   } else {
-    webkit_script_message_reply_return_error_message(reply_, outcome.error().c_str());
+    webkit_script_message_reply_return_error_message(reply_, failureText(outcome.error()).c_str());
   }
   webkit_script_message_reply_unref(std::exchange(reply_, nullptr));
 }
@@ -94,7 +96,7 @@ gboolean CommandBridge::onMessage(WebKitUserContentManager*, JSCValue* value, We
   try {
     static_cast<CommandBridge*>(self)->handle(value, PendingReply(reply, jsc_value_get_context(value)));
   } catch (...) {
-    webkit_script_message_reply_return_error_message(reply, internalError);
+    webkit_script_message_reply_return_error_message(reply, failureText(internalFailure()).c_str());
   }
   return TRUE;
 }
@@ -102,7 +104,7 @@ gboolean CommandBridge::onMessage(WebKitUserContentManager*, JSCValue* value, We
 void CommandBridge::handle(JSCValue* value, PendingReply reply) {
   using R = Result<std::string>;
   if (!jsc_value_is_string(value)) {
-    reply.send(R::failure("Invalid command message"));
+    reply.send(R::failure(ErrorCode::argument, std::string(invalidMessageError)));
     return;
   }
   gchar* text = jsc_value_to_string(value);
@@ -114,7 +116,7 @@ void CommandBridge::handle(JSCValue* value, PendingReply reply) {
   }
   const auto kind = findCommand(invocation.value().command);
   if (!kind) {
-    reply.send(R::failure(unknownCommandError(invocation.value().command)));
+    reply.send(R::failure(unknownCommandFailure(invocation.value().command)));
     return;
   }
   // The signal names no frame: the relay runs in the top frame only, and the

@@ -22,7 +22,7 @@ class PendingReply {
   PendingReply(const PendingReply&) = delete;
   ~PendingReply();
 
-  // `outcome` is the reply's JSON text or the error text.
+  // `outcome` is the reply's JSON text or the failure.
   void send(const Result<std::string>& outcome);
 
  private:

@@ -15,6 +15,14 @@ constexpr std::string_view pageScript = R"JS((() => {
   const { parse, stringify } = JSON;
   const pending = new Map();
   let nextId = 0;
+  // The shell refuses with {"code", "message"} as JSON text; the page gets the plain object.
+  const refusal = (text) => {
+    let failure;
+    try { failure = parse(text); } catch { failure = null; }
+    return failure && typeof failure.code === 'string' && typeof failure.message === 'string'
+      ? { code: failure.code, message: failure.message }
+      : { code: INTERNAL_CODE, message: String(text) };
+  };
   window.addEventListener(replyEvent, (event) => {
     if (typeof event.detail !== 'string') return;
     let reply;
@@ -22,20 +30,19 @@ constexpr std::string_view pageScript = R"JS((() => {
     const entry = pending.get(reply.id);
     if (!entry) return;
     pending.delete(reply.id);
-    // The shell's refusals reach the page as their text.
-    if (!reply.ok) { entry.reject(String(reply.error)); return; }
-    try { entry.resolve(parse(reply.value)); } catch { entry.reject('Invalid reply'); }
+    if (!reply.ok) { entry.reject(refusal(reply.error)); return; }
+    try { entry.resolve(parse(reply.value)); } catch { entry.reject({ code: INTERNAL_CODE, message: 'Invalid reply' }); }
   });
   const invoke = (command, args) => new Promise((resolve, reject) => {
     let message;
     try {
       message = stringify({ command: String(command), args: args === undefined ? {} : args });
     } catch (error) {
-      reject(error);
+      reject({ code: ARGUMENT_CODE, message: error && typeof error.message === 'string' ? error.message : String(error) });
       return;
     }
     if (message.length > LIMIT) {
-      reject(TOO_LARGE);
+      reject({ code: ARGUMENT_CODE, message: TOO_LARGE });
       return;
     }
     const id = ++nextId;
@@ -61,8 +68,10 @@ constexpr std::string_view relayScript = R"JS((() => {
   const replyEvent = CHANNEL + ':reply';
   const answer = (reply) =>
     window.dispatchEvent(new CustomEvent(replyEvent, { detail: JSON.stringify(reply) }));
+  // The shell's refusal is its JSON text, which the page's bridge decodes.
   const failure = (error) =>
     error && typeof error.message === 'string' ? error.message : String(error);
+  const tooLarge = JSON.stringify({ code: ARGUMENT_CODE, message: TOO_LARGE });
   window.addEventListener(callEvent, (event) => {
     // The page's bridge refuses these itself; one sent past it is not decoded.
     // Escaping the message again for the event at most doubles it.
@@ -71,7 +80,7 @@ constexpr std::string_view relayScript = R"JS((() => {
     try { call = JSON.parse(event.detail); } catch { return; }
     if (!call || typeof call.id !== 'number' || typeof call.message !== 'string') return;
     const id = call.id;
-    if (call.message.length > LIMIT) { answer({ id, ok: false, error: TOO_LARGE }); return; }
+    if (call.message.length > LIMIT) { answer({ id, ok: false, error: tooLarge }); return; }
     let sent;
     try { sent = handler.postMessage(call.message); } catch (error) { answer({ id, ok: false, error: failure(error) }); return; }
     Promise.resolve(sent).then(
@@ -88,6 +97,8 @@ std::string fill(std::string_view script, std::string_view channel) {
       {"HANDLER", nlohmann::json(std::string(bridgeHandlerName)).dump()},
       {"TOO_LARGE", nlohmann::json(std::string(messageTooLargeError)).dump()},
       {"LIMIT", std::to_string(maxCommandMessageBytes)},
+      {"INTERNAL_CODE", nlohmann::json(std::string(errorCodeName(ErrorCode::internal))).dump()},
+      {"ARGUMENT_CODE", nlohmann::json(std::string(errorCodeName(ErrorCode::argument))).dump()},
   };
   for (const auto& [name, value] : replacements) {
     for (auto at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size())) {

@@ -206,7 +206,7 @@ Status MainWindow::reload() {
 }
 
 Status MainWindow::beginMove() {
-  if (!surface()) return Status::failure("The window cannot be moved now");
+  if (!surface()) return Status::failure(ErrorCode::host, "The window cannot be moved now");
   // Nothing to follow once the button is up: the press was a click.
   if (!press_.held) return Status::success({});
   movePending_ = true;
@@ -215,7 +215,7 @@ Status MainWindow::beginMove() {
 }
 
 Status MainWindow::beginResize(FrameEdge edge) {
-  if (!surface()) return Status::failure("The window cannot be resized now");
+  if (!surface()) return Status::failure(ErrorCode::host, "The window cannot be resized now");
   if (!press_.held) return Status::success({});
   frameOperationAt_ = g_get_monotonic_time();
   press_.held = false;

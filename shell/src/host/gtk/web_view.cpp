@@ -40,12 +40,12 @@ WebViewParts createWebView(const AppContext& context) {
   const std::string cache = profileDirectory(g_get_user_cache_dir());
   for (const std::string& folder : {data, cache}) {
     const auto made = makePrivateFolder(folder);
-    if (!made.ok()) throw std::runtime_error("the profile could not be made private: " + made.error());
+    if (!made.ok()) throw std::runtime_error("the profile could not be made private: " + made.error().message);
   }
   // A vault made by the GTK 4 host sits where this engine version does not
   // look; starting on an empty store instead would invite a second vault.
   const auto adopted = adoptOriginDatabases(data, config::applicationScheme, config::localHost);
-  if (!adopted.ok()) throw std::runtime_error("the stored vault could not be moved into place: " + adopted.error());
+  if (!adopted.ok()) throw std::runtime_error("the stored vault could not be moved into place: " + adopted.error().message);
   auto profile = adopt(webkit_website_data_manager_new("base-data-directory", data.c_str(),
                                                        "base-cache-directory", cache.c_str(), nullptr));
   parts.webContext = adopt(webkit_web_context_new_with_website_data_manager(profile.get()));
