@@ -227,14 +227,14 @@ describe('inside the frame', () => {
     harness.win.dispatchEvent(newWhileOpen);
     await closeIt(harness);
     await settle();
-    const closed = [dialog(), harness.frame.navigation.quickSearchOpen];
+    const closed = [dialog(), harness.frame.panels.quickSearchOpen];
     harness.win.dispatchEvent(ctrl('n'));
     expect([shown, newWhileOpen.defaultPrevented, closed, harness.frame.editor.editing]).toEqual([true, true, [null, false], true]);
   });
 
   test('a press inside the panel does not close it', async () => {
     const harness = await mounted();
-    harness.frame.navigation.openQuickSearch();
+    harness.frame.panels.openQuickSearch();
     await tick();
     await fireEvent.pointerDown(document.querySelector('.search-panel')!);
     expect(dialog()).not.toBeNull();
@@ -242,21 +242,21 @@ describe('inside the frame', () => {
 
   test('a chosen archived entry opens in the Archive', async () => {
     const harness = await mounted();
-    harness.frame.navigation.openQuickSearch();
+    harness.frame.panels.openQuickSearch();
     await tick();
     await fireEvent.click(within(dialog() as HTMLElement).getByRole('button', { name: 'Archive' }));
     await fireEvent.click(screen.getByText('Shelved'));
     await settle();
-    expect([dialog(), harness.frame.navigation.selectedId, harness.frame.navigation.currentView]).toEqual([null, ids.Shelved, 'archive']);
+    expect([dialog(), harness.frame.selection.selectedId, harness.frame.list.currentView]).toEqual([null, ids.Shelved, 'archive']);
   });
 
   test('a refused result shows why inside the dialog, which stays open until the query changes', async () => {
     const harness = await mounted();
     harness.frame.editor.newEntry();
-    harness.frame.navigation.openQuickSearch();
+    harness.frame.panels.openQuickSearch();
     await tick();
     await press(input(), { key: 'Enter' });
-    const refused = [screen.getByRole('alert').textContent, dialog() !== null, harness.frame.navigation.selectedId];
+    const refused = [screen.getByRole('alert').textContent, dialog() !== null, harness.frame.selection.selectedId];
     await fireEvent.input(input(), { target: { value: 'm' } });
     expect([refused, screen.queryByRole('alert')]).toEqual([[draftMessages.editBeforeOpening, true, ''], null]);
   });

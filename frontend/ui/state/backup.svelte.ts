@@ -6,12 +6,13 @@ import { backupFileName } from './backup-file.ts';
 import type { Feedback } from './feedback.svelte.ts';
 import type { ActionGate, ActionOutcome } from './gate.svelte.ts';
 import { frameMessages as m } from './messages.ts';
-import type { DraftGuard, Navigation } from './navigation.svelte.ts';
+import type { DraftGuard } from './draft-guard.ts';
+import type { EntrySelection } from './selection.svelte.ts';
 
 export interface BackupLinks {
   gate: Pick<ActionGate, 'envelope' | 'runVaultAction' | 'runOrThrow' | 'restore' | 'restoreFirstRun'>;
   draft: Pick<DraftGuard, 'refuseWhileDirty' | 'saveDraft' | 'closeDraft'>;
-  navigation: Pick<Navigation, 'showAll'>;
+  selection: Pick<EntrySelection, 'showAll'>;
   feedback: Feedback;
   /** The privacy cover is up. */
   covered(): boolean;
@@ -73,7 +74,7 @@ export class Backup {
     const passphrase = this.backupPassphrase;
     const saved = this.backupSaved;
     this.backupPassphrase = '';
-    const { gate, draft, navigation, feedback } = this.#links;
+    const { gate, draft, selection, feedback } = this.#links;
     const firstRun = this.#firstRun;
     return gate.runVaultAction(async () => {
       // A special file (a pipe, a device) shows as empty and may never end.
@@ -89,7 +90,7 @@ export class Backup {
         await gate.restoreFirstRun(text, passphrase);
       } else {
         await gate.restore(text, passphrase);
-        navigation.showAll();
+        selection.showAll();
         draft.closeDraft();
       }
       this.closeRestoreDialog();

@@ -95,9 +95,9 @@ describe('restoreBackup', () => {
   test('replaces the vault and returns to All items with nothing open', async () => {
     const harness = await open();
     const { frame } = harness;
-    await frame.navigation.openSettings();
-    frame.navigation.selectCategory('trash');
-    await frame.navigation.openSettings();
+    await frame.panels.openSettings();
+    frame.selection.selectCategory('trash');
+    await frame.panels.openSettings();
     frame.backup.openRestoreDialog();
     frame.backup.backupFile = file(backup);
     frame.backup.backupSaved = true;
@@ -107,8 +107,8 @@ describe('restoreBackup', () => {
       frame.feedback.errorText,
       frame.feedback.statusText,
       frame.backup.restoreOpen,
-      frame.navigation.settingsOpen,
-      frame.navigation.currentView,
+      frame.panels.settingsOpen,
+      frame.list.currentView,
     ]).toEqual([
       '',
       frameMessages.restored,
@@ -145,14 +145,14 @@ describe('panels that show their own failure', () => {
     frame.editor.editSelected();
     frame.editor.draft!.password = 'two';
     await frame.editor.submitDraft();
-    const shown = entrySnapshot(frame.navigation.selectedEntry!);
+    const shown = entrySnapshot(frame.selection.selectedEntry!);
     await frame.editor.patchSelected({ favorite: true });
-    await expect(frame.editor.restoreHistory(frame.navigation.selectedId, 0, shown)).rejects.toThrow(
+    await expect(frame.editor.restoreHistory(frame.selection.selectedId, 0, shown)).rejects.toThrow(
       'Entry changed. Reopen password history.',
     );
-    await frame.editor.restoreHistory(frame.navigation.selectedId, 0, entrySnapshot(frame.navigation.selectedEntry!));
-    expect(frame.navigation.selectedEntry?.password).toBe('one');
-    await frame.editor.clearHistory(frame.navigation.selectedId, entrySnapshot(frame.navigation.selectedEntry!));
-    expect(frame.navigation.selectedEntry?.passwordHistory).toBeUndefined();
+    await frame.editor.restoreHistory(frame.selection.selectedId, 0, entrySnapshot(frame.selection.selectedEntry!));
+    expect(frame.selection.selectedEntry?.password).toBe('one');
+    await frame.editor.clearHistory(frame.selection.selectedId, entrySnapshot(frame.selection.selectedEntry!));
+    expect(frame.selection.selectedEntry?.passwordHistory).toBeUndefined();
   });
 });

@@ -23,12 +23,19 @@ import { viewTag } from './categories.ts';
 import type { Feedback } from './feedback.svelte.ts';
 import type { FocusRequests } from './focus.svelte.ts';
 import type { ActionGate, ActionOutcome } from './gate.svelte.ts';
-import type { DraftGuard, Navigation } from './navigation.svelte.ts';
+import type { DraftGuard } from './draft-guard.ts';
+import type { ListQuery } from './list-query.svelte.ts';
+import type { PaneVisibility } from './pane.svelte.ts';
+import type { Panels } from './panels.svelte.ts';
+import type { EntrySelection } from './selection.svelte.ts';
 import { redraftAs } from './pane-drafts.ts';
 
 export interface EditorLinks {
   gate: Pick<ActionGate, 'view' | 'busy' | 'security' | 'runVaultAction' | 'runOrThrow' | 'apply'>;
-  selection: Pick<Navigation, 'currentView' | 'selectedEntry' | 'markSelected' | 'showPane' | 'closeSettings'>;
+  list: Pick<ListQuery, 'currentView'>;
+  selection: Pick<EntrySelection, 'selectedEntry' | 'markSelected'>;
+  pane: Pick<PaneVisibility, 'show'>;
+  panels: Pick<Panels, 'closeSettings'>;
   feedback: Feedback;
   focus: FocusRequests;
   /** The privacy cover is up. */
@@ -95,13 +102,13 @@ export class DraftEditor implements DraftGuard {
   newEntry(kind?: string | null): void {
     if (this.#links.gate.view === null || this.#links.covered()) return;
     if (this.refuseWhileDirty(draftMessages.editFirst)) return;
-    const view = this.#links.selection.currentView;
+    const view = this.#links.list.currentView;
     const entry = newEntryDraft(kind, view).entry;
     // A new item made in a tag's view starts with that tag, as it would otherwise leave the view.
     const tag = viewTag(view);
     if (tag !== null) entry.tags = [tag];
     this.#openDraft(entry, null);
-    this.#links.selection.closeSettings();
+    this.#links.panels.closeSettings();
   }
 
   /** "Edit item": a draft copied from the selected entry, with its snapshot. */
@@ -265,7 +272,7 @@ export class DraftEditor implements DraftGuard {
   /** Shows the draft with the refusal when it has unsaved changes; true when refused. */
   refuseWhileDirty(message: string): boolean {
     if (!this.#draftDirty) return false;
-    this.#links.selection.showPane();
+    this.#links.pane.show();
     this.#links.feedback.errorText = message;
     return true;
   }
@@ -309,7 +316,7 @@ export class DraftEditor implements DraftGuard {
     this.#savedId = '';
     this.draft = entry;
     this.#draftBaseline = baseline;
-    this.#links.selection.showPane();
+    this.#links.pane.show();
     this.revealed = false;
     this.#editing = true;
     this.#links.focus.request('draft-name');

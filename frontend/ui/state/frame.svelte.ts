@@ -1,6 +1,7 @@
 // The interface's whole state, composed of small parts with one job each:
-// the feedback lines, the action gate, navigation, the draft editor, copying,
-// the backup flows and the lock. This class makes them, links them, installs
+// the feedback lines, the action gate, the list's query, the selection, the
+// pane, the panels over the workspace, the viewport, the draft editor,
+// copying, the backup flows and the lock. This class makes them, links them, installs
 // the page's listeners and carries the shortcuts that reach across parts.
 import { systemClock, type ClipboardPort, type Clock } from '../../clipboard/index.ts';
 import {
@@ -27,9 +28,14 @@ import { Listeners } from './listeners.ts';
 import { Lock } from './lock.svelte.ts';
 import { frameMessages as m } from './messages.ts';
 import { feedbackPlace, type FeedbackPlace } from './pane-drafts.ts';
-import { Navigation, type FrameWindow } from './navigation.svelte.ts';
+import { ListQuery } from './list-query.svelte.ts';
+import { PaneVisibility } from './pane.svelte.ts';
+import { Panels } from './panels.svelte.ts';
+import { EntrySelection } from './selection.svelte.ts';
+import { Viewport, type FrameWindow } from './viewport.svelte.ts';
 import { PassphraseChange } from './passphrase-change.svelte.ts';
 import { shortcutFor } from './shortcuts.ts';
+import type { VaultEntry } from '../../vault/index.ts';
 
 /** Everything the frame reaches outside itself; tests replace any of it. */
 export interface FrameOptions {
@@ -91,6 +97,9 @@ function linkDownload(clock: Clock): Pick<BackupLinks, 'download' | 'prepareDown
   };
 }
 
+// One empty list while locked, so the list's caches see the same input.
+const noEntries: readonly VaultEntry[] = Object.freeze([]);
+
 export class FrameState {
   /** The error and status lines. */
   readonly feedback: Feedback;
@@ -98,8 +107,16 @@ export class FrameState {
   readonly focus = new FocusRequests();
   /** Start-up, the one-action gate, the view document, unlocking and the vault's preferences. */
   readonly gate: ActionGate;
-  /** Category, search, sort, selection, pane, settings page, quick search, focus mode, phone width. */
-  readonly navigation: Navigation;
+  /** The list's category, search text and order, and the entries they show. */
+  readonly list: ListQuery;
+  /** The entry open in the pane, and the moves that change it. */
+  readonly selection: EntrySelection;
+  /** Whether the entry pane shows. */
+  readonly pane: PaneVisibility;
+  /** The settings page and the quick search. */
+  readonly panels: Panels;
+  /** The narrow layout and focus mode. */
+  readonly viewport: Viewport;
   /** The draft, the entry commands, the delete confirmation and the revealed password. */
   readonly editor: DraftEditor;
   /** Copying with timed clearing. */
@@ -140,7 +157,7 @@ export class FrameState {
           this.editor.armRemask();
         },
         failed: () => {
-          if (this.editor.open) this.navigation.showPane();
+          if (this.editor.open) this.pane.show();
         },
         opened: () => {
           this.lock.recordActivity();
@@ -156,15 +173,31 @@ export class FrameState {
         systemDark: options.systemDark ?? systemDarkQuery(),
       },
     ));
-    const navigation = (this.navigation = new Navigation({
+    const list = (this.list = new ListQuery(() => gate.view?.entries ?? noEntries));
+    const viewport = (this.viewport = new Viewport(win));
+    const pane = (this.pane = new PaneVisibility({
+      occupied: () => this.editor.editing || this.selection.selectedEntry !== null,
+      conceal: () => this.editor.conceal(),
+      focus,
+    }));
+    const panels = (this.panels = new Panels({
       gate,
-      draft: () => this.editor,
-      feedback,
+      saveDraft: () => this.editor.saveDraft(),
+      entryShown: () => pane.open && this.selection.selectedEntry !== null,
       focus,
       covered,
-      window: win,
     }));
-    const editor = (this.editor = new DraftEditor({ gate, selection: navigation, feedback, focus, covered, clock }));
+    const selection = (this.selection = new EntrySelection({
+      gate,
+      draft: () => this.editor,
+      list,
+      pane,
+      panels,
+      viewport,
+      feedback,
+      focus,
+    }));
+    const editor = (this.editor = new DraftEditor({ gate, list, selection, pane, panels, feedback, focus, covered, clock }));
     const copying = (this.copying = new Copying(
       feedback,
       {
@@ -178,7 +211,7 @@ export class FrameState {
     const backup = (this.backup = new Backup({
       gate,
       draft: editor,
-      navigation,
+      selection,
       feedback,
       covered,
       clock,
@@ -193,7 +226,7 @@ export class FrameState {
         clipboard: copying,
         feedback,
         cover: () => {
-          navigation.closeQuickSearch();
+          panels.closeQuickSearch();
           editor.closeDeleteDialog();
           backup.cover();
           passphraseChange.cover();
@@ -201,13 +234,13 @@ export class FrameState {
         forget: () => {
           gate.forget();
           editor.closeDraft();
-          navigation.forget();
+          selection.forget();
           backup.clearFields();
           foreignExport.close();
           forgetEstimates();
         },
         resume: () => {
-          navigation.showPane();
+          pane.show();
           focus.request('draft-name');
         },
       },
@@ -223,7 +256,7 @@ export class FrameState {
   // Where the feedback lines stand: beside an open edit, and in the pane while
   // the phone layout hides the list behind it.
   get #place(): FeedbackPlace {
-    return feedbackPlace({ editing: this.editor.editing, phone: this.navigation.phone, paneOpen: this.navigation.paneOpen });
+    return feedbackPlace({ editing: this.editor.editing, phone: this.viewport.phone, paneOpen: this.pane.open });
   }
 
   /** The error line above the list; never under the cover. */
@@ -286,7 +319,7 @@ export class FrameState {
     // The lock's listeners go first: a key press counts as activity before any shortcut runs.
     const detachLock = this.lock.attach();
     const listeners = new Listeners();
-    listeners.on(win, 'resize', () => this.navigation.measure());
+    listeners.on(win, 'resize', () => this.viewport.measure());
     listeners.on(win, 'keydown', (event) => this.#keydown(event as KeyboardEvent));
     listeners.on(win, pageEvents.frameError, () => this.windowControlFailed());
     listeners.on(win, 'beforeunload', (event) => {
@@ -318,7 +351,7 @@ export class FrameState {
   #keydown(event: KeyboardEvent): void {
     const shortcut = shortcutFor(event);
     if (shortcut === null) return;
-    const { gate, navigation, editor, backup, lock, passphraseChange } = this;
+    const { gate, panels, viewport, editor, backup, lock, passphraseChange } = this;
     const workspace = gate.view !== null && !lock.locking;
     // A modal dialog owns the keyboard until it closes, the discard prompt too.
     const modal = backup.restoreOpen || editor.deleteOpen || editor.discardAsked || passphraseChange.open;
@@ -327,28 +360,28 @@ export class FrameState {
       case 'new':
         if (!navigable) return;
         event.preventDefault();
-        if (!navigation.quickSearchOpen) editor.newEntry();
+        if (!panels.quickSearchOpen) editor.newEntry();
         return;
       case 'search':
         if (!navigable) return;
         event.preventDefault();
-        if (navigation.quickSearchOpen) navigation.closeQuickSearch();
-        else navigation.openQuickSearch();
+        if (panels.quickSearchOpen) panels.closeQuickSearch();
+        else panels.openQuickSearch();
         return;
       case 'settings':
         if (!navigable) return;
         event.preventDefault();
-        if (!navigation.quickSearchOpen) void navigation.openSettings();
+        if (!panels.quickSearchOpen) void panels.openSettings();
         return;
       case 'save':
-        if (!editor.editing || navigation.quickSearchOpen || editor.discardAsked || lock.locking) return;
+        if (!editor.editing || panels.quickSearchOpen || editor.discardAsked || lock.locking) return;
         event.preventDefault();
         void editor.submitDraft();
         return;
       case 'focus-mode':
         if (!workspace) return;
         event.preventDefault();
-        navigation.toggleFocusMode();
+        viewport.toggleFocusMode();
         return;
     }
   }

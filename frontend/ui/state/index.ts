@@ -21,7 +21,11 @@ export { HistoryPanelState, type HistoryLinks } from './history-panel.svelte.ts'
 export { FocusRequests, type FocusRequest, type FocusTarget } from './focus.svelte.ts';
 export { Lock } from './lock.svelte.ts';
 export { SecretSelection, selectedSecret, type SecretSelectionLinks } from './secret-selection.ts';
-export { Navigation, phoneWidth, type FrameWindow } from './navigation.svelte.ts';
+export { ListQuery } from './list-query.svelte.ts';
+export { EntrySelection } from './selection.svelte.ts';
+export { PaneVisibility } from './pane.svelte.ts';
+export { Panels } from './panels.svelte.ts';
+export { Viewport, phoneWidth, type FrameWindow } from './viewport.svelte.ts';
 export { entriesInView, matchingEntries, rowInPlaceOf, sortEntries, visibleEntries } from './entries.ts';
 export {
   activeResultId,

@@ -9,7 +9,7 @@ import { describeFailure } from './failure.ts';
 import type { ActionGate, FrameDocument } from './gate.svelte.ts';
 import { Listeners } from './listeners.ts';
 import { frameMessages as m } from './messages.ts';
-import type { FrameWindow } from './navigation.svelte.ts';
+import type { FrameWindow } from './viewport.svelte.ts';
 import { shortcutFor } from './shortcuts.ts';
 
 const idleTick = 1000;

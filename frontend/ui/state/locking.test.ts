@@ -113,7 +113,7 @@ describe('lockVault', () => {
   test('covers, empties the feedback and the dialogs, then forgets everything and reloads', async () => {
     const harness = await unlockedFrame(record);
     const { frame } = harness;
-    frame.navigation.openQuickSearch();
+    frame.panels.openQuickSearch();
     frame.feedback.errorText = 'old failure';
     frame.feedback.statusText = 'old notice';
     frame.backup.openRestoreDialog();
@@ -121,7 +121,7 @@ describe('lockVault', () => {
     const locking = frame.lock.lockVault();
     expect([
       frame.lock.locking,
-      frame.navigation.quickSearchOpen,
+      frame.panels.quickSearchOpen,
       frame.feedback.errorText,
       frame.feedback.statusText,
       frame.backup.restoreOpen,
@@ -215,12 +215,12 @@ describe('lockVault', () => {
     ]);
     await frame.lock.lockVault();
     expect(harness.reloads).toBe(0);
-    frame.navigation.closeEntry();
+    frame.pane.close();
     frame.lock.returnToEdit();
     expect([
       frame.lock.locking,
       frame.feedback.errorText,
-      frame.navigation.paneOpen,
+      frame.pane.open,
       frame.editor.draft?.username,
     ]).toEqual([false, '', true, 'kept']);
     expect(frame.focus.current?.target).toBe('draft-name');

@@ -32,23 +32,23 @@ async function open(): Promise<Harness> {
 
 describe('guards while a draft has unsaved changes', () => {
   test.each([
-    ['selectCategory', (f: FrameState) => f.navigation.selectCategory('favorites'), draftMessages.editFirst],
-    ['selectEntry', (f: FrameState) => f.navigation.selectEntry(ids.active), draftMessages.editBeforeOpening],
+    ['selectCategory', (f: FrameState) => f.selection.selectCategory('favorites'), draftMessages.editFirst],
+    ['selectEntry', (f: FrameState) => f.selection.selectEntry(ids.active), draftMessages.editBeforeOpening],
     ['newEntry', (f: FrameState) => f.editor.newEntry('card'), draftMessages.editFirst],
     ['editSelected', (f: FrameState) => f.editor.editSelected(), draftMessages.editFirst],
     ['openRestoreDialog', (f: FrameState) => f.backup.openRestoreDialog(), frameMessages.editBeforeRestoring],
   ])('%s is refused even for an untouched new draft, and the pane is shown', async (_, attempt, message) => {
     const { frame } = await open();
-    frame.navigation.selectEntry(ids.card);
+    frame.selection.selectEntry(ids.card);
     frame.editor.newEntry();
     const draft = frame.editor.draft;
-    frame.navigation.closeEntry();
+    frame.pane.close();
     attempt(frame);
     expect([
       frame.feedback.errorText,
-      frame.navigation.paneOpen,
+      frame.pane.open,
       frame.editor.draft,
-      frame.navigation.currentView,
+      frame.list.currentView,
       frame.backup.restoreOpen,
     ]).toEqual([
       message,
@@ -62,13 +62,13 @@ describe('guards while a draft has unsaved changes', () => {
   test('openFromSearch returns its refusal and changes nothing', async () => {
     const { frame } = await open();
     frame.editor.newEntry();
-    expect(frame.navigation.openFromSearch(ids.archived)).toBe(draftMessages.editBeforeOpening);
-    expect([frame.navigation.currentView, frame.editor.editing, frame.feedback.errorText]).toEqual(['all', true, '']);
+    expect(frame.selection.openFromSearch(ids.archived)).toBe(draftMessages.editBeforeOpening);
+    expect([frame.list.currentView, frame.editor.editing, frame.feedback.errorText]).toEqual(['all', true, '']);
   });
 
   test('duplicating is ignored', async () => {
     const { frame } = await open();
-    frame.navigation.selectEntry(ids.active);
+    frame.selection.selectEntry(ids.active);
     frame.editor.newEntry();
     const draft = frame.editor.draft;
     frame.editor.duplicateSelected();
@@ -79,28 +79,28 @@ describe('guards while a draft has unsaved changes', () => {
 describe('navigation', () => {
   test('an unchanged edit closes silently when another row or category is chosen', async () => {
     const { frame } = await open();
-    frame.navigation.selectEntry(ids.active);
+    frame.selection.selectEntry(ids.active);
     frame.editor.editSelected();
     expect([frame.editor.editing, frame.editor.draftDirty]).toEqual([true, false]);
-    frame.navigation.selectEntry(ids.card);
+    frame.selection.selectEntry(ids.card);
     expect([
       frame.editor.editing,
       frame.editor.draft,
-      frame.navigation.selectedEntry?.title,
+      frame.selection.selectedEntry?.title,
       frame.feedback.errorText,
     ]).toEqual([false, null, 'card', '']);
     frame.editor.editSelected();
-    frame.navigation.selectCategory('login');
-    expect([frame.editor.editing, frame.navigation.selectedId, frame.navigation.currentView]).toEqual([false, '', 'login']);
+    frame.selection.selectCategory('login');
+    expect([frame.editor.editing, frame.selection.selectedId, frame.list.currentView]).toEqual([false, '', 'login']);
   });
 
   test('choosing the current category again empties the search and closes the entry', async () => {
     const { frame } = await open();
-    frame.navigation.searchText = 'CAR';
-    expect(frame.navigation.visibleEntries.map((entry) => entry.title)).toEqual(['card']);
-    frame.navigation.selectEntry(ids.active);
-    frame.navigation.selectCategory('all');
-    expect([frame.navigation.searchText, frame.navigation.selectedId, frame.navigation.paneAvailable]).toEqual(['', '', false]);
+    frame.list.search('CAR');
+    expect(frame.list.visibleEntries.map((entry) => entry.title)).toEqual(['card']);
+    frame.selection.selectEntry(ids.active);
+    frame.selection.selectCategory('all');
+    expect([frame.list.searchText, frame.selection.selectedId, frame.pane.available]).toEqual(['', '', false]);
   });
 
   test.each([
@@ -109,49 +109,49 @@ describe('navigation', () => {
     ['an active entry opens under All items', 'active', 'all'],
   ] as const)('openFromSearch: %s', async (_, name, view) => {
     const { frame } = await open();
-    frame.navigation.selectCategory('card');
-    frame.navigation.searchText = 'x';
-    expect(frame.navigation.openFromSearch(ids[name])).toBe('');
+    frame.selection.selectCategory('card');
+    frame.list.search('x');
+    expect(frame.selection.openFromSearch(ids[name])).toBe('');
     expect([
-      frame.navigation.currentView,
-      frame.navigation.searchText,
-      frame.navigation.selectedId,
-      frame.navigation.paneOpen,
+      frame.list.currentView,
+      frame.list.searchText,
+      frame.selection.selectedId,
+      frame.pane.open,
     ]).toEqual([view, '', ids[name], true]);
-    expect(frame.navigation.visibleEntries.map((entry) => entry.id)).toContain(ids[name]);
+    expect(frame.list.visibleEntries.map((entry) => entry.id)).toContain(ids[name]);
     expect(frame.focus.current?.target).toBe('entry-name');
   });
 
   test('openFromSearch refuses while busy and for a vanished entry', async () => {
     const { frame } = await open();
-    expect(frame.navigation.openFromSearch('00000000-0000-4000-8000-000000000000')).toBe(frameMessages.entryGone);
+    expect(frame.selection.openFromSearch('00000000-0000-4000-8000-000000000000')).toBe(frameMessages.entryGone);
     void frame.gate.runVaultAction(() => new Promise(() => {}));
-    expect(frame.navigation.openFromSearch(ids.active)).toBe(frameMessages.waitForAction);
+    expect(frame.selection.openFromSearch(ids.active)).toBe(frameMessages.waitForAction);
   });
 
   test('closing the entry keeps the selection; the pane button brings it back', async () => {
     const { frame } = await open();
-    frame.navigation.selectEntry(ids.active);
+    frame.selection.selectEntry(ids.active);
     frame.editor.revealed = true;
-    frame.navigation.closeEntry();
+    frame.pane.close();
     expect([
-      frame.navigation.selectedId,
-      frame.navigation.paneAvailable,
-      frame.navigation.paneOpen,
+      frame.selection.selectedId,
+      frame.pane.available,
+      frame.pane.open,
       frame.editor.revealed,
       frame.focus.current?.target,
     ]).toEqual([ids.active, true, false, false, 'pane-toggle']);
-    frame.navigation.togglePane();
-    expect(frame.navigation.paneOpen).toBe(true);
+    frame.pane.toggle();
+    expect(frame.pane.open).toBe(true);
   });
 
   test('cancelling an edit sends the focus back to the entry, or to the list after a new draft', async () => {
     const { frame } = await open();
-    frame.navigation.selectEntry(ids.active);
+    frame.selection.selectEntry(ids.active);
     frame.editor.editSelected();
     frame.editor.cancelEdit();
     expect(frame.focus.current?.target).toBe('entry-name');
-    frame.navigation.selectCategory('all');
+    frame.selection.selectCategory('all');
     frame.editor.newEntry();
     frame.editor.cancelEdit();
     expect(frame.focus.current?.target).toBe('list');
@@ -160,7 +160,7 @@ describe('navigation', () => {
   test('cancelling an unchanged edit closes it; a changed one asks, and only Discard drops it', async () => {
     const { frame } = await open();
     const { editor } = frame;
-    frame.navigation.selectEntry(ids.active);
+    frame.selection.selectEntry(ids.active);
     editor.editSelected();
     editor.requestCancel();
     expect([editor.open, editor.discardAsked]).toEqual([false, false]);
@@ -173,7 +173,7 @@ describe('navigation', () => {
     expect([editor.open, editor.discardAsked, editor.draft?.username]).toEqual([true, false, 'changed']);
     editor.requestCancel();
     editor.cancelEdit();
-    expect([editor.open, editor.discardAsked, frame.navigation.selectedEntry?.username]).toEqual([false, false, 'alice']);
+    expect([editor.open, editor.discardAsked, frame.selection.selectedEntry?.username]).toEqual([false, false, 'alice']);
 
     // A new draft is changed from the start; one saved meanwhile (by a lock) takes the question with it.
     editor.newEntry();
@@ -186,21 +186,21 @@ describe('navigation', () => {
 
   test('back from Settings, the focus goes to the open entry, or to the list', async () => {
     const { frame } = await open();
-    frame.navigation.selectEntry(ids.active);
-    await frame.navigation.openSettings();
-    frame.navigation.backToVault();
-    expect([frame.navigation.settingsOpen, frame.focus.current?.target]).toEqual([false, 'entry-name']);
-    frame.navigation.closeEntry();
-    await frame.navigation.openSettings();
-    frame.navigation.backToVault();
+    frame.selection.selectEntry(ids.active);
+    await frame.panels.openSettings();
+    frame.panels.backToVault();
+    expect([frame.panels.settingsOpen, frame.focus.current?.target]).toEqual([false, 'entry-name']);
+    frame.pane.close();
+    await frame.panels.openSettings();
+    frame.panels.backToVault();
     expect(frame.focus.current?.target).toBe('list');
   });
 
   test('the quick search opens neither while busy nor while locking', async () => {
     const { frame } = await open();
     void frame.gate.runVaultAction(() => new Promise(() => {}));
-    frame.navigation.openQuickSearch();
-    expect(frame.navigation.quickSearchOpen).toBe(false);
+    frame.panels.openQuickSearch();
+    expect(frame.panels.quickSearchOpen).toBe(false);
   });
 
   test('the revealed password hides itself after remaskSeconds', async () => {
@@ -217,10 +217,10 @@ describe('navigation', () => {
     const harness = await open();
     harness.win.innerWidth = 760;
     harness.win.dispatchEvent(new Event('resize'));
-    expect(harness.frame.navigation.phone).toBe(true);
+    expect(harness.frame.viewport.phone).toBe(true);
     harness.win.innerWidth = 761;
     harness.win.dispatchEvent(new Event('resize'));
-    expect(harness.frame.navigation.phone).toBe(false);
+    expect(harness.frame.viewport.phone).toBe(false);
   });
 
   test('Enter in the search opens the first match in place, and takes the focus along where the pane covers the list', async () => {
@@ -228,12 +228,12 @@ describe('navigation', () => {
     // The unlock's own move: the workspace opens on a named control a screen reader announces.
     expect(frame.focus.current?.target).toBe('search');
     frame.focus.done(frame.focus.current!);
-    frame.navigation.openMatch(ids.active);
-    expect([frame.navigation.selectedId, frame.focus.current]).toEqual([ids.active, null]);
+    frame.selection.openMatch(ids.active);
+    expect([frame.selection.selectedId, frame.focus.current]).toEqual([ids.active, null]);
     win.innerWidth = 760;
     win.dispatchEvent(new Event('resize'));
-    frame.navigation.openMatch(ids.card);
-    expect([frame.navigation.selectedId, frame.focus.current?.target]).toEqual([ids.card, 'entry-name']);
+    frame.selection.openMatch(ids.card);
+    expect([frame.selection.selectedId, frame.focus.current?.target]).toEqual([ids.card, 'entry-name']);
   });
 
   test('a failed window command is shown', async () => {
@@ -247,7 +247,7 @@ describe('feedback', () => {
   test('a confirmation leaves after a few seconds, an error stays; the next action or selection empties both', async () => {
     const { frame, clock } = await open();
     const { feedback } = frame;
-    frame.navigation.selectEntry(ids.active);
+    frame.selection.selectEntry(ids.active);
     frame.editor.duplicateSelected();
     expect(feedback.statusText).toBe(draftMessages.duplicateReview);
     feedback.errorText = 'Save failed.';
@@ -260,7 +260,7 @@ describe('feedback', () => {
 
     frame.editor.cancelEdit();
     feedback.statusText = 'Done.';
-    frame.navigation.selectCategory('favorites');
+    frame.selection.selectCategory('favorites');
     expect([feedback.statusText, feedback.errorText]).toEqual(['', '']);
 
     feedback.statusText = 'Done.';
@@ -278,7 +278,7 @@ describe('entry commands', () => {
     ['a login for a kind outside the table', 'note', 'archive', 'login'],
   ] as const)('newEntry takes %s', async (_, kind, view, expected) => {
     const { frame } = await open();
-    frame.navigation.selectCategory(view);
+    frame.selection.selectCategory(view);
     frame.editor.newEntry(kind);
     expect([frame.editor.draft?.kind, frame.editor.editing, frame.editor.draftBaseline, frame.focus.current?.target]).toEqual([
       expected,
@@ -297,13 +297,13 @@ describe('entry commands', () => {
       frame.feedback.errorText,
       frame.editor.editing,
       frame.editor.draft,
-      frame.navigation.selectedEntry?.title,
+      frame.selection.selectedEntry?.title,
     ]).toEqual(['', false, null, 'Bank']);
   });
 
   test('a new draft changes kind, keeping what was typed, and saves as a secure note', async () => {
     const { frame } = await open();
-    const { editor, feedback, navigation } = frame;
+    const { editor, feedback, selection } = frame;
     editor.newEntry();
     Object.assign(editor.draft!, { title: 'Wifi', notes: 'on the router', username: 'admin' });
     editor.changeDraftKind('note');
@@ -315,7 +315,7 @@ describe('entry commands', () => {
       true,
     ]);
     await editor.submitDraft();
-    expect([feedback.errorText, navigation.selectedEntry?.kind, navigation.selectedEntry?.notes]).toEqual([
+    expect([feedback.errorText, selection.selectedEntry?.kind, selection.selectedEntry?.notes]).toEqual([
       '',
       'note',
       'on the router',
@@ -324,7 +324,7 @@ describe('entry commands', () => {
 
   test('the kind of an edited entry stays', async () => {
     const { frame } = await open();
-    frame.navigation.selectEntry(ids.card);
+    frame.selection.selectEntry(ids.card);
     frame.editor.editSelected();
     frame.editor.changeDraftKind('note');
     expect([frame.editor.draft?.kind, frame.editor.draftDirty]).toEqual(['card', false]);
@@ -333,7 +333,7 @@ describe('entry commands', () => {
   test('saving an unchanged edit writes nothing', async () => {
     const { frame } = await open();
     const before = frame.gate.envelope;
-    frame.navigation.selectEntry(ids.active);
+    frame.selection.selectEntry(ids.active);
     frame.editor.editSelected();
     await frame.editor.submitDraft();
     expect([frame.editor.editing, frame.gate.envelope]).toEqual([false, before]);
@@ -348,9 +348,9 @@ describe('entry commands', () => {
     frame.editor.newEntry();
     Object.assign(frame.editor.draft!, change);
     frame.editor.draft!.title = 'Files';
-    frame.navigation.closeEntry();
+    frame.pane.close();
     await frame.editor.submitDraft();
-    expect([frame.feedback.errorText, frame.editor.draft?.title, frame.editor.editing, frame.navigation.paneOpen]).toEqual([
+    expect([frame.feedback.errorText, frame.editor.draft?.title, frame.editor.editing, frame.pane.open]).toEqual([
       message,
       'Files',
       true,
@@ -360,7 +360,7 @@ describe('entry commands', () => {
 
   test('an edit whose entry changed meanwhile is refused and stays open', async () => {
     const { frame } = await open();
-    frame.navigation.selectEntry(ids.active);
+    frame.selection.selectEntry(ids.active);
     frame.editor.editSelected();
     frame.editor.draft!.username = 'bob';
     await frame.editor.patchSelected({ favorite: true });
@@ -369,7 +369,7 @@ describe('entry commands', () => {
       frame.feedback.errorText,
       frame.editor.editing,
       frame.editor.draft?.username,
-      frame.navigation.selectedEntry?.username,
+      frame.selection.selectedEntry?.username,
     ]).toEqual([
       'This entry changed. Reopen it before editing.',
       true,
@@ -380,38 +380,38 @@ describe('entry commands', () => {
 
   test('moving the open entry to Trash keeps it open; the history stays', async () => {
     const { frame } = await open();
-    frame.navigation.selectEntry(ids.active);
+    frame.selection.selectEntry(ids.active);
     frame.editor.editSelected();
     frame.editor.draft!.password = 'second';
     await frame.editor.submitDraft();
     await frame.editor.patchSelected({ deleted: true });
     expect([
       frame.feedback.errorText,
-      frame.navigation.selectedId,
-      frame.navigation.selectedEntry?.deleted,
-      frame.navigation.paneOpen,
+      frame.selection.selectedId,
+      frame.selection.selectedEntry?.deleted,
+      frame.pane.open,
     ]).toEqual([
       '',
       ids.active,
       true,
       true,
     ]);
-    expect(frame.navigation.selectedEntry?.passwordHistory?.map((item) => item.password)).toEqual(['first']);
+    expect(frame.selection.selectedEntry?.passwordHistory?.map((item) => item.password)).toEqual(['first']);
   });
 
   test('deleting permanently clears the selection and closes the dialog', async () => {
     const { frame } = await open();
-    frame.navigation.selectEntry(ids.trashed);
+    frame.selection.selectEntry(ids.trashed);
     frame.editor.openDeleteDialog();
     await frame.editor.deletePermanently();
-    expect([frame.feedback.errorText, frame.navigation.selectedId, frame.editor.deleteOpen]).toEqual(['', '', false]);
+    expect([frame.feedback.errorText, frame.selection.selectedId, frame.editor.deleteOpen]).toEqual(['', '', false]);
     expect(frame.gate.view?.entries.some((entry) => entry.id === ids.trashed)).toBe(false);
   });
 
   test('the delete confirmation opens without an older error and with the password hidden', async () => {
     const { frame } = await open();
     const { editor, feedback } = frame;
-    frame.navigation.selectEntry(ids.trashed);
+    frame.selection.selectEntry(ids.trashed);
     editor.revealed = true;
     feedback.errorText = 'an older failure';
     editor.openDeleteDialog();
@@ -420,16 +420,16 @@ describe('entry commands', () => {
 
   test('deleting an entry outside Trash is refused and removes nothing', async () => {
     const { frame } = await open();
-    frame.navigation.selectEntry(ids.active);
+    frame.selection.selectEntry(ids.active);
     frame.editor.openDeleteDialog();
     await frame.editor.deletePermanently();
     expect(frame.feedback.errorText).toBe('Only an unchanged entry in Trash can be permanently deleted.');
-    expect([frame.navigation.selectedId, frame.editor.deleteOpen]).toEqual([ids.active, true]);
+    expect([frame.selection.selectedId, frame.editor.deleteOpen]).toEqual([ids.active, true]);
   });
 
   test('duplicating opens a new draft with the review notice', async () => {
     const { frame } = await open();
-    frame.navigation.selectEntry(ids.active);
+    frame.selection.selectEntry(ids.active);
     frame.editor.duplicateSelected();
     expect([frame.editor.draft?.title, frame.editor.draftBaseline, frame.editor.draftDirty, frame.feedback.statusText]).toEqual([
       'active (copy)',
@@ -443,15 +443,15 @@ describe('entry commands', () => {
   test('opening Settings saves a changed draft first; a failing one keeps Settings closed', async () => {
     const { frame } = await open();
     frame.editor.newEntry();
-    await frame.navigation.openSettings();
+    await frame.panels.openSettings();
     expect([
-      frame.navigation.settingsOpen,
+      frame.panels.settingsOpen,
       frame.feedback.errorText,
-      frame.navigation.paneOpen,
+      frame.pane.open,
     ]).toEqual([false, frameMessages.validation, true]);
     frame.editor.draft!.title = 'Named';
-    await frame.navigation.openSettings();
-    expect([frame.navigation.settingsOpen, frame.editor.editing, frame.navigation.selectedEntry?.title]).toEqual([true, false, 'Named']);
+    await frame.panels.openSettings();
+    expect([frame.panels.settingsOpen, frame.editor.editing, frame.selection.selectedEntry?.title]).toEqual([true, false, 'Named']);
   });
 
   test('a refused security change rejects with its message', async () => {
@@ -471,15 +471,15 @@ describe('keyboard shortcuts', () => {
     ['Ctrl+Shift+N is not a shortcut', (f: FrameState) => f, ctrl('N', { shiftKey: true }), false, (f: FrameState) => !f.editor.editing],
     [
       'Ctrl+N with the quick search open does nothing',
-      (f: FrameState) => f.navigation.openQuickSearch(),
+      (f: FrameState) => f.panels.openQuickSearch(),
       ctrl('n'),
       true,
-      (f: FrameState) => !f.editor.editing && f.navigation.quickSearchOpen,
+      (f: FrameState) => !f.editor.editing && f.panels.quickSearchOpen,
     ],
     [
       'Ctrl+N with the delete dialog open is left alone',
       (f: FrameState) => {
-        f.navigation.selectEntry(ids.trashed);
+        f.selection.selectEntry(ids.trashed);
         f.editor.openDeleteDialog();
       },
       ctrl('n'),
@@ -497,30 +497,30 @@ describe('keyboard shortcuts', () => {
           ctrl(k),
           false,
         (f: FrameState) =>
-          f.editor.discardAsked && f.editor.draft?.title === 'Unsaved' && !f.navigation.quickSearchOpen && !f.navigation.settingsOpen,
+          f.editor.discardAsked && f.editor.draft?.title === 'Unsaved' && !f.panels.quickSearchOpen && !f.panels.settingsOpen,
       ],
     ),
-    ['Ctrl+K opens the quick search', (f: FrameState) => f, ctrl('k'), true, (f: FrameState) => f.navigation.quickSearchOpen],
+    ['Ctrl+K opens the quick search', (f: FrameState) => f, ctrl('k'), true, (f: FrameState) => f.panels.quickSearchOpen],
     [
       'Ctrl+K closes it again',
-      (f: FrameState) => f.navigation.openQuickSearch(),
+      (f: FrameState) => f.panels.openQuickSearch(),
       ctrl('K'),
       true,
-      (f: FrameState) => !f.navigation.quickSearchOpen,
+      (f: FrameState) => !f.panels.quickSearchOpen,
     ],
     [
       'Ctrl+K while busy does not open it',
       (f: FrameState) => void f.gate.runVaultAction(() => new Promise(() => {})),
       ctrl('k'),
       true,
-      (f: FrameState) => !f.navigation.quickSearchOpen,
+      (f: FrameState) => !f.panels.quickSearchOpen,
     ],
     [
       'Ctrl+Alt+Shift+F toggles focus mode',
       (f: FrameState) => f,
       ctrl('F', { altKey: true, shiftKey: true }),
       true,
-      (f: FrameState) => !f.navigation.navigationVisible,
+      (f: FrameState) => !f.viewport.navigationVisible,
     ],
     ['Ctrl+S without an edit is left alone', (f: FrameState) => f, ctrl('s'), false, () => true],
   ])('%s', async (_, prepare, event, prevented, holds) => {
@@ -538,10 +538,10 @@ describe('keyboard shortcuts', () => {
     harness.frame.editor.draft!.title = 'Saved by key';
     harness.win.dispatchEvent(ctrl('s'));
     await settle(40);
-    expect([harness.frame.editor.editing, harness.frame.navigation.selectedEntry?.title]).toEqual([false, 'Saved by key']);
+    expect([harness.frame.editor.editing, harness.frame.selection.selectedEntry?.title]).toEqual([false, 'Saved by key']);
     harness.win.dispatchEvent(ctrl(','));
     await settle(40);
-    expect(harness.frame.navigation.settingsOpen).toBe(true);
+    expect(harness.frame.panels.settingsOpen).toBe(true);
   });
 
   test('leaving the page asks first while a draft is unsaved or an action runs', async () => {
