@@ -6,7 +6,7 @@ import { backupFileName } from './backup-file.ts';
 import type { Feedback } from './feedback.svelte.ts';
 import type { ActionGate, ActionOutcome } from './gate.svelte.ts';
 import { frameMessages as m } from './messages.ts';
-import type { DraftGuard } from './draft-guard.ts';
+import type { DraftGuard } from './draft-seam.ts';
 import type { EntrySelection } from './selection.svelte.ts';
 
 export interface BackupLinks {

@@ -23,19 +23,13 @@ import { viewTag } from './categories.ts';
 import type { Feedback } from './feedback.svelte.ts';
 import type { FocusRequests } from './focus.svelte.ts';
 import type { ActionGate, ActionOutcome } from './gate.svelte.ts';
-import type { DraftGuard } from './draft-guard.ts';
-import type { ListQuery } from './list-query.svelte.ts';
-import type { PaneVisibility } from './pane.svelte.ts';
-import type { Panels } from './panels.svelte.ts';
-import type { EntrySelection } from './selection.svelte.ts';
+import type { DraftGuard, DraftPlace } from './draft-seam.ts';
 import { redraftAs } from './pane-drafts.ts';
 
 export interface EditorLinks {
   gate: Pick<ActionGate, 'view' | 'busy' | 'security' | 'runVaultAction' | 'runOrThrow' | 'apply'>;
-  list: Pick<ListQuery, 'currentView'>;
-  selection: Pick<EntrySelection, 'selectedEntry' | 'markSelected'>;
-  pane: Pick<PaneVisibility, 'show'>;
-  panels: Pick<Panels, 'closeSettings'>;
+  /** The frame's side of the seam: the category, the selection, the pane and the settings page. */
+  place: DraftPlace;
   feedback: Feedback;
   focus: FocusRequests;
   /** The privacy cover is up. */
@@ -102,18 +96,18 @@ export class DraftEditor implements DraftGuard {
   newEntry(kind?: string | null): void {
     if (this.#links.gate.view === null || this.#links.covered()) return;
     if (this.refuseWhileDirty(draftMessages.editFirst)) return;
-    const view = this.#links.list.currentView;
+    const view = this.#links.place.currentView;
     const entry = newEntryDraft(kind, view).entry;
     // A new item made in a tag's view starts with that tag, as it would otherwise leave the view.
     const tag = viewTag(view);
     if (tag !== null) entry.tags = [tag];
     this.#openDraft(entry, null);
-    this.#links.panels.closeSettings();
+    this.#links.place.closeSettings();
   }
 
   /** "Edit item": a draft copied from the selected entry, with its snapshot. */
   editSelected(): void {
-    const entry = this.#links.selection.selectedEntry;
+    const entry = this.#links.place.selectedEntry;
     if (entry === null || this.#links.covered()) return;
     // Replacing a changed draft would lose it silently.
     if (this.refuseWhileDirty(draftMessages.editFirst)) return;
@@ -123,7 +117,7 @@ export class DraftEditor implements DraftGuard {
 
   /** "Duplicate item": a new draft copied from the selected entry. */
   duplicateSelected(): void {
-    const entry = this.#links.selection.selectedEntry;
+    const entry = this.#links.place.selectedEntry;
     if (entry === null || this.#links.covered() || this.#links.gate.busy || this.#draftDirty) return;
     this.#openDraft(duplicateDraft(entry).entry, null);
     this.#links.feedback.errorText = '';
@@ -144,9 +138,9 @@ export class DraftEditor implements DraftGuard {
     await this.completeFingerprint();
     const action = saveDraftAction({ entry: draft, baseline: this.#draftBaseline });
     await this.#links.gate.apply(action);
-    this.#links.selection.markSelected(action.entry.id);
+    this.#links.place.markSelected(action.entry.id);
     this.#savedId = action.entry.id;
-    const saved = this.#links.selection.selectedEntry;
+    const saved = this.#links.place.selectedEntry;
     this.#draftBaseline = saved ? entrySnapshot(saved) : null;
     this.draft = null;
     this.#editing = false;
@@ -212,13 +206,13 @@ export class DraftEditor implements DraftGuard {
     this.closeDraft();
     this.#links.feedback.errorText = '';
     // The form has gone: back to the entry it edited, or to the list after a new draft.
-    this.#links.focus.request(this.#links.selection.selectedEntry === null ? 'list' : 'entry-name');
+    this.#links.focus.request(this.#links.place.selectedEntry === null ? 'list' : 'entry-name');
   }
 
   /** Replaces members of the selected entry (bookmark, archive, Trash, restore). */
   patchSelected(change: Partial<Omit<VaultEntry, 'id'>>): Promise<ActionOutcome> {
     return this.#links.gate.runVaultAction(async () => {
-      const entry = this.#links.selection.selectedEntry;
+      const entry = this.#links.place.selectedEntry;
       if (entry === null) return;
       await this.#links.gate.apply(replaceMembersAction(entry, change));
       this.revealed = false;
@@ -227,7 +221,7 @@ export class DraftEditor implements DraftGuard {
 
   /** "Delete permanently": opens the confirmation for the selected entry. */
   openDeleteDialog(): void {
-    if (this.#links.selection.selectedEntry === null || this.#links.covered()) return;
+    if (this.#links.place.selectedEntry === null || this.#links.covered()) return;
     // The dialog shows the error text; an older one does not concern it.
     this.#links.feedback.errorText = '';
     this.revealed = false;
@@ -241,10 +235,10 @@ export class DraftEditor implements DraftGuard {
   /** The delete confirmation's button: removes the selected entry (in Trash) for good. */
   deletePermanently(): Promise<ActionOutcome> {
     return this.#links.gate.runVaultAction(async () => {
-      const entry = this.#links.selection.selectedEntry;
+      const entry = this.#links.place.selectedEntry;
       if (entry === null) return;
       await this.#links.gate.apply(deletePermanentlyAction(entry));
-      this.#links.selection.markSelected('');
+      this.#links.place.markSelected('');
       this.#deleteOpen = false;
     });
   }
@@ -272,7 +266,7 @@ export class DraftEditor implements DraftGuard {
   /** Shows the draft with the refusal when it has unsaved changes; true when refused. */
   refuseWhileDirty(message: string): boolean {
     if (!this.#draftDirty) return false;
-    this.#links.pane.show();
+    this.#links.place.showPane();
     this.#links.feedback.errorText = message;
     return true;
   }
@@ -316,7 +310,7 @@ export class DraftEditor implements DraftGuard {
     this.#savedId = '';
     this.draft = entry;
     this.#draftBaseline = baseline;
-    this.#links.pane.show();
+    this.#links.place.showPane();
     this.revealed = false;
     this.#editing = true;
     this.#links.focus.request('draft-name');

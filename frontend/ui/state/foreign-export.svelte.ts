@@ -5,7 +5,7 @@ import type { Clock } from '../../clipboard/index.ts';
 import { exportFileName, exportWriters, type ExportFormat } from '../../import/index.ts';
 import type { ActionGate, ActionOutcome } from './gate.svelte.ts';
 import { frameMessages as m } from './messages.ts';
-import type { DraftGuard } from './draft-guard.ts';
+import type { DraftGuard } from './draft-seam.ts';
 
 export interface ForeignExportLinks {
   gate: Pick<ActionGate, 'runOrThrow' | 'confirmPassphrase' | 'view'>;

@@ -20,6 +20,7 @@ import { ForeignExport } from './foreign-export.svelte.ts';
 import { backupMediaType, downloadLinkLifetime } from './backup-file.ts';
 import { prepareCollators } from './collators.ts';
 import { Copying } from './copying.svelte.ts';
+import type { DraftGuard, DraftPlace } from './draft-seam.ts';
 import { DraftEditor } from './editor.svelte.ts';
 import { Feedback } from './feedback.svelte.ts';
 import { FocusRequests } from './focus.svelte.ts';
@@ -175,29 +176,45 @@ export class FrameState {
     ));
     const list = (this.list = new ListQuery(() => gate.view?.entries ?? noEntries));
     const viewport = (this.viewport = new Viewport(win));
+    // The seam's draft side: the editor reads the selection, so it is made
+    // after the navigation parts, which reach the draft only through this.
+    const draft: DraftGuard = {
+      get editing() {
+        return editor.editing;
+      },
+      get draftDirty() {
+        return editor.draftDirty;
+      },
+      refuseWhileDirty: (message) => editor.refuseWhileDirty(message),
+      closeDraft: () => editor.closeDraft(),
+      conceal: () => editor.conceal(),
+      saveDraft: () => editor.saveDraft(),
+    };
     const pane = (this.pane = new PaneVisibility({
-      occupied: () => this.editor.editing || this.selection.selectedEntry !== null,
-      conceal: () => this.editor.conceal(),
+      occupied: (): boolean => draft.editing || selection.selectedEntry !== null,
+      conceal: () => draft.conceal(),
       focus,
     }));
     const panels = (this.panels = new Panels({
       gate,
-      saveDraft: () => this.editor.saveDraft(),
-      entryShown: () => pane.open && this.selection.selectedEntry !== null,
+      saveDraft: () => draft.saveDraft(),
+      entryShown: (): boolean => pane.open && selection.selectedEntry !== null,
       focus,
       covered,
     }));
-    const selection = (this.selection = new EntrySelection({
-      gate,
-      draft: () => this.editor,
-      list,
-      pane,
-      panels,
-      viewport,
-      feedback,
-      focus,
-    }));
-    const editor = (this.editor = new DraftEditor({ gate, list, selection, pane, panels, feedback, focus, covered, clock }));
+    const selection = (this.selection = new EntrySelection({ gate, draft, list, pane, panels, viewport, feedback, focus }));
+    const place: DraftPlace = {
+      get currentView() {
+        return list.currentView;
+      },
+      get selectedEntry() {
+        return selection.selectedEntry;
+      },
+      markSelected: (id) => selection.markSelected(id),
+      showPane: () => pane.show(),
+      closeSettings: () => panels.closeSettings(),
+    };
+    const editor = (this.editor = new DraftEditor({ gate, place, feedback, focus, covered, clock }));
     const copying = (this.copying = new Copying(
       feedback,
       {

@@ -2,7 +2,7 @@
 // row, a search match; each refused while the draft has unsaved changes.
 import { draftMessages, type VaultEntry } from '../../vault/index.ts';
 import type { ViewId } from './categories.ts';
-import type { DraftGuard } from './draft-guard.ts';
+import type { DraftGuard } from './draft-seam.ts';
 import type { Feedback } from './feedback.svelte.ts';
 import type { FocusRequests } from './focus.svelte.ts';
 import type { ActionGate } from './gate.svelte.ts';
@@ -14,8 +14,8 @@ import type { Viewport } from './viewport.svelte.ts';
 
 export interface SelectionLinks {
   gate: Pick<ActionGate, 'view' | 'busy'>;
-  /** Late-bound: the editor reads the selection, so it is made after it. */
-  draft: () => Pick<DraftGuard, 'draftDirty' | 'refuseWhileDirty' | 'closeDraft'>;
+  /** The frame's side of the seam with the draft editor. */
+  draft: Pick<DraftGuard, 'draftDirty' | 'refuseWhileDirty' | 'closeDraft'>;
   list: Pick<ListQuery, 'show' | 'search'>;
   pane: Pick<PaneVisibility, 'hidden' | 'show'>;
   panels: Pick<Panels, 'closeSettings'>;
@@ -45,7 +45,7 @@ export class EntrySelection {
 
   /** Shows a category; refused while the draft has unsaved changes. */
   selectCategory(view: ViewId): void {
-    const draft = this.#links.draft();
+    const { draft } = this.#links;
     if (draft.refuseWhileDirty(draftMessages.editFirst)) return;
     this.#links.list.show(view);
     this.#selectedId = '';
@@ -56,7 +56,7 @@ export class EntrySelection {
 
   /** Opens an entry in the pane; refused while the draft has unsaved changes. */
   selectEntry(id: string): void {
-    const draft = this.#links.draft();
+    const { draft } = this.#links;
     if (draft.refuseWhileDirty(draftMessages.editBeforeOpening)) return;
     this.#selectedId = id;
     this.#links.pane.show();
@@ -77,7 +77,7 @@ export class EntrySelection {
 
   /** Opens an entry from the quick search or the reuse review; returns a refusal, empty on success. */
   openFromSearch(id: string): string {
-    if (this.#links.draft().draftDirty) return draftMessages.editBeforeOpening;
+    if (this.#links.draft.draftDirty) return draftMessages.editBeforeOpening;
     if (this.#links.gate.busy) return m.waitForAction;
     const entry = this.#entry(id);
     if (!entry) return m.entryGone;
