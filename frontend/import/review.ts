@@ -20,6 +20,11 @@ import type { ImportCandidate, ImportItem } from './candidate.ts';
 import { additionalWebsitesHeading, itemTitle, notCarriedMessages, totpFieldName, type NotCarried } from './messages.ts';
 import type { Slicer } from './slices.ts';
 
+/** The texts of the rules a refused item broke, each once. */
+function ruleTexts(error: VaultValidationError): string {
+  return [...new Set(error.issues.map((issue) => issue.message))].join('; ');
+}
+
 /** One item of an export as the review shows it, in source order. */
 export interface ImportReviewItem {
   /** The item's name, or its position-based name when the name is not text. */
@@ -139,7 +144,7 @@ function reviewOf(item: ImportItem, position: number, at: string): ImportReviewI
     const notCarried = notes.map((code) => notCarriedMessages[code]);
     return { title: entry.title, entry: checked!, notCarried, duplicate: false, selected: true };
   } catch (error) {
-    if (error instanceof VaultValidationError) return { title: item.title, error: error.message, notCarried: [], duplicate: false, selected: false };
+    if (error instanceof VaultValidationError) return { title: item.title, error: ruleTexts(error), notCarried: [], duplicate: false, selected: false };
     throw error;
   }
 }

@@ -1,6 +1,5 @@
 import { describe, expect, test } from 'vitest';
 import {
-  actionMessages,
   applyAction,
   emptyFields,
   entriesSnapshot,
@@ -12,6 +11,8 @@ import {
   type VaultAction,
   type VaultDocument,
   type VaultEntry,
+  VaultError,
+  type VaultErrorCode,
 } from './index.ts';
 import { at, documentOf, entryOf } from './test-fixtures.ts';
 
@@ -51,34 +52,33 @@ describe('failures', () => {
   const token = entriesSnapshot(document);
   const newLogin = () => entryOf(1, 'login');
 
-  const m = actionMessages;
-  const cases: [string, VaultAction, string][] = [
-    ['put against a stale snapshot', { type: 'entry.put', entry: storedLogin, expected: stale }, m.entryChanged],
-    ['put of an entry deleted meanwhile', { type: 'entry.put', entry: { ...storedLogin, id: missingId }, expected: entrySnapshot(storedLogin) }, m.entryChanged],
-    ['put of a new entry whose id exists', { type: 'entry.put', entry: { ...storedLogin, title: 'Other' }, expected: null }, m.entryChanged],
-    ['remove of a missing entry', { type: 'entry.remove', id: missingId, expected: entrySnapshot(storedTrashed) }, m.removeRefused],
-    ['remove of a changed entry', { type: 'entry.remove', id: storedTrashed.id, expected: stale }, m.removeRefused],
-    ['remove outside Trash', { type: 'entry.remove', id: storedLogin.id, expected: entrySnapshot(storedLogin) }, m.removeRefused],
-    ['an unknown type outside Trash', { type: 'entry.purge', id: storedLogin.id, expected: entrySnapshot(storedLogin) } as unknown as VaultAction, m.unknownAction],
-    ['an unknown type for an unchanged entry in Trash', { type: 'entry.purge', id: storedTrashed.id, expected: entrySnapshot(storedTrashed) } as unknown as VaultAction, m.unknownAction],
-    ['a type in another letter case', { type: 'Entry.Remove', id: storedTrashed.id, expected: entrySnapshot(storedTrashed) } as unknown as VaultAction, m.unknownAction],
-    ['history of a missing entry', { type: 'history.clear', id: missingId, expected: entrySnapshot(storedLogin) }, m.historyChanged],
-    ['history of a card', { type: 'history.clear', id: storedCard.id, expected: entrySnapshot(storedCard) }, m.historyChanged],
-    ['history of an entry in Trash', { type: 'history.restore', id: storedTrashed.id, index: 0, expected: entrySnapshot(storedTrashed), at: later }, m.historyChanged],
-    ['history of a changed entry', { type: 'history.restore', id: storedLogin.id, index: 0, expected: stale, at: later }, m.historyChanged],
-    ['restore past the end', { type: 'history.restore', id: storedLogin.id, index: 2, expected: entrySnapshot(storedLogin), at: later }, m.historyItemMissing],
-    ['restore of a negative index', { type: 'history.restore', id: storedLogin.id, index: -1, expected: entrySnapshot(storedLogin), at: later }, m.historyItemMissing],
-    ['restore of a fractional index', { type: 'history.restore', id: storedLogin.id, index: 0.5, expected: entrySnapshot(storedLogin), at: later }, m.historyItemMissing],
-    ['import after the entries changed', { type: 'entries.import', entries: [newLogin()], expected: entriesSnapshot({ ...document, version: 4 }) }, m.importChanged],
-    ['import of nothing', { type: 'entries.import', entries: [], expected: token }, m.importRefused],
-    ['import of 10,001 logins', { type: 'entries.import', entries: Array.from({ length: 10_001 }, newLogin), expected: token }, m.importRefused],
-    ['import of an archived login', { type: 'entries.import', entries: [newLogin(), { ...newLogin(), archived: true }], expected: token }, m.importRefused],
+  const cases: [string, VaultAction, VaultErrorCode][] = [
+    ['put against a stale snapshot', { type: 'entry.put', entry: storedLogin, expected: stale }, 'entry-changed'],
+    ['put of an entry deleted meanwhile', { type: 'entry.put', entry: { ...storedLogin, id: missingId }, expected: entrySnapshot(storedLogin) }, 'entry-changed'],
+    ['put of a new entry whose id exists', { type: 'entry.put', entry: { ...storedLogin, title: 'Other' }, expected: null }, 'entry-changed'],
+    ['remove of a missing entry', { type: 'entry.remove', id: missingId, expected: entrySnapshot(storedTrashed) }, 'remove-refused'],
+    ['remove of a changed entry', { type: 'entry.remove', id: storedTrashed.id, expected: stale }, 'remove-refused'],
+    ['remove outside Trash', { type: 'entry.remove', id: storedLogin.id, expected: entrySnapshot(storedLogin) }, 'remove-refused'],
+    ['an unknown type outside Trash', { type: 'entry.purge', id: storedLogin.id, expected: entrySnapshot(storedLogin) } as unknown as VaultAction, 'unknown-action'],
+    ['an unknown type for an unchanged entry in Trash', { type: 'entry.purge', id: storedTrashed.id, expected: entrySnapshot(storedTrashed) } as unknown as VaultAction, 'unknown-action'],
+    ['a type in another letter case', { type: 'Entry.Remove', id: storedTrashed.id, expected: entrySnapshot(storedTrashed) } as unknown as VaultAction, 'unknown-action'],
+    ['history of a missing entry', { type: 'history.clear', id: missingId, expected: entrySnapshot(storedLogin) }, 'history-changed'],
+    ['history of a card', { type: 'history.clear', id: storedCard.id, expected: entrySnapshot(storedCard) }, 'history-changed'],
+    ['history of an entry in Trash', { type: 'history.restore', id: storedTrashed.id, index: 0, expected: entrySnapshot(storedTrashed), at: later }, 'history-changed'],
+    ['history of a changed entry', { type: 'history.restore', id: storedLogin.id, index: 0, expected: stale, at: later }, 'history-changed'],
+    ['restore past the end', { type: 'history.restore', id: storedLogin.id, index: 2, expected: entrySnapshot(storedLogin), at: later }, 'history-item-missing'],
+    ['restore of a negative index', { type: 'history.restore', id: storedLogin.id, index: -1, expected: entrySnapshot(storedLogin), at: later }, 'history-item-missing'],
+    ['restore of a fractional index', { type: 'history.restore', id: storedLogin.id, index: 0.5, expected: entrySnapshot(storedLogin), at: later }, 'history-item-missing'],
+    ['import after the entries changed', { type: 'entries.import', entries: [newLogin()], expected: entriesSnapshot({ ...document, version: 4 }) }, 'import-changed'],
+    ['import of nothing', { type: 'entries.import', entries: [], expected: token }, 'import-refused'],
+    ['import of 10,001 logins', { type: 'entries.import', entries: Array.from({ length: 10_001 }, newLogin), expected: token }, 'import-refused'],
+    ['import of an archived login', { type: 'entries.import', entries: [newLogin(), { ...newLogin(), archived: true }], expected: token }, 'import-refused'],
   ];
 
-  test.each(cases)('%s', (_, action, message) => {
+  test.each(cases)('%s', (_, action, code) => {
     const error = failure(() => applyAction(document, action));
-    expect(error).toBeInstanceOf(Error);
-    expect((error as Error).message).toBe(message);
+    expect(error).toBeInstanceOf(VaultError);
+    expect((error as VaultError).code).toBe(code);
   });
 
   test.each<[string, VaultAction]>([
@@ -237,9 +237,7 @@ describe('password history', () => {
   test('two edits from one snapshot: the second is refused', () => {
     const expected = entrySnapshot(stored);
     const first = applyAction(document, { type: 'entry.put', entry: { ...stored, notes: 'one' }, expected });
-    expect(() => applyAction(first, { type: 'entry.put', entry: { ...stored, notes: 'two' }, expected })).toThrow(
-      actionMessages.entryChanged,
-    );
+    expect(() => applyAction(first, { type: 'entry.put', entry: { ...stored, notes: 'two' }, expected })).toThrow(new VaultError('entry-changed'));
   });
 
   test('restoring an item pushes the current password and keeps the item one lower', () => {
@@ -274,7 +272,7 @@ describe('password history', () => {
     const bookmarked = edit(document, stored.id, { favorite: true });
     expect(() =>
       applyAction(bookmarked, { type: 'history.restore', id: stored.id, index: 0, expected: seen, at: later }),
-    ).toThrow(actionMessages.historyChanged);
+    ).toThrow(new VaultError('history-changed'));
   });
 
   test('clearing removes the member and nothing else', () => {
@@ -452,6 +450,6 @@ describe('purity and snapshots', () => {
     expect(entriesSnapshot(document)).not.toBe(before);
     expect(() =>
       applyAction(document, { type: 'entries.import', entries: [entryOf(1)], expected: before }),
-    ).toThrow(actionMessages.importChanged);
+    ).toThrow(new VaultError('import-changed'));
   });
 });

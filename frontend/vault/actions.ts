@@ -2,11 +2,11 @@
 // next. The input is never written to: the result is always the validator's
 // output, deeply frozen, which shares with the input only the entries that
 // passed validation before (frozen as well), and rebuilds everything else.
-import { actionMessages as m } from './action-messages.ts';
 import { isValidatedDocument, validateDocument, validateSecurityPreferences, VaultValidationError } from './document.ts';
 import { isPlainObject } from './formats.ts';
 import { emptyFields, isTableKind } from './kinds.ts';
 import { documentMessages } from './messages.ts';
+import { VaultError } from './errors.ts';
 import { defaultSecurityPreferences } from './preferences.ts';
 import { entryLimits } from './schema.ts';
 import { normaliseTotp } from './totp.ts';
@@ -108,7 +108,7 @@ export function applyAction(document: VaultDocument, action: VaultAction): Vault
       return removeEntry(document, action);
     default:
       // Refused rather than guessed: a misspelt type must never cost an entry.
-      throw new Error(m.unknownAction);
+      throw new VaultError('unknown-action');
   }
 }
 
@@ -171,7 +171,7 @@ function putEntry(document: VaultDocument, entry: VaultEntry, expected: string |
   if (!isPlainObject(entry)) throw new VaultValidationError([{ path: 'entry', message: documentMessages.entry }]);
   const index = indexOfEntry(document.entries, entry.id);
   const stored = document.entries[index];
-  if (snapshotOf(stored) !== expected) throw new Error(m.entryChanged);
+  if (snapshotOf(stored) !== expected) throw new VaultError('entry-changed');
 
   const passwordChange =
     stored !== undefined &&
@@ -211,7 +211,7 @@ function removeEntry(document: VaultDocument, action: { id?: unknown; expected?:
   const index = indexOfEntry(document.entries, action.id);
   const stored = document.entries[index];
   if (stored === undefined || !stored.deleted || entrySnapshot(stored) !== action.expected) {
-    throw new Error(m.removeRefused);
+    throw new VaultError('remove-refused');
   }
   const entries = document.entries.slice();
   entries.splice(index, 1);
@@ -222,7 +222,7 @@ function changeHistory(document: VaultDocument, action: HistoryRestoreAction | H
   const index = indexOfEntry(document.entries, action.id);
   const stored = document.entries[index];
   if (stored === undefined || stored.kind !== 'login' || stored.deleted || entrySnapshot(stored) !== action.expected) {
-    throw new Error(m.historyChanged);
+    throw new VaultError('history-changed');
   }
   if (action.type === 'history.clear') {
     const cleared = { ...stored };
@@ -233,7 +233,7 @@ function changeHistory(document: VaultDocument, action: HistoryRestoreAction | H
   }
   const position = action.index;
   const item = Number.isInteger(position) && position >= 0 ? stored.passwordHistory?.[position] : undefined;
-  if (item === undefined) throw new Error(m.historyItemMissing);
+  if (item === undefined) throw new VaultError('history-item-missing');
   return putEntry(document, { ...stored, password: item.password, updated: action.at }, action.expected);
 }
 
@@ -250,7 +250,7 @@ function isImportable(entry: unknown): entry is VaultEntry {
 }
 
 function importEntries(document: VaultDocument, action: EntriesImportAction): VaultDocument {
-  if (entriesSnapshot(document) !== action.expected) throw new Error(m.importChanged);
+  if (entriesSnapshot(document) !== action.expected) throw new VaultError('import-changed');
   const incoming: unknown = action.entries;
   if (
     !Array.isArray(incoming) ||
@@ -258,7 +258,7 @@ function importEntries(document: VaultDocument, action: EntriesImportAction): Va
     incoming.length > maxImportEntries ||
     !incoming.every(isImportable)
   ) {
-    throw new Error(m.importRefused);
+    throw new VaultError('import-refused');
   }
   const tidied = (incoming as VaultEntry[]).map((entry) => tidyExtras({ ...entry }));
   let version = document.version;

@@ -509,7 +509,7 @@ test('every broken rule of a document comes in one failure', () => {
     'entries[1]: Check PIN',
     ': Duplicate entries',
   ]);
-  expect(error.message).toContain('Duplicate entries');
+  expect(error.code).toBe('validation');
   expect(error.name).toBe('VaultValidationError');
 });
 

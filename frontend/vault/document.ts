@@ -1,5 +1,6 @@
 import * as v from 'valibot';
 import { isPlainObject } from './formats.ts';
+import { VaultError } from './errors.ts';
 import { documentMessages } from './messages.ts';
 import { plainDocument } from './plain-check.ts';
 import { defaultTheme } from './preferences.ts';
@@ -13,12 +14,13 @@ export interface ValidationIssue {
 }
 
 /** One failure for a document (or record) that breaks the rules, listing every broken rule. */
-export class VaultValidationError extends Error {
-  override readonly name = 'VaultValidationError';
+export class VaultValidationError extends VaultError {
+  override name = 'VaultValidationError';
+  override readonly code = 'validation';
   readonly issues: readonly ValidationIssue[];
 
   constructor(issues: readonly ValidationIssue[]) {
-    super([...new Set(issues.map((issue) => issue.message))].join('; '));
+    super('validation');
     this.issues = Object.freeze([...issues]);
   }
 }

@@ -176,7 +176,7 @@ describe('saving the authenticator key and custom fields', () => {
   });
 
   test('a key that does not parse is refused before anything is sent, by its code', () => {
-    expect(() => saveDraftAction(draftOf({ totp: 'not-a-key' }), time)).toThrow(expect.objectContaining({ name: 'TotpKeyError', code: 'secret' }));
+    expect(() => saveDraftAction(draftOf({ totp: 'not-a-key' }), time)).toThrow(expect.objectContaining({ name: 'TotpKeyError', code: 'totp-key', problem: 'secret' }));
   });
 });
 

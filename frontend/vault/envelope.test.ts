@@ -2,7 +2,6 @@ import { beforeAll, describe, expect, test } from 'vitest';
 import {
   deriveVaultKey,
   envelopeAssociatedData,
-  envelopeMessages,
   newVaultKey,
   openEnvelope,
   parseEnvelope,
@@ -12,6 +11,9 @@ import {
   VaultValidationError,
   type Envelope,
   type VaultDocument,
+  VaultError,
+  type VaultErrorCode,
+  maxPlaintextBytes,
 } from './index.ts';
 import { checkRecord, decodeCheckedRecord, openRecord } from './envelope.ts';
 import { documentOf, entryOf } from './test-fixtures.ts';
@@ -60,7 +62,7 @@ describe('sealing and opening', () => {
   test('a record checked and decoded ahead opens with its passphrase, and only with it, more than once', async () => {
     const checked = checkRecord(text, 'passwords');
     decodeCheckedRecord(checked);
-    expect(await decryptionFailure(openRecord(checked, 'passwords', `${passphrase}!`))).toMatchObject({ name: 'OperationError', message: '' });
+    expect(await decryptionFailure(openRecord(checked, 'passwords', `${passphrase}!`))).toEqual(new VaultError('decrypt-failed'));
     const opened = await openRecord(checked, 'passwords', passphrase);
     expect(opened.vault).toEqual(validateDocument(document));
     expect(opened.salt).toBe(salt);
@@ -102,7 +104,7 @@ describe('sealing and opening', () => {
 
   test('a salt the record could not be read back with is not used', async () => {
     await expect(sealDocument(document, key, 'AAECAwQFBgcICQoLDA0O', 'passwords')).rejects.toThrow(
-      /^Invalid encrypted vault$/,
+      new VaultError('invalid-record'),
     );
   });
 
@@ -124,7 +126,7 @@ describe('sealing and opening', () => {
 
     big.entries[0]!.notes = `${big.entries[0]!.notes.slice(1)}é`;
     await expect(sealDocument(big, key, salt, 'passwords')).rejects.toThrow(
-      /^Vault is full\. Export a backup before removing items\.$/,
+      new VaultError('vault-full', { limit: maxPlaintextBytes }),
     );
   });
 
@@ -156,9 +158,8 @@ describe('a failed decryption looks the same for every cause', () => {
   ])('%s', async (_name, setup) => {
     const [withKey, envelope] = await setup();
     const error = await decryptionFailure(openEnvelope(envelope, withKey));
-    expect(error).toBeInstanceOf(DOMException);
-    expect(error).toBeInstanceOf(Error);
-    expect(error).toMatchObject({ name: 'OperationError', message: '' });
+    expect(error).toBeInstanceOf(VaultError);
+    expect(error).toEqual(new VaultError('decrypt-failed'));
   });
 });
 
@@ -184,13 +185,13 @@ describe('what decrypts but is not a vault', () => {
 });
 
 describe('checking a record', () => {
-  const unsupported = 'Unsupported backup for this app';
-  const fields = 'Unexpected backup fields';
-  const invalid = 'Invalid encrypted vault';
+  const unsupported = 'unsupported-record';
+  const fields = 'unexpected-fields';
+  const invalid = 'invalid-record';
   const base64Of = (length: number) => Buffer.alloc(length, 7).toString('base64');
 
-  test.each([
-    ['text over 8,388,608 characters, before parsing', () => ' '.repeat(8_388_609), 'Backup exceeds 8 MB'],
+  test.each<[string, () => string, VaultErrorCode]>([
+    ['text over 8,388,608 characters, before parsing', () => ' '.repeat(8_388_609), 'too-large'],
     ['a list', () => '[]', unsupported],
     ['null', () => 'null', unsupported],
     ['a number', () => '1', unsupported],
@@ -218,20 +219,20 @@ describe('checking a record', () => {
     ['a salt of 17 bytes', () => recordWith({ salt: base64Of(17) }), invalid],
     ['an IV of 16 bytes', () => recordWith({ iv: base64Of(16) }), invalid],
     ['a ciphertext of 15 bytes', () => recordWith({ ciphertext: base64Of(15) }), invalid],
-  ])('refuses %s', async (_name, record, message) => {
-    expect(() => parseEnvelope(record(), 'passwords')).toThrow(new Error(message));
+  ])('refuses %s', async (_name, record, code) => {
+    expect(() => parseEnvelope(record(), 'passwords')).toThrow(expect.objectContaining({ code }));
     // Opened at once, with a key derived meanwhile: the check still decides, never the key.
-    await expect(openRecord(record(), 'passwords', `${passphrase}!`)).rejects.toThrow(new Error(message));
+    await expect(openRecord(record(), 'passwords', `${passphrase}!`)).rejects.toThrow(expect.objectContaining({ code }));
     // Or checked ahead, before the passphrase is known: the same refusal, at one step or the other.
     const ahead = Promise.resolve().then(() => openRecord(checkRecord(record(), 'passwords'), 'passwords', `${passphrase}!`));
-    await expect(ahead).rejects.toThrow(new Error(message));
+    await expect(ahead).rejects.toThrow(expect.objectContaining({ code }));
     // And its members decoded ahead too.
     const decoded = Promise.resolve().then(() => {
       const checked = checkRecord(record(), 'passwords');
       decodeCheckedRecord(checked);
       return openRecord(checked, 'passwords', `${passphrase}!`);
     });
-    await expect(decoded).rejects.toThrow(new Error(message));
+    await expect(decoded).rejects.toThrow(expect.objectContaining({ code }));
   });
 
   test.each([
@@ -239,7 +240,7 @@ describe('checking a record', () => {
     ['a record cut short', '{"version":1,'],
     ['an empty file', ''],
   ])('%s is refused without quoting the file', (_name, text) => {
-    expect(() => parseEnvelope(text, 'passwords')).toThrow(new Error(envelopeMessages.unsupported));
+    expect(() => parseEnvelope(text, 'passwords')).toThrow(new VaultError('unsupported-record'));
   });
 
   test.each([
@@ -257,7 +258,7 @@ describe('checking a record', () => {
 
 describe('new vault keys', () => {
   test.each(['AAECAwQFBgcICQoLDA0O', 'not base64!', ''])('no key is derived from the salt %j', async (badSalt) => {
-    await expect(deriveVaultKey(passphrase, badSalt)).rejects.toThrow(/^Invalid encrypted vault$/);
+    await expect(deriveVaultKey(passphrase, badSalt)).rejects.toThrow(new VaultError('invalid-record'));
   });
 
   test.each([
@@ -265,7 +266,7 @@ describe('new vault keys', () => {
     ['1025 characters', 'a'.repeat(1025)],
     ['13 UTF-16 units in 7 characters', `${'😀'.repeat(6)}a`],
   ])('refuses a passphrase of %s', async (_name, value) => {
-    await expect(newVaultKey(value)).rejects.toThrow(/^Use a passphrase of 14–1024 characters$/);
+    await expect(newVaultKey(value)).rejects.toThrow(new VaultError('passphrase-length'));
   });
 
   test('a 14-character passphrase gives a fresh salt and a non-extractable AES-GCM key', async () => {

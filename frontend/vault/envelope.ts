@@ -5,8 +5,8 @@ import { decodeBase64, encodeBase64 } from './base64.ts';
 import { isPlainObject } from './formats.ts';
 import { documentJsonInSlices, validateDocument } from './document.ts';
 import { nextTask } from './paint.ts';
+import { VaultError } from './errors.ts';
 import { maxPlaintextBytes, maxRecordLength, passphraseLength } from './limits.ts';
-import { envelopeMessages as m } from './messages.ts';
 import type { VaultDocument } from './types.ts';
 
 export const kdfName = 'PBKDF2-SHA256';
@@ -48,7 +48,7 @@ const strictUtf8 = new TextDecoder('utf-8', { fatal: true });
 // without a regular expression over a text of megabytes.
 function decodeMember(text: unknown, minBytes: number, maxBytes: number): Uint8Array<ArrayBuffer> {
   const bytes = typeof text === 'string' && text !== '' ? decodeBase64(text) : null;
-  if (bytes === null || bytes.length < minBytes || bytes.length > maxBytes) throw new Error(m.invalid);
+  if (bytes === null || bytes.length < minBytes || bytes.length > maxBytes) throw new VaultError('invalid-record');
   return bytes;
 }
 
@@ -97,7 +97,7 @@ export async function deriveVaultKey(passphrase: string, salt: string): Promise<
 }
 
 export async function newVaultKey(passphrase: string): Promise<VaultKey> {
-  if (!passphraseFits(passphrase)) throw new Error(m.passphraseLength);
+  if (!passphraseFits(passphrase)) throw new VaultError('passphrase-length');
   const salt = encodeBase64(crypto.getRandomValues(new Uint8Array(saltBytes)));
   return { key: await deriveVaultKey(passphrase, salt), salt };
 }
@@ -122,7 +122,7 @@ async function encrypt(
 
 async function seal(document: unknown, key: CryptoKey, salt: string, app: string): Promise<{ iv: string; ciphertext: string }> {
   const plaintext = utf8Bytes(await documentJsonInSlices(validateDocument(document), nextTask));
-  if (plaintext.length > maxPlaintextBytes) throw new Error(m.vaultFull);
+  if (plaintext.length > maxPlaintextBytes) throw new VaultError('vault-full', { limit: maxPlaintextBytes });
   return encrypt(plaintext, key, salt, app);
 }
 
@@ -167,9 +167,9 @@ async function decryptBytes(
     );
   } catch (error) {
     // Platforms differ in the wording; a wrong key and altered bytes must look
-    // the same everywhere, as the platform's error with an empty message. By
-    // name: the error may come from another realm's DOMException.
-    if ((error as { name?: unknown } | null)?.name === 'OperationError') throw new DOMException('', 'OperationError');
+    // the same everywhere. By name: the error may come from another realm's
+    // DOMException.
+    if ((error as { name?: unknown } | null)?.name === 'OperationError') throw new VaultError('decrypt-failed');
     throw error;
   }
 }
@@ -220,13 +220,13 @@ export async function resealEnvelope(envelope: Envelope, key: CryptoKey, nextKey
 
 /** The first checks of a record: its size, JSON, kind and member names. */
 function recordMembers(text: string, app: string): Record<string, unknown> {
-  if (text.length > maxRecordLength) throw new Error(m.tooLarge);
+  if (text.length > maxRecordLength) throw new VaultError('too-large', { limit: maxRecordLength });
   // The reader's own message would quote the file.
   let value: unknown;
   try {
     value = JSON.parse(text);
   } catch {
-    throw new Error(m.unsupported);
+    throw new VaultError('unsupported-record');
   }
   if (
     !isPlainObject(value) ||
@@ -235,9 +235,9 @@ function recordMembers(text: string, app: string): Record<string, unknown> {
     value.kdf !== kdfName ||
     value.iterations !== kdfIterations
   ) {
-    throw new Error(m.unsupported);
+    throw new VaultError('unsupported-record');
   }
-  if (Object.keys(value).sort().join(',') !== envelopeMembers) throw new Error(m.unexpectedFields);
+  if (Object.keys(value).sort().join(',') !== envelopeMembers) throw new VaultError('unexpected-fields');
   return value;
 }
 

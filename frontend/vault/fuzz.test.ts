@@ -5,7 +5,6 @@ import * as v from 'valibot';
 import { beforeAll, expect, test } from 'vitest';
 import {
   deriveVaultKey,
-  envelopeMessages,
   openEnvelope,
   parseEnvelope,
   sealDocument,
@@ -13,6 +12,8 @@ import {
   VaultValidationError,
   type VaultDocument,
   type VaultVersion,
+  VaultError,
+  type VaultErrorCode,
 } from './index.ts';
 import { isPlainObject } from './formats.ts';
 import { plainDocument } from './plain-check.ts';
@@ -20,12 +21,7 @@ import { documentSchemas } from './schema.ts';
 import { at, documentOf, entryOf } from './test-fixtures.ts';
 
 const salt = 'AAECAwQFBgcICQoLDA0ODw==';
-const recordFailures = new Set<string>([
-  envelopeMessages.tooLarge,
-  envelopeMessages.unsupported,
-  envelopeMessages.unexpectedFields,
-  envelopeMessages.invalid,
-]);
+const recordFailures = new Set<VaultErrorCode>(['too-large', 'unsupported-record', 'unexpected-fields', 'invalid-record']);
 let key: CryptoKey;
 let document: VaultDocument;
 let record: string;
@@ -65,15 +61,14 @@ test('a damaged record fails its checks or decryption, or opens unchanged', asyn
       try {
         envelope = parseEnvelope(damaged, 'passwords');
       } catch (error) {
-        expect(error instanceof Error && recordFailures.has(error.message)).toBe(true);
+        expect(error instanceof VaultError && recordFailures.has(error.code)).toBe(true);
         return;
       }
       try {
         // Only an edit that leaves every decoded value alone can open (white space, padding).
         expect(JSON.stringify(await openEnvelope(envelope, key))).toBe(JSON.stringify(document));
       } catch (error) {
-        expect(error).toBeInstanceOf(DOMException);
-        expect(error).toMatchObject({ name: 'OperationError', message: '' });
+        expect(error).toEqual(new VaultError('decrypt-failed'));
       }
     }),
     { numRuns: 300 },

@@ -1,4 +1,6 @@
 // The public surface of the vault: everything else in this folder is internal.
+export type { PassphraseField, VaultErrorCode, VaultErrorDetails } from './errors.ts';
+export { isVaultError, VaultError, vaultErrorCodes } from './errors.ts';
 export type {
   CustomField,
   CustomFieldType,
@@ -65,9 +67,7 @@ export {
   sealDocument,
   sealRecord,
 } from './envelope.ts';
-export { envelopeMessages, passphraseMessages, storeMessages } from './messages.ts';
-export type { PassphraseField } from './passphrase.ts';
-export { checkNewPassphrase, PassphraseRefusal } from './passphrase.ts';
+export { checkNewPassphrase } from './passphrase.ts';
 export type { LocalStore, RecoveryCopies, RecoveryKey, StoredRecords } from './store.ts';
 export { databaseName, openLocalStore, readCurrent, readRecords, recoveryKeys, replaceCurrent, replaceRecords } from './store.ts';
 // Changes, drafts and the commands that send them.
@@ -98,6 +98,6 @@ export {
   toggleArchiveAction,
   toggleBookmarkAction,
 } from './commands.ts';
-export { actionMessages, draftMessages, keeperMessages } from './action-messages.ts';
+export { draftMessages } from './action-messages.ts';
 export { VaultKeeper } from './keeper.ts';
 export { afterNextPaint, nextTask } from './paint.ts';

@@ -2,17 +2,15 @@ import { IDBObjectStore } from 'fake-indexeddb';
 import { afterEach, beforeAll, describe, expect, test } from 'vitest';
 import { encodeBase64 } from './base64.ts';
 import {
-  actionMessages,
   defaultSecurityPreferences,
   defaultTheme,
   deriveVaultKey,
   entrySnapshot,
   envelopeAssociatedData,
-  envelopeMessages,
-  keeperMessages,
+  maxPlaintextBytes,
   parseEnvelope,
   securityChangeAction,
-  storeMessages,
+  VaultError,
   VaultKeeper,
   VaultValidationError,
   type LocalStore,
@@ -171,7 +169,7 @@ describe('two keepers on one database', () => {
       () => second.dispatch({ type: 'entry.put', entry: entryOf(1), expected: null }),
       () => second.commit(second.copyVault()!),
     ]) {
-      expect(await rejection(save())).toEqual(new Error(storeMessages.conflict));
+      expect(await rejection(save())).toEqual(new VaultError('conflict'));
       expect(stateOf(second)).toEqual(before);
     }
     expect(await dump(db)).toEqual(written);
@@ -180,7 +178,7 @@ describe('two keepers on one database', () => {
     await second.unlock(passphrase);
     await second.dispatch({ type: 'theme.set', theme: 'dark' });
     expect(second.copyVault()!.entries).toHaveLength(1);
-    expect(await rejection(first.dispatch({ type: 'theme.set', theme: 'dark' }))).toEqual(new Error(storeMessages.conflict));
+    expect(await rejection(first.dispatch({ type: 'theme.set', theme: 'dark' }))).toEqual(new VaultError('conflict'));
   });
 
   test('two overlapping saves of one keeper: the later one is refused', slow, async () => {
@@ -193,7 +191,7 @@ describe('two keepers on one database', () => {
     ]);
     expect(results.map((result) => result.status).sort()).toEqual(['fulfilled', 'rejected']);
     expect((results.find((result) => result.status === 'rejected') as PromiseRejectedResult).reason).toEqual(
-      new Error(storeMessages.conflict),
+      new VaultError('conflict'),
     );
     const won = results[0]!.status === 'fulfilled' ? { theme: 'dark', entries: 0 } : { theme: defaultTheme, entries: 1 };
     const vault = keeper.copyVault()!;
@@ -208,7 +206,7 @@ describe('two keepers on one database', () => {
     expect(results.map((result) => result.status).sort()).toEqual(['fulfilled', 'rejected']);
     const loser = keepers[results.findIndex((result) => result.status === 'rejected')]!;
     expect((results.find((result) => result.status === 'rejected') as PromiseRejectedResult).reason).toEqual(
-      new Error(storeMessages.conflict),
+      new VaultError('conflict'),
     );
     expect(stateOf(loser)).toEqual({ unlocked: false, salt: '', envelope: null, vault: null });
   });
@@ -248,12 +246,12 @@ describe('a failed save changes nothing', () => {
 
   // Archiving raises the vault to version 3, so each save would also keep a copy.
   const cases: [string, () => void, () => Promise<void>, unknown][] = [
-    ['the store refuses the new record', () => failPutOf('current'), () => keeper.dispatch(putAction(keeper, login.id, { archived: true })), new Error(storeMessages.saveFailed)],
-    ['the store refuses the recovery copy after the record was put', () => failPutOf('before-archive'), () => keeper.dispatch(putAction(keeper, login.id, { archived: true })), new Error(storeMessages.saveFailed)],
+    ['the store refuses the new record', () => failPutOf('current'), () => keeper.dispatch(putAction(keeper, login.id, { archived: true })), new VaultError('save-failed')],
+    ['the store refuses the recovery copy after the record was put', () => failPutOf('before-archive'), () => keeper.dispatch(putAction(keeper, login.id, { archived: true })), new VaultError('save-failed')],
     ['the change breaks a document rule', () => {}, () => keeper.dispatch(putAction(keeper, login.id, { archived: true, title: ' ' })), VaultValidationError],
-    ['the change conflicts with the entry', () => {}, () => keeper.dispatch({ type: 'entry.put', entry: login, expected: null }), new Error(actionMessages.entryChanged)],
+    ['the change conflicts with the entry', () => {}, () => keeper.dispatch({ type: 'entry.put', entry: login, expected: null }), new VaultError('entry-changed')],
     ['a committed document breaks a rule', () => {}, () => keeper.commit({ ...keeper.copyVault()!, version: 3 }), VaultValidationError],
-    ['the vault is full', () => {}, () => keeper.commit(bulky()), new Error(envelopeMessages.vaultFull)],
+    ['the vault is full', () => {}, () => keeper.commit(bulky()), new VaultError('vault-full', { limit: maxPlaintextBytes })],
   ];
 
   test.each(cases)('%s', async (_, arrange, save, expected) => {
@@ -304,7 +302,7 @@ describe('restore', () => {
     expect((await dump(db))['before-restore']).toBe(original);
 
     const reader = new VaultKeeper(db);
-    expect(await rejection(reader.unlock(passphrase))).toBeInstanceOf(DOMException);
+    expect(await rejection(reader.unlock(passphrase))).toEqual(new VaultError('decrypt-failed'));
     expect(reader.unlocked).toBe(false);
     await reader.unlock(otherPassphrase);
     expect(reader.copyVault()).toEqual(source.copyVault());
@@ -313,22 +311,21 @@ describe('restore', () => {
   test('failures leave the keeper and the store as they were', slow, async () => {
     const db = await open();
     const keeper = new VaultKeeper(db);
-    expect(await rejection(keeper.restore('{}', passphrase))).toEqual(new Error(keeperMessages.restoreLocked));
+    expect(await rejection(keeper.restore('{}', passphrase))).toEqual(new VaultError('restore-locked'));
     await keeper.create(passphrase);
     const stored = await dump(db);
     const before = stateOf(keeper);
     const record = JSON.parse(keeper.envelope!) as Record<string, unknown>;
 
-    for (const [text, message] of [
-      [JSON.stringify({ ...record, iterations: 100_000 }), envelopeMessages.unsupported],
-      [JSON.stringify({ ...record, extra: 1 }), envelopeMessages.unexpectedFields],
-      [JSON.stringify({ ...record, iv: 'AAAA' }), envelopeMessages.invalid],
+    for (const [text, code] of [
+      [JSON.stringify({ ...record, iterations: 100_000 }), 'unsupported-record'],
+      [JSON.stringify({ ...record, extra: 1 }), 'unexpected-fields'],
+      [JSON.stringify({ ...record, iv: 'AAAA' }), 'invalid-record'],
     ] as const) {
-      expect(await rejection(keeper.restore(text, passphrase))).toEqual(new Error(message));
+      expect(await rejection(keeper.restore(text, passphrase))).toEqual(new VaultError(code));
     }
     const wrong = await rejection(keeper.restore(keeper.envelope!, otherPassphrase));
-    expect(wrong).toBeInstanceOf(DOMException);
-    expect((wrong as DOMException).message).toBe('');
+    expect(wrong).toEqual(new VaultError('decrypt-failed'));
     expect(stateOf(keeper)).toEqual(before);
     expect(await dump(db)).toEqual(stored);
   });
@@ -343,9 +340,9 @@ describe('restore', () => {
     const keeper = new VaultKeeper(db);
     const record = JSON.parse(backup) as Record<string, unknown>;
     expect(await rejection(keeper.restoreFirst(JSON.stringify({ ...record, extra: 1 }), otherPassphrase))).toEqual(
-      new Error(envelopeMessages.unexpectedFields),
+      new VaultError('unexpected-fields'),
     );
-    expect(await rejection(keeper.restoreFirst(backup, passphrase))).toBeInstanceOf(DOMException);
+    expect(await rejection(keeper.restoreFirst(backup, passphrase))).toEqual(new VaultError('decrypt-failed'));
     expect([await dump(db), keeper.unlocked]).toEqual([{}, false]);
 
     await keeper.restoreFirst(backup, otherPassphrase);
@@ -357,8 +354,8 @@ describe('restore', () => {
     expect(reader.copyVault()?.preferences.theme).toBe('dark');
 
     // Never over a stored vault, whether this keeper or another window made it.
-    expect(await rejection(keeper.restoreFirst(backup, otherPassphrase))).toEqual(new Error(keeperMessages.exists));
-    expect(await rejection(new VaultKeeper(db).restoreFirst(backup, otherPassphrase))).toEqual(new Error(keeperMessages.exists));
+    expect(await rejection(keeper.restoreFirst(backup, otherPassphrase))).toEqual(new VaultError('vault-exists'));
+    expect(await rejection(new VaultKeeper(db).restoreFirst(backup, otherPassphrase))).toEqual(new VaultError('vault-exists'));
   });
 });
 
@@ -370,10 +367,10 @@ describe('create and unlock', () => {
       () => keeper.dispatch({ type: 'theme.set', theme: 'dark' }),
       () => keeper.commit({ version: 1, app: 'passwords', entries: [], preferences: { theme: 'light' } }),
     ]) {
-      expect(await rejection(save())).toEqual(new Error(keeperMessages.locked));
+      expect(await rejection(save())).toEqual(new VaultError('locked'));
     }
-    expect(await rejection(keeper.unlock(passphrase))).toEqual(new Error(keeperMessages.noVault));
-    expect(await rejection(keeper.create('13 characters'))).toEqual(new Error(envelopeMessages.passphraseLength));
+    expect(await rejection(keeper.unlock(passphrase))).toEqual(new VaultError('no-vault'));
+    expect(await rejection(keeper.create('13 characters'))).toEqual(new VaultError('passphrase-length'));
     expect(await dump(db)).toEqual({});
     expect(stateOf(keeper)).toEqual({ unlocked: false, salt: '', envelope: null, vault: null });
   });
@@ -382,8 +379,8 @@ describe('create and unlock', () => {
     const db = await open();
     await putRaw(db, 'current', '{"version":1}');
     const keeper = new VaultKeeper(db);
-    expect(await rejection(keeper.create(passphrase))).toEqual(new Error(keeperMessages.exists));
-    expect(await rejection(keeper.unlock(passphrase))).toEqual(new Error(envelopeMessages.unsupported));
+    expect(await rejection(keeper.create(passphrase))).toEqual(new VaultError('vault-exists'));
+    expect(await rejection(keeper.unlock(passphrase))).toEqual(new VaultError('unsupported-record'));
     expect(keeper.unlocked).toBe(false);
     expect(await dump(db)).toEqual({ current: '{"version":1}' });
   });
@@ -411,7 +408,7 @@ describe('create and unlock', () => {
     await putRaw(db, 'current', record);
 
     const keeper = new VaultKeeper(db);
-    expect(await rejection(keeper.unlock(otherPassphrase))).toBeInstanceOf(DOMException);
+    expect(await rejection(keeper.unlock(otherPassphrase))).toEqual(new VaultError('decrypt-failed'));
     expect(await rejection(keeper.unlock(passphrase))).toBeInstanceOf(VaultValidationError);
     expect(stateOf(keeper)).toEqual({ unlocked: false, salt: '', envelope: null, vault: null });
     expect(await dump(db)).toEqual({ current: record });
@@ -436,7 +433,7 @@ describe('create and unlock', () => {
     const late = new VaultKeeper(db);
     expect(await late.hasRecord()).toBe(true);
     await writer.restore(backup.envelope!, otherPassphrase);
-    expect(await rejection(late.unlock(passphrase))).toBeInstanceOf(DOMException);
+    expect(await rejection(late.unlock(passphrase))).toEqual(new VaultError('decrypt-failed'));
     expect(late.unlocked).toBe(false);
     await late.unlock(otherPassphrase);
     expect(late.envelope).toBe(backup.envelope);
@@ -449,7 +446,7 @@ describe('create and unlock', () => {
     await keeper.create(passphrase);
     const reader = new VaultKeeper(db);
     expect(await reader.hasRecord()).toBe(true);
-    expect(await rejection(reader.unlock(otherPassphrase))).toBeInstanceOf(DOMException);
+    expect(await rejection(reader.unlock(otherPassphrase))).toEqual(new VaultError('decrypt-failed'));
     expect(stateOf(reader)).toEqual({ unlocked: false, salt: '', envelope: null, vault: null });
     await reader.unlock(passphrase);
     expect(reader.envelope).toBe(keeper.envelope);

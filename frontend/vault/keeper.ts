@@ -1,6 +1,5 @@
 // The one holder of the unlocked vault: the document, the key, the salt and the
 // exact record text the next write must find in the store.
-import { keeperMessages as m } from './action-messages.ts';
 import { applyAction, type VaultAction } from './actions.ts';
 import { newDocument, validateDocument } from './document.ts';
 import {
@@ -15,9 +14,9 @@ import {
   type CheckedRecord,
   type Envelope,
 } from './envelope.ts';
-import { passphraseMessages } from './messages.ts';
+import { isVaultError, VaultError } from './errors.ts';
 import { afterNextPaint, nextTask } from './paint.ts';
-import { checkNewPassphrase, PassphraseRefusal } from './passphrase.ts';
+import { checkNewPassphrase } from './passphrase.ts';
 import { appName } from './schema.ts';
 import { readCurrent, readRecords, recoveryKeys, replaceCurrent, replaceRecords, type LocalStore, type RecoveryCopies } from './store.ts';
 import type { VaultDocument } from './types.ts';
@@ -75,7 +74,7 @@ async function resealCopies(copies: RecoveryCopies, passphrase: string, known: S
         resealed[name] = await resealEnvelope(envelope, await keyFor(envelope.salt), next.key, next.salt);
       } catch (error) {
         // Only "this key does not open it" leaves a copy behind; anything else stops the change.
-        if ((error as { name?: unknown } | null)?.name !== 'OperationError') throw error;
+        if (!isVaultError(error, 'decrypt-failed')) throw error;
       }
     }),
   );
@@ -133,11 +132,11 @@ export class VaultKeeper {
    */
   async confirmPassphrase(passphrase: string): Promise<void> {
     const envelope = this.#state?.envelope;
-    if (envelope === undefined) throw new Error(m.locked);
+    if (envelope === undefined) throw new VaultError('locked');
     try {
       await openRecord(envelope, appName, passphrase);
     } catch {
-      throw new Error(m.passphraseMismatch);
+      throw new VaultError('not-this-passphrase');
     }
   }
 
@@ -179,7 +178,7 @@ export class VaultKeeper {
     // Handled here in case the store holds another text by now; awaited below otherwise.
     early?.catch(() => undefined);
     const text = await reading;
-    if (text === null) throw new Error(m.noVault);
+    if (text === null) throw new VaultError('no-vault');
     // The same text gives the same outcome, so the early work stands for it;
     // a record another window wrote meanwhile is opened afresh.
     const { vault, key, salt } = await (early !== null && text === seen ? early : openRecord(text, appName, passphrase));
@@ -189,7 +188,7 @@ export class VaultKeeper {
   }
 
   async create(passphrase: string): Promise<void> {
-    if ((await readCurrent(this.#db)) !== null) throw new Error(m.exists);
+    if ((await readCurrent(this.#db)) !== null) throw new VaultError('vault-exists');
     const { key, salt } = await newVaultKey(passphrase);
     const vault = validateDocument(newDocument());
     const text = await sealRecord(vault, key, salt, appName);
@@ -214,7 +213,7 @@ export class VaultKeeper {
   /** Replaces the vault by a backup record, adopting its key, salt and document. */
   async restore(text: string, passphrase: string): Promise<void> {
     const state = this.#state;
-    if (state === null) throw new Error(m.restoreLocked);
+    if (state === null) throw new VaultError('restore-locked');
     const { vault, key, salt } = await openRecord(text, appName, passphrase);
     await replaceCurrent(this.#db, state.envelope, text, { 'before-restore': state.envelope });
     this.#adopt(state, { vault, key, salt, envelope: text });
@@ -233,7 +232,7 @@ export class VaultKeeper {
     const deriving = newVaultKey(next);
     deriving.catch(() => undefined);
     const opened = await checking.catch(() => {
-      throw new PassphraseRefusal('current', passphraseMessages.wrong);
+      throw new VaultError('wrong-passphrase', { field: 'current' });
     });
     const { key, salt } = await deriving;
     const stored = await readRecords(this.#db);
@@ -249,7 +248,7 @@ export class VaultKeeper {
    * backup has opened with its passphrase, and nothing while a record is stored.
    */
   async restoreFirst(text: string, passphrase: string): Promise<void> {
-    if (this.#state !== null || (await readCurrent(this.#db)) !== null) throw new Error(m.exists);
+    if (this.#state !== null || (await readCurrent(this.#db)) !== null) throw new VaultError('vault-exists');
     const { vault, key, salt } = await openRecord(text, appName, passphrase);
     // Against no record: one another window stored meanwhile is not replaced.
     await replaceCurrent(this.#db, null, text);
@@ -263,7 +262,7 @@ export class VaultKeeper {
   }
 
   #unlockedState(): Unlocked {
-    if (this.#state === null) throw new Error(m.locked);
+    if (this.#state === null) throw new VaultError('locked');
     return this.#state;
   }
 

@@ -1,8 +1,7 @@
 // Every user-facing text of the vault at rest, defined once.
-import { entryLimits as limits, maxRecordLength, passphraseLength } from './limits.ts';
+import { entryLimits as limits } from './limits.ts';
 
 const count = (n: number) => n.toLocaleString('en-US');
-const mebibytes = (bytes: number) => bytes / 1_048_576;
 
 export const documentMessages = {
   document: 'Invalid vault document',
@@ -37,26 +36,3 @@ export const documentMessages = {
 export function checkFieldMessage(label: string): string {
   return `Check ${label}`;
 }
-
-export const envelopeMessages = {
-  passphraseLength: `Use a passphrase of ${passphraseLength.min}–${passphraseLength.max} characters`,
-  vaultFull: 'Vault is full. Export a backup before removing items.',
-  tooLarge: `Backup exceeds ${mebibytes(maxRecordLength)} MB`,
-  unsupported: 'Unsupported backup for this app',
-  unexpectedFields: 'Unexpected backup fields',
-  invalid: 'Invalid encrypted vault',
-} as const;
-
-export const passphraseMessages = {
-  mismatch: 'The passphrases do not match',
-  // A wrong passphrase says no more than unlocking does.
-  wrong: 'Could not unlock. Check the passphrase.',
-} as const;
-
-export const storeMessages = {
-  cannotOpen: 'Cannot open local storage',
-  blocked: 'Close other app windows and try again',
-  cannotRead: 'Cannot read local storage',
-  conflict: 'Another window changed this vault. Lock and unlock to reload it.',
-  saveFailed: 'Save failed. Check free space and export a backup.',
-} as const;

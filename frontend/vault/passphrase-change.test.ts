@@ -3,17 +3,14 @@ import { afterEach, beforeAll, describe, expect, test } from 'vitest';
 import {
   appName,
   entrySnapshot,
-  envelopeMessages,
-  keeperMessages,
   openLocalStore,
   parseEnvelope,
-  passphraseMessages,
-  PassphraseRefusal,
-  storeMessages,
   VaultKeeper,
   type LocalStore,
   type PassphraseField,
   type VaultEntry,
+  VaultError,
+  type VaultErrorCode,
 } from './index.ts';
 import { entryOf } from './test-fixtures.ts';
 import { pythonEnvelope, runPython } from './test-python.ts';
@@ -133,7 +130,7 @@ describe('changing the master passphrase', () => {
     // The keeper saves under the new key from now on.
     await keeper.dispatch({ type: 'theme.set', theme: 'light' });
     const reader = new VaultKeeper(db);
-    expect(await rejection(reader.unlock(passphrase))).toBeInstanceOf(DOMException);
+    expect(await rejection(reader.unlock(passphrase))).toEqual(new VaultError('decrypt-failed'));
     await reader.unlock(newPassphrase);
     expect(reader.copyVault()).toEqual(keeper.copyVault());
   });
@@ -149,27 +146,27 @@ describe('changing the master passphrase', () => {
       await keeper.dispatch({ type: 'entry.put', entry: entryOf(1), expected: null });
     }, 30_000);
 
-    const cases: [string, string, string, string, PassphraseField, string][] = [
-      ['a wrong current passphrase', otherPassphrase, newPassphrase, newPassphrase, 'current', passphraseMessages.wrong],
-      ['a confirmation that differs', passphrase, newPassphrase, `${newPassphrase} `, 'confirmation', passphraseMessages.mismatch],
-      ['13 characters', passphrase, 'x'.repeat(13), 'x'.repeat(13), 'next', envelopeMessages.passphraseLength],
-      ['1,025 characters', passphrase, 'x'.repeat(1025), 'x'.repeat(1025), 'next', envelopeMessages.passphraseLength],
-      ['an empty new passphrase', passphrase, '', '', 'next', envelopeMessages.passphraseLength],
+    const cases: [string, string, string, string, PassphraseField, VaultErrorCode][] = [
+      ['a wrong current passphrase', otherPassphrase, newPassphrase, newPassphrase, 'current', 'wrong-passphrase'],
+      ['a confirmation that differs', passphrase, newPassphrase, `${newPassphrase} `, 'confirmation', 'passphrase-mismatch'],
+      ['13 characters', passphrase, 'x'.repeat(13), 'x'.repeat(13), 'next', 'passphrase-length'],
+      ['1,025 characters', passphrase, 'x'.repeat(1025), 'x'.repeat(1025), 'next', 'passphrase-length'],
+      ['an empty new passphrase', passphrase, '', '', 'next', 'passphrase-length'],
     ];
 
-    test.each(cases)('%s', slow, async (_, current, next, confirmation, field, message) => {
+    test.each(cases)('%s', slow, async (_, current, next, confirmation, field, code) => {
       const stored = await dump(db);
       const before = stateOf(keeper);
       const error = await rejection(keeper.changePassphrase(current, next, confirmation));
-      expect(error).toBeInstanceOf(PassphraseRefusal);
-      expect({ field: (error as PassphraseRefusal).field, message: (error as Error).message }).toEqual({ field, message });
+      expect(error).toBeInstanceOf(VaultError);
+      expect({ field: (error as VaultError).field, code: (error as VaultError).code }).toEqual({ field, code });
       expect(await dump(db)).toEqual(stored);
       expect(stateOf(keeper)).toEqual(before);
     });
 
     test('a locked keeper', async () => {
       const locked = new VaultKeeper(db);
-      expect(await rejection(locked.changePassphrase(passphrase, newPassphrase, newPassphrase))).toEqual(new Error(keeperMessages.locked));
+      expect(await rejection(locked.changePassphrase(passphrase, newPassphrase, newPassphrase))).toEqual(new VaultError('locked'));
     });
   });
 
@@ -198,7 +195,7 @@ describe('changing the master passphrase', () => {
       const [keeper, other, db] = await twoWindows();
       const before = stateOf(keeper);
       const error = await rejection(race(other, () => keeper.changePassphrase(passphrase, newPassphrase, newPassphrase)));
-      expect(error).toEqual(new Error(storeMessages.conflict));
+      expect(error).toEqual(new VaultError('conflict'));
       expect(stateOf(keeper)).toEqual(before);
       expect(await dump(db)).toEqual({ current: other.envelope });
     });
@@ -206,9 +203,9 @@ describe('changing the master passphrase', () => {
     test('is refused once the change is written, and then opens only with the new passphrase', slow, async () => {
       const [keeper, other, db] = await twoWindows();
       await keeper.changePassphrase(passphrase, newPassphrase, newPassphrase);
-      expect(await rejection(other.dispatch({ type: 'theme.set', theme: 'dark' }))).toEqual(new Error(storeMessages.conflict));
+      expect(await rejection(other.dispatch({ type: 'theme.set', theme: 'dark' }))).toEqual(new VaultError('conflict'));
       other.clear();
-      expect(await rejection(other.unlock(passphrase))).toBeInstanceOf(DOMException);
+      expect(await rejection(other.unlock(passphrase))).toEqual(new VaultError('decrypt-failed'));
       await other.unlock(newPassphrase);
       expect(other.envelope).toBe((await dump(db)).current);
     });
@@ -237,7 +234,7 @@ describe('changing the master passphrase', () => {
         return realPut.call(this, value, key);
       } as typeof realPut;
       expect(await rejection(keeper.changePassphrase(passphrase, newPassphrase, newPassphrase))).toEqual(
-        new Error(storeMessages.saveFailed),
+        new VaultError('save-failed'),
       );
       IDBObjectStore.prototype.put = realPut;
       expect(await dump(db)).toEqual(stored);

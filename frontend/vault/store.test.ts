@@ -1,9 +1,9 @@
 import { IDBFactory, IDBObjectStore } from 'fake-indexeddb';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
-import { openLocalStore, readCurrent, readRecords, replaceCurrent, replaceRecords, type LocalStore, type RecoveryKey } from './index.ts';
+import { openLocalStore, readCurrent, readRecords, replaceCurrent, replaceRecords, VaultError, type LocalStore, type RecoveryKey } from './index.ts';
 
-const conflict = 'Another window changed this vault. Lock and unlock to reload it.';
-const saveFailed = 'Save failed. Check free space and export a backup.';
+const conflict = new VaultError('conflict');
+const saveFailed = new VaultError('save-failed');
 
 let factory: IDBFactory;
 
@@ -58,21 +58,21 @@ describe('opening', () => {
     const request = factory.open('kelvo-passwords-v1', 2);
     await new Promise((resolve) => (request.onsuccess = resolve));
     request.result.close();
-    await expect(openLocalStore('passwords', factory)).rejects.toThrow(/^Cannot open local storage$/);
+    await expect(openLocalStore('passwords', factory)).rejects.toThrow(new VaultError('storage-unavailable'));
   });
 
   test('a database without the vault store cannot be used', async () => {
     const request = factory.open('kelvo-passwords-v1', 1);
     await new Promise((resolve) => (request.onsuccess = resolve));
     request.result.close();
-    await expect(openLocalStore('passwords', factory)).rejects.toThrow(/^Cannot open local storage$/);
+    await expect(openLocalStore('passwords', factory)).rejects.toThrow(new VaultError('storage-unavailable'));
   });
 
   // The platform's own open outcomes, which a second window can cause.
   test.each([
-    ['blocked', 'onblocked', 'Close other app windows and try again'],
-    ['failing', 'onerror', 'Cannot open local storage'],
-  ])('an open reported as %s', async (_name, handler, message) => {
+    ['blocked', 'onblocked', 'storage-blocked'],
+    ['failing', 'onerror', 'storage-unavailable'],
+  ] as const)('an open reported as %s', async (_name, handler, code) => {
     const request: Record<string, unknown> = {};
     const stub = {
       open: () => {
@@ -80,11 +80,11 @@ describe('opening', () => {
         return request;
       },
     } as unknown as IDBFactory;
-    await expect(openLocalStore('passwords', stub)).rejects.toThrow(message);
+    await expect(openLocalStore('passwords', stub)).rejects.toThrow(new VaultError(code));
   });
 
   test('no IndexedDB at all', async () => {
-    await expect(openLocalStore('passwords', undefined)).rejects.toThrow(/^Cannot open local storage$/);
+    await expect(openLocalStore('passwords', undefined)).rejects.toThrow(new VaultError('storage-unavailable'));
   });
 });
 
@@ -107,7 +107,7 @@ describe('reading', () => {
   ])('fails when %s', async (_name, damage) => {
     const db = await storeWith({});
     await damage(db);
-    await expect(readCurrent(db)).rejects.toThrow(/^Cannot read local storage$/);
+    await expect(readCurrent(db)).rejects.toThrow(new VaultError('storage-unreadable'));
   });
 });
 
@@ -214,7 +214,7 @@ describe('replacing', () => {
     ]);
     const won = results.findIndex((result) => result.status === 'fulfilled');
     expect(results.map((result) => result.status).sort()).toEqual(['fulfilled', 'rejected']);
-    expect((results[1 - won] as PromiseRejectedResult).reason.message).toBe(conflict);
+    expect((results[1 - won] as PromiseRejectedResult).reason).toEqual(conflict);
     expect(await contents(second)).toEqual({
       current: won === 0 ? 'from first' : 'from second',
       'before-archive': 'shared',

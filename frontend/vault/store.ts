@@ -1,7 +1,7 @@
 // The encrypted record in IndexedDB. Values are opaque texts compared by exact
 // equality; the compare, the recovery copies and the new record are one
 // read-write transaction, so a failed replace writes nothing at all.
-import { storeMessages as m } from './messages.ts';
+import { VaultError, type VaultErrorCode } from './errors.ts';
 
 export type LocalStore = IDBDatabase;
 
@@ -32,16 +32,16 @@ export function openLocalStore(
 ): Promise<LocalStore> {
   return new Promise((resolve, reject) => {
     let settled = false;
-    const fail = (message: string) => {
+    const fail = (code: VaultErrorCode) => {
       settled = true;
-      reject(new Error(message));
+      reject(new VaultError(code));
     };
     let request: IDBOpenDBRequest;
     try {
       if (factory === undefined) throw new Error('no IndexedDB');
       request = factory.open(databaseName(app), 1);
     } catch {
-      fail(m.cannotOpen);
+      fail('storage-unavailable');
       return;
     }
     request.onupgradeneeded = () => {
@@ -49,11 +49,11 @@ export function openLocalStore(
       if (!db.objectStoreNames.contains(storeName)) db.createObjectStore(storeName);
     };
     request.onblocked = () => {
-      if (!settled) fail(m.blocked);
+      if (!settled) fail('storage-blocked');
     };
     request.onerror = (event) => {
       event.preventDefault();
-      if (!settled) fail(m.cannotOpen);
+      if (!settled) fail('storage-unavailable');
     };
     request.onsuccess = () => {
       const db = request.result;
@@ -61,7 +61,7 @@ export function openLocalStore(
       // nobody's: close it rather than hold the database.
       if (settled || !db.objectStoreNames.contains(storeName)) {
         db.close();
-        if (!settled) fail(m.cannotOpen);
+        if (!settled) fail('storage-unavailable');
         return;
       }
       settled = true;
@@ -72,7 +72,7 @@ export function openLocalStore(
 
 export function readCurrent(db: LocalStore): Promise<string | null> {
   return new Promise((resolve, reject) => {
-    const failed = () => reject(new Error(m.cannotRead));
+    const failed = () => reject(new VaultError('storage-unreadable'));
     try {
       const transaction = db.transaction(storeName, 'readonly');
       const read = transaction.objectStore(storeName).get(currentKey);
@@ -133,7 +133,7 @@ export interface StoredRecords {
 
 export function readRecords(db: LocalStore): Promise<StoredRecords> {
   return new Promise((resolve, reject) => {
-    const failed = () => reject(new Error(m.cannotRead));
+    const failed = () => reject(new VaultError('storage-unreadable'));
     try {
       const transaction = db.transaction(storeName, 'readonly');
       const store = transaction.objectStore(storeName);
@@ -196,7 +196,7 @@ function writeIfUnchanged(
     try {
       transaction = db.transaction(storeName, 'readwrite');
     } catch {
-      reject(new Error(m.saveFailed));
+      reject(new VaultError('save-failed'));
       return;
     }
     const abort = () => {
@@ -221,12 +221,12 @@ function writeIfUnchanged(
     transaction.oncomplete = () => resolve();
     transaction.onabort = () => {
       if (conflicted) {
-        reject(new Error(m.conflict));
+        reject(new VaultError('conflict'));
         return;
       }
       changedBySomeoneElse(db, expected).then(
-        (changed) => reject(new Error(changed ? m.conflict : m.saveFailed)),
-        () => reject(new Error(m.saveFailed)),
+        (changed) => reject(new VaultError(changed ? 'conflict' : 'save-failed')),
+        () => reject(new VaultError('save-failed')),
       );
     };
     try {

@@ -142,7 +142,7 @@ describe('keys as the user gives them', () => {
       error = thrown;
     }
     expect(error).toBeInstanceOf(TotpKeyError);
-    expect((error as TotpKeyError).code).toBe(code);
+    expect((error as TotpKeyError).problem).toBe(code);
     // The key is a secret: never in the message.
     expect((error as Error).message).not.toContain(secret);
   });

@@ -3,6 +3,7 @@
 // `otpauth://totp/` URI text, whatever form the user gave it in: a bare base32
 // key becomes a URI with the default parameters.
 import { compactBase32, decodeBase32 } from './base32.ts';
+import { VaultError } from './errors.ts';
 import { totpLimits } from './limits.ts';
 
 export const totpAlgorithms = Object.freeze(['SHA1', 'SHA256', 'SHA512'] as const);
@@ -34,14 +35,15 @@ export type TotpProblem =
   | 'digits'
   | 'period';
 
-export class TotpKeyError extends Error {
-  override readonly name = 'TotpKeyError';
-  readonly code: TotpProblem;
+/** The vault's `totp-key` failure, naming the problem; the key itself, a secret, is never in it. */
+export class TotpKeyError extends VaultError {
+  override name = 'TotpKeyError';
+  override readonly code = 'totp-key';
+  readonly problem: TotpProblem;
 
-  constructor(code: TotpProblem) {
-    // The key itself never goes into the message: it is a secret.
-    super(`Invalid authenticator key (${code})`);
-    this.code = code;
+  constructor(problem: TotpProblem) {
+    super('totp-key');
+    this.problem = problem;
   }
 }
 

@@ -1,6 +1,7 @@
 import { beforeAll, describe, expect, test, vi } from 'vitest';
-import { entriesSnapshot, entrySnapshot, envelopeMessages, maxRecordLength, newEntryDraft, saveDraftAction } from '../../vault/index.ts';
+import { entriesSnapshot, entrySnapshot, maxRecordLength, newEntryDraft, saveDraftAction } from '../../vault/index.ts';
 import { frameMessages } from './index.ts';
+import { vaultFailureMessages } from './failure-messages.ts';
 import { passphrase, prepareRecord, unlockedFrame, type Harness } from './test-support.ts';
 
 // Each unlock derives a key (some 0.3 s); the records themselves are prepared once.
@@ -65,7 +66,7 @@ describe('restoreBackup', () => {
     // A pipe or a device shows as an empty file.
     ['an empty or special file', () => file(''), true, frameMessages.chooseBackup],
     ['a file that cannot be read', () => unreadable(), true, frameMessages.chooseBackup],
-    ['a plain-text file', () => file('Harbor Savings,alice,hunter2\n'), true, envelopeMessages.unsupported],
+    ['a plain-text file', () => file('Harbor Savings,alice,hunter2\n'), true, vaultFailureMessages['unsupported-record']],
   ])('refuses %s and keeps the dialog open', async (_, chosen, saved, message) => {
     const harness = await open();
     const before = harness.frame.gate.envelope;

@@ -1,4 +1,5 @@
-import { TotpKeyError, VaultValidationError } from '../../vault/index.ts';
+import { TotpKeyError, VaultError, VaultValidationError } from '../../vault/index.ts';
+import { vaultFailureMessages } from './failure-messages.ts';
 import { authenticatorKeyMessage, frameMessages as m } from './messages.ts';
 
 const languageErrors = new Set(['SyntaxError', 'TypeError', 'RangeError', 'ReferenceError', 'URIError', 'EvalError']);
@@ -14,21 +15,26 @@ function isPlatformError(error: object, name: unknown): boolean {
 // fine, and the general text would send the user looking at them.
 const customFieldsPath = /(?:^|\.)customFields(?:$|\[)/;
 
-/** The text the user sees for a failed vault action. */
-export function describeFailure(error: unknown): string {
+function describeVaultFailure(error: VaultError): string {
   if (error instanceof VaultValidationError) {
     const fieldsOnly = error.issues.length > 0 && error.issues.every((issue) => customFieldsPath.test(issue.path));
     return fieldsOnly ? m.customFieldValidation : m.validation;
   }
-  if (error instanceof TotpKeyError) return authenticatorKeyMessage(error.code);
+  if (error instanceof TotpKeyError) return authenticatorKeyMessage(error.problem);
+  const code = error.code;
+  return code === 'validation' || code === 'totp-key' ? m.validation : vaultFailureMessages[code];
+}
+
+/** The text the user sees for a failed action, chosen by the failure's code. */
+export function describeFailure(error: unknown): string {
+  if (error instanceof VaultError) return describeVaultFailure(error);
   // Duck-typed: errors from the platform may come from another realm.
   if (typeof error === 'object' && error !== null && typeof (error as { message?: unknown }).message === 'string') {
     const { name, message } = error as { name?: unknown; message: string };
-    // The platform reports a failed authenticated decryption with an empty message.
-    if (message === '' || name === 'OperationError') return m.decryptFailed;
     // The platform's own errors (a syntax error, an unreadable file) may quote
-    // the input; the product's carry its texts.
-    if (!isPlatformError(error, name)) return message;
+    // the input. Until the interface's own refusals carry codes too, theirs are
+    // its texts.
+    if (message !== '' && !isPlatformError(error, name)) return message;
   }
   return m.actionFailed;
 }

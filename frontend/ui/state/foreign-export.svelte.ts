@@ -4,6 +4,7 @@
 import type { Clock } from '../../clipboard/index.ts';
 import { exportFileName, exportWriters, type ExportFormat } from '../../import/index.ts';
 import type { ActionGate, ActionOutcome } from './gate.svelte.ts';
+import { describeFailure } from './failure.ts';
 import { frameMessages as m } from './messages.ts';
 import type { DraftGuard } from './draft-seam.ts';
 
@@ -52,7 +53,7 @@ export class ForeignExport {
       // Checked before the gate: a mistyped passphrase is this form's to report, not the page's.
       await gate.confirmPassphrase(passphrase);
     } catch (error) {
-      this.#error = error instanceof Error ? error.message : m.actionFailed;
+      this.#error = describeFailure(error);
       this.#exporting = false;
       return 'done';
     }

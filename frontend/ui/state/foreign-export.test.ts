@@ -1,6 +1,7 @@
 import { beforeAll, describe, expect, test, vi } from 'vitest';
-import { keeperMessages, newEntryDraft, saveDraftAction } from '../../vault/index.ts';
+import { newEntryDraft, saveDraftAction } from '../../vault/index.ts';
 import { frameMessages } from './messages.ts';
+import { vaultFailureMessages } from './failure-messages.ts';
 import { passphrase, prepareRecord, unlockedFrame } from './test-support.ts';
 
 vi.setConfig({ testTimeout: 30_000 });
@@ -26,7 +27,7 @@ describe('Export for another manager', () => {
     const { exporter, saved, frame } = await open();
     exporter.passphrase = 'not it';
     await exporter.run(false);
-    expect([exporter.error, exporter.passphrase, saved, frame.feedback.errorText]).toEqual([keeperMessages.passphraseMismatch, '', [], '']);
+    expect([exporter.error, exporter.passphrase, saved, frame.feedback.errorText]).toEqual([vaultFailureMessages['not-this-passphrase'], '', [], '']);
   });
 
   test.each([

@@ -4,17 +4,16 @@ import { clipboardMessages } from '../../clipboard/index.ts';
 import { shellCommands } from '../../shell-contract/index.ts';
 import {
   appName,
-  envelopeMessages,
-  keeperMessages,
   openLocalStore,
   readCurrent,
   replaceCurrent,
-  storeMessages,
   TotpKeyError,
+  VaultError,
   validateDocument,
   VaultValidationError,
 } from '../../vault/index.ts';
 import { describeFailure, frameMessages } from './index.ts';
+import { vaultFailureMessages } from './failure-messages.ts';
 import { authenticatorKeyMessage } from './messages.ts';
 import { passphrase, prepareRecord, seededFactory, settle, startFrame, unlockedFrame } from './test-support.ts';
 
@@ -41,11 +40,11 @@ function validationError(): unknown {
 describe('describeFailure', () => {
   test.each([
     ['a validation failure', () => validationError(), frameMessages.validation],
-    ['an error with a message', () => new Error(storeMessages.conflict), storeMessages.conflict],
-    ['a failed decryption (empty message)', () => new DOMException('', 'OperationError'), frameMessages.decryptFailed],
-    ['an error without a message', () => new Error(), frameMessages.decryptFailed],
+    ['a conflict', () => new VaultError('conflict'), vaultFailureMessages.conflict],
+    ['a failed decryption', () => new VaultError('decrypt-failed'), frameMessages.decryptFailed],
     ['a refused authenticator key', () => new TotpKeyError('secretLength'), authenticatorKeyMessage('secretLength')],
-    ['a failed decryption with a message', () => new DOMException('The operation failed', 'OperationError'), frameMessages.decryptFailed],
+    ['the platform failing to decrypt, which the vault reports as its own', () => new DOMException('', 'OperationError'), frameMessages.actionFailed],
+    ['an error without a message', () => new Error(), frameMessages.actionFailed],
     ['a syntax error quoting the input', () => new SyntaxError('Unexpected token \'H\', "Harbor Sav"... is not valid JSON'), frameMessages.actionFailed],
     ['a file the platform cannot read', () => new DOMException('/tmp/fifo could not be read', 'NotReadableError'), frameMessages.actionFailed],
     ['a thrown text', () => 'boom', frameMessages.actionFailed],
@@ -76,7 +75,7 @@ describe('start-up', () => {
   });
 
   test.each([
-    ['no IndexedDB at all', () => undefined as unknown as IDBFactory, storeMessages.cannotOpen],
+    ['no IndexedDB at all', () => undefined as unknown as IDBFactory, vaultFailureMessages['storage-unavailable']],
     [
       'an open that throws',
       () =>
@@ -85,7 +84,7 @@ describe('start-up', () => {
             throw new Error('denied');
           },
         }) as unknown as IDBFactory,
-      storeMessages.cannotOpen,
+      vaultFailureMessages['storage-unavailable'],
     ],
   ])('%s: the error stays and no form is offered', async (_, factory, message) => {
     const { frame } = await startFrame(null, { indexedDB: factory() ?? ({} as IDBFactory) });
@@ -160,8 +159,8 @@ describe('openVault', () => {
   );
 
   test.each([
-    ['empty fields', '', envelopeMessages.passphraseLength],
-    ['13 characters', 'x'.repeat(13), envelopeMessages.passphraseLength],
+    ['empty fields', '', vaultFailureMessages['passphrase-length']],
+    ['13 characters', 'x'.repeat(13), vaultFailureMessages['passphrase-length']],
   ])('first run with %s: the keeper refuses', async (_, text, message) => {
     const { frame } = await startFrame(null);
     frame.gate.passphrase = text;
@@ -197,7 +196,7 @@ describe('openVault', () => {
       frame.gate.passphrase = passphrase;
       frame.gate.confirmation = passphrase;
       await frame.gate.openVault();
-      expect([frame.feedback.errorText, frame.gate.view]).toEqual([keeperMessages.exists, null]);
+      expect([frame.feedback.errorText, frame.gate.view]).toEqual([vaultFailureMessages['vault-exists'], null]);
       expect(await readCurrent(db)).toBe(record);
       db.close();
     },

@@ -1,7 +1,8 @@
 import { beforeAll, describe, expect, test, vi } from 'vitest';
 import fixture from '../../import/fixtures/bitwarden-export.json?raw';
 import { importedStatus, importFailureMessages as m } from '../../import/index.ts';
-import { actionMessages, newEntryDraft, saveDraftAction } from '../../vault/index.ts';
+import { newEntryDraft, saveDraftAction } from '../../vault/index.ts';
+import { vaultFailureMessages } from './failure-messages.ts';
 import { ImportSession } from './import-session.svelte.ts';
 import { prepareRecord, unlockedFrame, type Harness } from './test-support.ts';
 
@@ -78,7 +79,7 @@ describe('ImportSession', () => {
     frame.editor.newEntry();
     frame.editor.draft!.title = 'Saved first';
     await session.importSelected(false);
-    expect([session.error, session.items?.length, session.running]).toEqual([actionMessages.importChanged, 14, false]);
+    expect([session.error, session.items?.length, session.running]).toEqual([vaultFailureMessages['import-changed'], 14, false]);
     expect(frame.gate.view!.entries.map((entry) => entry.title)).toEqual(['harbor savings', 'Saved first']);
   });
 

@@ -1,6 +1,7 @@
 // Texts of the interface frame itself, defined once. The refusals of drafts
-// come from the vault; clipboard texts from the clipboard owner.
-import { passphraseMessages, totpLimits, type TotpProblem } from '../../vault/index.ts';
+// come from the vault; clipboard texts from the clipboard owner; the texts of
+// failures by their codes from failure-messages.ts.
+import { totpLimits, type TotpProblem } from '../../vault/index.ts';
 
 export const frameMessages = Object.freeze({
   validation:
@@ -8,8 +9,9 @@ export const frameMessages = Object.freeze({
   customFieldValidation: 'Check the custom fields: each needs a name, and names and values must stay within the supported lengths.',
   decryptFailed: 'Could not decrypt the backup. Check its passphrase and file.',
   actionFailed: 'The action could not finish',
-  mismatch: passphraseMessages.mismatch,
-  unlockFailed: passphraseMessages.wrong,
+  mismatch: 'The passphrases do not match',
+  // A wrong passphrase says no more than unlocking does.
+  unlockFailed: 'Could not unlock. Check the passphrase.',
   windowControl: 'Window control unavailable. Use the desktop window menu.',
   waitForAction: 'Wait for the current action to finish.',
   entryGone: 'This entry is no longer available.',

@@ -1,7 +1,7 @@
 // The dialog that changes the master passphrase: whether it is open, and its
 // failure with the field that failure concerns. The passphrases pass straight
 // through to the keeper and are kept nowhere.
-import { PassphraseRefusal, type PassphraseField } from '../../vault/index.ts';
+import { VaultError, type PassphraseField } from '../../vault/index.ts';
 import { describeFailure } from './failure.ts';
 import type { Feedback } from './feedback.svelte.ts';
 import type { ActionGate } from './gate.svelte.ts';
@@ -68,7 +68,7 @@ export class PassphraseChange {
     // Closed under the lock's cover meanwhile: nothing left to show.
     if (outcome === 'dropped' || !this.#open) return null;
     this.#error = describeFailure(failure);
-    this.#field = failure instanceof PassphraseRefusal ? failure.field : null;
+    this.#field = (failure instanceof VaultError ? failure.field : undefined) ?? null;
     return this.#field ?? 'current';
   }
 

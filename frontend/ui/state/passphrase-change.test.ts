@@ -1,6 +1,7 @@
 import { beforeAll, describe, expect, test, vi } from 'vitest';
-import { appName, envelopeMessages, openLocalStore, storeMessages, VaultKeeper } from '../../vault/index.ts';
+import { appName, openLocalStore, VaultKeeper } from '../../vault/index.ts';
 import { frameMessages } from './index.ts';
+import { vaultFailureMessages } from './failure-messages.ts';
 import { key, passphrase, prepareRecord, seededFactory, settle, unlockedFrame } from './test-support.ts';
 
 // Each unlock and each change derives keys (some 0.3 s each).
@@ -33,7 +34,7 @@ describe('the passphrase dialog', () => {
   test.each([
     ['a wrong current passphrase', 'not the passphrase', next, next, 'current', frameMessages.unlockFailed],
     ['two new passphrases that differ', passphrase, next, `${next}!`, 'confirmation', frameMessages.mismatch],
-    ['a short new passphrase', passphrase, 'short', 'short', 'next', envelopeMessages.passphraseLength],
+    ['a short new passphrase', passphrase, 'short', 'short', 'next', vaultFailureMessages['passphrase-length']],
   ] as const)('%s stays in the dialog, naming its field', async (_, current, nextPassphrase, confirmation, field, message) => {
     const { frame } = await unlockedFrame(record);
     const envelope = frame.gate.envelope;
@@ -57,7 +58,7 @@ describe('the passphrase dialog', () => {
 
     void frame.passphraseChange.openDialog();
     expect(await frame.passphraseChange.submit(passphrase, next, next)).toBe('current');
-    expect([frame.passphraseChange.error, frame.passphraseChange.field]).toEqual([storeMessages.conflict, null]);
+    expect([frame.passphraseChange.error, frame.passphraseChange.field]).toEqual([vaultFailureMessages.conflict, null]);
   });
 
   test('the workspace shortcuts wait while it is open', async () => {
