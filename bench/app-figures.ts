@@ -3,6 +3,7 @@
 // is taken in the page (event time stamp → the task after the next frame), so
 // the round trip to the driver never counts.
 import type { Page } from '../frontend/e2e/tool-types.ts';
+import { storeRecord } from '../frontend/e2e/vault-records.ts';
 import { appName, newVaultKey, sealRecord } from '../frontend/vault/index.ts';
 import type { Figure } from './measure.ts';
 import { benchMixedVault } from './vault-documents.ts';
@@ -57,28 +58,6 @@ export function installTimer(fromDispatch = false): void {
     },
     result: () => pending,
   };
-}
-
-/** Stores the record as the current vault, replacing whatever is there. */
-export async function storeRecord(page: Page, name: string, record: string): Promise<void> {
-  await page.evaluate(
-    ({ name, record }) =>
-      new Promise<void>((resolve, reject) => {
-        const request = indexedDB.open(name, 1);
-        request.onupgradeneeded = () => request.result.createObjectStore('vault');
-        request.onerror = () => reject(request.error);
-        request.onsuccess = () => {
-          const transaction = request.result.transaction('vault', 'readwrite');
-          transaction.objectStore('vault').put(record, 'current');
-          transaction.oncomplete = () => {
-            request.result.close();
-            resolve();
-          };
-          transaction.onerror = () => reject(transaction.error);
-        };
-      }),
-    { name, record },
-  );
 }
 
 export async function timed(page: Page, type: string, act: () => Promise<void>): Promise<number> {
@@ -186,7 +165,7 @@ async function unlock(page: Page, url: string, keystrokes?: number[]): Promise<R
 }
 
 /** Unlock, search, category switch and row selection on a vault of `count` mixed entries. */
-export async function appFigures(page: Page, url: string, databaseName: string, count: number, runs: number): Promise<{
+export async function appFigures(page: Page, url: string, count: number, runs: number): Promise<{
   kdf: Figure;
   keystrokeFloor: Figure;
   unlock: Figure;
@@ -197,7 +176,7 @@ export async function appFigures(page: Page, url: string, databaseName: string, 
 }> {
   await page.goto(url);
   await page.getByLabel('Master passphrase').or(page.getByLabel('Confirm passphrase')).first().waitFor();
-  await storeRecord(page, databaseName, await mixedRecord(count));
+  await storeRecord(page, await mixedRecord(count));
 
   const kdf: number[] = [];
   const unlocks: Record<string, number>[] = [];

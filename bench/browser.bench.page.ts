@@ -11,6 +11,7 @@ import {
   openLocalStore,
   parseEnvelope,
   readCurrent,
+  recordText,
   replaceCurrent,
   sealRecord,
   VaultKeeper,
@@ -112,10 +113,7 @@ const base64 = (bytes: Uint8Array) => (bytes as Uint8Array & { toBase64(): strin
 
 /** A record of the vault's shape around the given ciphertext. */
 function recordOf(iv: Uint8Array, ciphertext: Uint8Array): string {
-  return (
-    `{"version":1,"app":"${appName}","kdf":"PBKDF2-SHA256","iterations":600000,` +
-    `"salt":"AAECAwQFBgcICQoLDA0ODw==","iv":"${base64(iv)}","ciphertext":"${base64(ciphertext)}"}`
-  );
+  return recordText(appName, 'AAECAwQFBgcICQoLDA0ODw==', { iv: base64(iv), ciphertext: base64(ciphertext) });
 }
 
 function put(db: IDBDatabase, value: string): Promise<void> {

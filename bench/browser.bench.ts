@@ -8,7 +8,6 @@ import { join } from 'node:path';
 import { appFigures } from './app-figures.ts';
 import { generatorFigures } from './generator-figures.ts';
 import { report, type Figure } from './measure.ts';
-import { appName, databaseName } from '../frontend/vault/index.ts';
 import { collectFailures, frontend, launchChromium, serve, vite } from './browser-tools.ts';
 
 const benchDir = join(frontend, '..', 'bench');
@@ -64,7 +63,7 @@ try {
   // A second page, so the product's origin and database are its own.
   const appPage = await context.newPage();
   collectFailures(appPage, failures);
-  const app = await appFigures(appPage, appServer.url, databaseName(appName), 10_000, 7);
+  const app = await appFigures(appPage, appServer.url, 10_000, 7);
   report(app.kdf);
   report(app.unlock, { ratioTo: app.kdf, limit: 3 });
   for (const part of app.parts) report(part);

@@ -9,9 +9,10 @@ import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from '../frontend/e2e/tool-types.ts';
-import { appName, databaseName } from '../frontend/vault/index.ts';
 import { collectFailures, frontend, launchChromium, serve, vite } from './browser-tools.ts';
-import { mixedRecord, storeRecord } from './app-figures.ts';
+import { storeRecord } from '../frontend/e2e/vault-records.ts';
+import { appName, recordText } from '../frontend/vault/index.ts';
+import { mixedRecord } from './app-figures.ts';
 import { benchMixedVault } from './vault-documents.ts';
 import { report, type Figure } from './measure.ts';
 import { sliceBudgetMs } from '../frontend/vault/health/index.ts';
@@ -41,7 +42,8 @@ declare global {
        * estimator's own tasks.
        */
       stalls(): { longestMs: number; longTasks: number; longestTaskMs: number; estimatorTaskMs: number };
-      floor(json: string): Promise<number>;
+      /** `record`: the record's text around its iv and its ciphertext. */
+      floor(json: string, record: readonly string[]): Promise<number>;
     };
   }
 }
@@ -158,7 +160,7 @@ function install(): void {
     result: () => pending,
     // What any save of this document costs: stringify, encode, encrypt, and one
     // put of its record, whose ciphertext member is the base64 of what was encrypted.
-    async floor(json) {
+    async floor(json, [beforeIv, beforeCiphertext, end]) {
       const document = JSON.parse(json) as unknown;
       const key = await crypto.subtle.importKey('raw', crypto.getRandomValues(new Uint8Array(32)), 'AES-GCM', false, ['encrypt']);
       const db = await new Promise<IDBDatabase>((resolve, reject) => {
@@ -174,7 +176,7 @@ function install(): void {
       const iv = crypto.getRandomValues(new Uint8Array(12));
       const sealed = await crypto.subtle.encrypt({ name: 'AES-GCM', iv }, key, plain.subarray(0, written));
       const base64 = (bytes: Uint8Array) => (bytes as Uint8Array & { toBase64(): string }).toBase64();
-      const record = `{"version":1,"app":"passwords","kdf":"PBKDF2-SHA256","iterations":600000,"salt":"AAECAwQFBgcICQoLDA0ODw==","iv":"${base64(iv)}","ciphertext":"${base64(new Uint8Array(sealed))}"}`;
+      const record = beforeIv + base64(iv) + beforeCiphertext + base64(new Uint8Array(sealed)) + end;
       await new Promise<void>((resolve, reject) => {
         const transaction = db.transaction('records', 'readwrite');
         transaction.objectStore('records').put(record, 'record');
@@ -259,12 +261,11 @@ try {
   const page = context.pages()[0] ?? (await context.newPage());
   const failures: string[] = [];
   collectFailures(page, failures);
-  const name = databaseName(appName);
   const url = server.url;
   await page.goto(url);
   await page.getByLabel('Master passphrase').or(page.getByLabel('Confirm passphrase')).first().waitFor();
   const full = await mixedRecord(10_000);
-  await storeRecord(page, name, full);
+  await storeRecord(page, full);
   await unlock(page, url);
 
   const label = '10000 mixed entries';
@@ -324,13 +325,14 @@ try {
   const importCount = 8_000;
   const base = await mixedRecord(2_000);
   const floorJson = JSON.stringify(benchMixedVault(10_000));
+  const floorRecord = recordText(appName, 'AAECAwQFBgcICQoLDA0ODw==', { iv: '\0', ciphertext: '\0' }).split('\0');
   const floors: number[] = [];
   const reviews: number[] = [];
   const imports: number[] = [];
   const importStalls: number[] = [];
   let importLongTasks = 0;
   for (let round = 0; round < importRuns; round++) {
-    await storeRecord(page, name, base);
+    await storeRecord(page, base);
     await unlock(page, url);
     await rail.click();
     // The page's own work on opening (health counts, then estimates in idle slices) is not the import's:
@@ -363,7 +365,7 @@ try {
     const status = await page.locator('.import-panel > [role="status"]').textContent();
     if (status !== `${importCount.toLocaleString('en-US')} items saved in this encrypted vault.`) throw new Error(`import failed: ${status}`);
     // The floor in the same page: a document of the imported size saved without the app.
-    floors.push(await page.evaluate((json) => window.settingsBench!.floor(json), floorJson));
+    floors.push(await page.evaluate(([json, record]) => window.settingsBench!.floor(json, record), [floorJson, floorRecord] as const));
   }
   const floor = medianOf('floor: stringify + encrypt + base64 + put, 10000 mixed entries (product page)', floors);
   report(floor);

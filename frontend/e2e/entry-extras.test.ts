@@ -1,9 +1,9 @@
 import { execFileSync } from 'node:child_process';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { appName, databaseName } from '../vault/index.ts';
 import type { AppSession } from './harness.ts';
 import { openNewVault } from './steps.ts';
+import { storedRecords } from './vault-records.ts';
 
 const mask = '••••••••••••••••';
 // The RFC 6238 test seed for SHA-1, as an authenticator app would show it.
@@ -16,28 +16,6 @@ function oathtool(key: string, seconds: number, options: string[] = ['--totp']):
 }
 
 const grouped = (code: string) => `${code.slice(0, Math.ceil(code.length / 2))} ${code.slice(Math.ceil(code.length / 2))}`;
-
-/** Every key of the page's store, for checking what a save wrote. */
-function storeKeys(page: Page): Promise<Record<string, string>> {
-  return page.evaluate(
-    (name) =>
-      new Promise<Record<string, string>>((resolve, reject) => {
-        const request = indexedDB.open(name);
-        request.onerror = () => reject(request.error);
-        request.onsuccess = () => {
-          const store = request.result.transaction('vault').objectStore('vault');
-          const keys = store.getAllKeys();
-          const values = store.getAll();
-          values.onsuccess = () => {
-            request.result.close();
-            resolve(Object.fromEntries(keys.result.map((key, i) => [String(key), values.result[i] as string])));
-          };
-          values.onerror = () => reject(values.error);
-        };
-      }),
-    databaseName(appName),
-  );
-}
 
 describe('one-time codes, custom fields and tags', () => {
   let app: AppSession;
@@ -100,7 +78,7 @@ describe('one-time codes, custom fields and tags', () => {
     await expect.poll(spokenLeft).toBe('30 seconds left');
 
     // The first key raised the vault to version 6, keeping the record before it once.
-    expect(Object.keys(await storeKeys(page)).sort()).toEqual(['before-fields-and-tags', 'current']);
+    expect(Object.keys(await storedRecords(page)).sort()).toEqual(['before-fields-and-tags', 'current']);
   });
 
   it('takes an otpauth URI with its algorithm, digits and period', async () => {
@@ -114,13 +92,13 @@ describe('one-time codes, custom fields and tags', () => {
   });
 
   it('refuses a key that does not parse, in the pane and naming the key, and saves nothing', async () => {
-    const before = await storeKeys(page);
+    const before = await storedRecords(page);
     await edit();
     await field('Authenticator key').fill('this is not a key');
     await inPane('button', 'Save item').click();
     await expect.poll(() => pane().getByRole('alert').textContent()).toContain('Check the authenticator key');
     expect(await inPane('heading', 'Edit item').count()).toBe(1);
-    expect(await storeKeys(page)).toEqual(before);
+    expect(await storedRecords(page)).toEqual(before);
     await inPane('button', 'Cancel').click();
     await page.getByRole('alertdialog', { name: 'Discard changes?' }).getByRole('button', { name: 'Discard' }).click();
     await pane().locator('.entry-details').waitFor();

@@ -5,10 +5,12 @@ import { readFile } from 'node:fs/promises';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import exportFixture from '../import/fixtures/bitwarden-export.json?raw';
-import { appName, databaseName } from '../vault/index.ts';
 import { openApp, type AppSession } from './harness.ts';
 import { submitWelcome, texts, welcomeShown, workspaceShown } from './steps.ts';
-import { passphrase, sealedRecord, storeRecord, vaultEntry } from './vault-records.ts';
+import { passphrase, sealedRecord, storedRecords, storeRecord, vaultEntry } from './vault-records.ts';
+
+/** The record the page's store holds under `current`. */
+const storedRecord = async (page: Page): Promise<string> => (await storedRecords(page)).current ?? '';
 
 vi.setConfig({ testTimeout: 60_000 });
 
@@ -56,27 +58,6 @@ function runPython(job: object): Promise<string> {
 
 const openRecord = async (record: string, secret = passphrase): Promise<unknown> =>
   JSON.parse(await runPython({ action: 'open', record, passphrase: secret }));
-
-/** The record the page's store holds under `current`. */
-function storedRecord(page: Page): Promise<string> {
-  return page.evaluate(
-    (name) =>
-      new Promise<string>((resolve, reject) => {
-        const request = indexedDB.open(name);
-        request.onerror = () => reject(request.error);
-        request.onsuccess = () => {
-          const db = request.result;
-          const read = db.transaction('vault').objectStore('vault').get('current');
-          read.onsuccess = () => {
-            db.close();
-            resolve(read.result as string);
-          };
-          read.onerror = () => reject(read.error);
-        };
-      }),
-    databaseName(appName),
-  );
-}
 
 const harbor = vaultEntry({
   title: 'Harbor Savings',

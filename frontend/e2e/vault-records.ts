@@ -9,6 +9,7 @@ import {
   isTableKind,
   newVaultKey,
   sealDocument,
+  storeLayout,
   type SecurityPreferences,
   type Theme,
   type VaultDocument,
@@ -61,15 +62,15 @@ export async function sealedRecord(
 /** Stores a record as the page's current vault, as another window would. */
 export async function storeRecord(page: Page, record: string): Promise<void> {
   await page.evaluate(
-    ({ name, record }) =>
+    ({ name, layout, record }) =>
       new Promise<void>((resolve, reject) => {
-        const request = indexedDB.open(name, 1);
-        request.onupgradeneeded = () => request.result.createObjectStore('vault');
+        const request = indexedDB.open(name, layout.version);
+        request.onupgradeneeded = () => request.result.createObjectStore(layout.store);
         request.onerror = () => reject(request.error);
         request.onsuccess = () => {
           const db = request.result;
-          const transaction = db.transaction('vault', 'readwrite');
-          transaction.objectStore('vault').put(record, 'current');
+          const transaction = db.transaction(layout.store, 'readwrite');
+          transaction.objectStore(layout.store).put(record, layout.current);
           transaction.oncomplete = () => {
             db.close();
             resolve();
@@ -77,6 +78,34 @@ export async function storeRecord(page: Page, record: string): Promise<void> {
           transaction.onerror = () => reject(transaction.error);
         };
       }),
-    { name: databaseName(appName), record },
+    { name: databaseName(appName), layout: storeLayout, record },
+  );
+}
+
+/** Every record the page's store holds, by its key (`current` and the recovery copies); none before the vault's first start. */
+export function storedRecords(page: Page): Promise<Record<string, string>> {
+  return page.evaluate(
+    ({ name, layout }) =>
+      new Promise<Record<string, string>>((resolve, reject) => {
+        const request = indexedDB.open(name);
+        request.onerror = () => reject(request.error);
+        request.onsuccess = () => {
+          const db = request.result;
+          if (!db.objectStoreNames.contains(layout.store)) {
+            db.close();
+            resolve({});
+            return;
+          }
+          const store = db.transaction(layout.store).objectStore(layout.store);
+          const keys = store.getAllKeys();
+          const values = store.getAll();
+          values.onsuccess = () => {
+            db.close();
+            resolve(Object.fromEntries(keys.result.map((key, i) => [String(key), values.result[i] as string])));
+          };
+          values.onerror = () => reject(values.error);
+        };
+      }),
+    { name: databaseName(appName), layout: storeLayout },
   );
 }

@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openApp, type AppSession } from './harness.ts';
 import { alertText, submitWelcome, texts, welcomeShown, workspaceShown } from './steps.ts';
-import { passphrase, sealedRecord, storeRecord, vaultEntry } from './vault-records.ts';
+import { passphrase, sealedRecord, storedRecords, storeRecord, vaultEntry } from './vault-records.ts';
 
 describe('first run, lock and unlock', () => {
   let app: AppSession;
@@ -128,19 +128,7 @@ describe('restoring a backup on first run', () => {
   it('creates nothing until the backup opens, then the backup is the vault', async () => {
     const app = await openApp();
     const page = app.page;
-    const stored = () =>
-      page.evaluate(
-        () =>
-          new Promise<number>((resolve) => {
-            const request = indexedDB.open('kelvo-passwords-v1');
-            request.onsuccess = () => {
-              const db = request.result;
-              if (!db.objectStoreNames.contains('vault')) return resolve(0);
-              const count = db.transaction('vault').objectStore('vault').count();
-              count.onsuccess = () => resolve(count.result);
-            };
-          }),
-      );
+    const stored = async () => Object.keys(await storedRecords(page)).length;
     try {
       await welcomeShown(page, texts.firstRun);
       const backup = await sealedRecord('light', {}, [vaultEntry({ title: 'From the backup', username: 'ann' })]);

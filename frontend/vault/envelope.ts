@@ -141,7 +141,7 @@ export async function sealRecord(document: unknown, key: CryptoKey, salt: string
  * need no escaping, and the ciphertext is megabytes long: joined as they are,
  * it is never scanned again.
  */
-function recordText(app: string, salt: string, { iv, ciphertext }: { iv: string; ciphertext: string }): string {
+export function recordText(app: string, salt: string, { iv, ciphertext }: { iv: string; ciphertext: string }): string {
   return (
     `{"version":1,"app":${JSON.stringify(app)},"kdf":"${kdfName}","iterations":${kdfIterations},` +
     `"salt":"${salt}","iv":"${iv}","ciphertext":"${ciphertext}"}`

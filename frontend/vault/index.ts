@@ -63,13 +63,23 @@ export {
   openEnvelope,
   parseEnvelope,
   passphraseFits,
+  recordText,
   resealEnvelope,
   sealDocument,
   sealRecord,
 } from './envelope.ts';
 export { checkNewPassphrase } from './passphrase.ts';
 export type { LocalStore, RecoveryCopies, RecoveryKey, StoredRecords } from './store.ts';
-export { databaseName, openLocalStore, readCurrent, readRecords, recoveryKeys, replaceCurrent, replaceRecords } from './store.ts';
+export {
+  databaseName,
+  openLocalStore,
+  readCurrent,
+  readRecords,
+  recoveryKeys,
+  replaceCurrent,
+  replaceRecords,
+  storeLayout,
+} from './store.ts';
 // Changes, drafts and the commands that send them.
 export type {
   EntriesImportAction,

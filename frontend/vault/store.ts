@@ -19,8 +19,14 @@ export type RecoveryKey = (typeof recoveryKeys)[number];
 
 export type RecoveryCopies = Partial<Record<RecoveryKey, string>>;
 
-const storeName = 'vault';
-const currentKey = 'current';
+/**
+ * Where the records are: one object store of texts in the application's
+ * database, the vault under `current` and its recovery copies beside it. The
+ * tests and benchmarks that seed a profile from outside read it from here.
+ */
+export const storeLayout = Object.freeze({ version: 1, store: 'vault', current: 'current' } as const);
+
+const { store: storeName, current: currentKey } = storeLayout;
 
 export function databaseName(app: string): string {
   return `kelvo-${app}-v1`;
@@ -39,7 +45,7 @@ export function openLocalStore(
     let request: IDBOpenDBRequest;
     try {
       if (factory === undefined) throw new Error('no IndexedDB');
-      request = factory.open(databaseName(app), 1);
+      request = factory.open(databaseName(app), storeLayout.version);
     } catch {
       fail('storage-unavailable');
       return;
