@@ -1,5 +1,6 @@
-// Keyboard movement inside a menu, shared by the menus beside the list and the
-// entry pane: the arrows wrap around, Home and End jump, disabled items are skipped.
+// Keys and closing of a menu, shared by the menus beside the list, in the rail
+// and in the entry pane: the arrows wrap around, Home and End jump, disabled
+// items are skipped; Escape, leaving the control or a press outside closes it.
 
 export type MenuMove = 'next' | 'previous' | 'first' | 'last';
 
@@ -33,4 +34,42 @@ export function menuTarget(enabled: readonly boolean[], from: number, move: Menu
     if (enabled[index]) return index;
   }
   return -1;
+}
+
+/**
+ * A key pressed inside an open menu of `items`: Escape calls `close`, the
+ * arrows, Home and End move the focus over the enabled ones. Whether the key
+ * was the menu's (its default is then prevented).
+ */
+export function handleMenuKey(
+  event: KeyboardEvent,
+  items: readonly HTMLElement[],
+  close: () => void,
+  enabled: readonly boolean[] = items.map(() => true),
+): boolean {
+  if (event.key === 'Escape') {
+    event.preventDefault();
+    close();
+    return true;
+  }
+  const move = menuMove(event.key);
+  if (move === null) return false;
+  event.preventDefault();
+  const from = items.indexOf(document.activeElement as HTMLElement);
+  items[menuTarget(enabled, from, move)]?.focus();
+  return true;
+}
+
+/** Whether the focus, moving to `next`, leaves the menu's control (trigger and menu); nowhere counts as leaving. */
+export function focusLeaves(control: Node | undefined, next: EventTarget | null): boolean {
+  return !(next instanceof Node) || !control?.contains(next);
+}
+
+/** Until the returned function is called, a press outside the control calls `close`. */
+export function closeOnPressOutside(control: () => Node | undefined, close: () => void): () => void {
+  const press = (event: PointerEvent) => {
+    if (focusLeaves(control(), event.target)) close();
+  };
+  window.addEventListener('pointerdown', press, true);
+  return () => window.removeEventListener('pointerdown', press, true);
 }
