@@ -1,7 +1,7 @@
 // Texts of the interface frame itself, defined once. The refusals of drafts
 // come from the vault; clipboard texts from the clipboard owner; the texts of
 // failures by their codes from failure-messages.ts.
-import { totpLimits, type TotpProblem } from '../../vault/index.ts';
+import { maxRecordLength, totpLimits, type TotpProblem } from '../../vault/index.ts';
 
 export const frameMessages = Object.freeze({
   validation:
@@ -16,7 +16,7 @@ export const frameMessages = Object.freeze({
   waitForAction: 'Wait for the current action to finish.',
   entryGone: 'This entry is no longer available.',
   editBeforeRestoring: 'Save or cancel your edit before restoring.',
-  chooseBackup: 'Choose a .kelvo backup up to 8 MB',
+  chooseBackup: `Choose a .kelvo backup up to ${maxRecordLength / 1_048_576} MB`,
   confirmBackupSaved: 'Confirm you saved the current backup before replacing this vault',
   exportStarted: 'Encrypted backup ready to save. Keep it with your passphrase.',
   foreignExportStarted: 'Unencrypted export ready to save. Delete the file once the other manager has imported it.',
