@@ -42,8 +42,8 @@ test.each([
   const harness = await startFrame(record);
   const { container } = render(AppFrame, { frame: harness.frame });
   await settle();
-  harness.frame.gate.passphrase = typed;
-  const unlocking = harness.frame.gate.openVault();
+  harness.frame.welcome.typePassphrase(typed);
+  const unlocking = harness.frame.welcome.submit();
   // Drawn while the key is derived, under the welcome screen and out of reach.
   const shell = await vi.waitFor(() => {
     const found = container.querySelector<HTMLElement>('.app-shell');

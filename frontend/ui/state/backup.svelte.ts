@@ -4,13 +4,16 @@ import type { Clock } from '../../clipboard/index.ts';
 import { maxRecordLength } from '../../vault/index.ts';
 import { backupFileName } from './backup-file.ts';
 import type { Feedback } from './feedback.svelte.ts';
-import type { ActionGate, ActionOutcome } from './gate.svelte.ts';
+import type { ActionGate } from './gate.svelte.ts';
+import type { Outcome } from './outcome.ts';
+import type { VaultSession } from './session.svelte.ts';
 import { frameMessages as m } from './messages.ts';
 import type { DraftGuard } from './draft-seam.ts';
 import type { EntrySelection } from './selection.svelte.ts';
 
 export interface BackupLinks {
-  gate: Pick<ActionGate, 'envelope' | 'runVaultAction' | 'runOrThrow' | 'restore' | 'restoreFirstRun'>;
+  gate: Pick<ActionGate, 'runVaultAction'>;
+  session: Pick<VaultSession, 'envelope' | 'restore'>;
   draft: Pick<DraftGuard, 'refuseWhileDirty' | 'saveDraft' | 'closeDraft'>;
   selection: Pick<EntrySelection, 'showAll'>;
   feedback: Feedback;
@@ -47,12 +50,12 @@ export class Backup {
     return this.#firstRun;
   }
 
-  /** Saves an open edit, then offers the stored record as the backup file; rejects with the message. */
-  exportBackup(): Promise<ActionOutcome> {
-    const { gate, draft, feedback, clock } = this.#links;
-    return gate.runOrThrow(async () => {
+  /** Saves an open edit, then offers the stored record as the backup file. */
+  exportBackup(): Promise<Outcome> {
+    const { gate, session, draft, feedback, clock } = this.#links;
+    return gate.runVaultAction(async () => {
       await draft.saveDraft();
-      const envelope = gate.envelope;
+      const envelope = session.envelope;
       if (envelope) this.#links.download(envelope, backupFileName(new Date(clock.now())));
       feedback.statusText = m.exportStarted;
     });
@@ -60,21 +63,21 @@ export class Backup {
 
   /** Readies the export of the stored record after the current task, so showing the page is not held up. */
   prepareExport(): void {
-    const { gate, clock, prepareDownload } = this.#links;
+    const { session, clock, prepareDownload } = this.#links;
     if (!prepareDownload) return;
     clock.set(() => {
-      const envelope = gate.envelope;
+      const envelope = session.envelope;
       if (envelope) prepareDownload(envelope);
     }, 0);
   }
 
   /** The restore dialog's "Replace vault": a failure stays in the open dialog. */
-  restoreBackup(): Promise<ActionOutcome> {
+  restoreBackup(): Promise<Outcome> {
     const file = this.backupFile;
     const passphrase = this.backupPassphrase;
     const saved = this.backupSaved;
     this.backupPassphrase = '';
-    const { gate, draft, selection, feedback } = this.#links;
+    const { gate, session, draft, selection, feedback } = this.#links;
     const firstRun = this.#firstRun;
     return gate.runVaultAction(async () => {
       // A special file (a pipe, a device) shows as empty and may never end.
@@ -86,10 +89,8 @@ export class Backup {
       } catch {
         throw new Error(m.chooseBackup);
       }
-      if (firstRun) {
-        await gate.restoreFirstRun(text, passphrase);
-      } else {
-        await gate.restore(text, passphrase);
+      await session.restore(text, passphrase, firstRun);
+      if (!firstRun) {
         selection.showAll();
         draft.closeDraft();
       }

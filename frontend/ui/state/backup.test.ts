@@ -1,6 +1,6 @@
 import { beforeAll, describe, expect, test, vi } from 'vitest';
 import { entriesSnapshot, entrySnapshot, maxRecordLength, newEntryDraft, saveDraftAction } from '../../vault/index.ts';
-import { frameMessages } from './index.ts';
+import { failureMessage, frameMessages } from './index.ts';
 import { vaultFailureMessages } from './failure-messages.ts';
 import { passphrase, prepareRecord, unlockedFrame, type Harness } from './test-support.ts';
 
@@ -35,19 +35,19 @@ describe('exportBackup', () => {
     const harness = await open();
     harness.clock.current = Date.parse('2025-03-03T23:59:59.000Z');
     await harness.frame.backup.exportBackup();
-    expect(harness.downloads).toEqual([{ text: harness.frame.gate.envelope, fileName: 'kelvo-passwords-2025-03-03.kelvo' }]);
+    expect(harness.downloads).toEqual([{ text: harness.frame.session.envelope, fileName: 'kelvo-passwords-2025-03-03.kelvo' }]);
     expect(harness.frame.feedback.statusText).toBe(frameMessages.exportStarted);
   });
 
   test('saves an open edit first, and a failing one stops the export', async () => {
     const harness = await open();
     harness.frame.editor.newEntry();
-    await expect(harness.frame.backup.exportBackup()).rejects.toThrow(frameMessages.validation);
+    expect(failureMessage(await harness.frame.backup.exportBackup())).toBe(frameMessages.validation);
     expect(harness.downloads).toEqual([]);
     harness.frame.editor.draft!.title = 'Saved before export';
     await harness.frame.backup.exportBackup();
-    expect(harness.frame.gate.view?.entries.map((entry) => entry.title)).toEqual(['Saved before export']);
-    expect(harness.downloads[0]?.text).toBe(harness.frame.gate.envelope);
+    expect(harness.frame.session.view?.entries.map((entry) => entry.title)).toEqual(['Saved before export']);
+    expect(harness.downloads[0]?.text).toBe(harness.frame.session.envelope);
   });
 });
 
@@ -69,7 +69,7 @@ describe('restoreBackup', () => {
     ['a plain-text file', () => file('Harbor Savings,alice,hunter2\n'), true, vaultFailureMessages['unsupported-record']],
   ])('refuses %s and keeps the dialog open', async (_, chosen, saved, message) => {
     const harness = await open();
-    const before = harness.frame.gate.envelope;
+    const before = harness.frame.session.envelope;
     harness.frame.backup.openRestoreDialog();
     harness.frame.backup.backupFile = chosen();
     harness.frame.backup.backupSaved = saved;
@@ -80,7 +80,7 @@ describe('restoreBackup', () => {
       harness.frame.backup.restoreOpen,
       harness.frame.backup.backupPassphrase,
     ]).toEqual([message, true, '']);
-    expect(harness.frame.gate.envelope).toBe(before);
+    expect(harness.frame.session.envelope).toBe(before);
   });
 
   test('a wrong passphrase cannot decrypt', async () => {
@@ -117,25 +117,23 @@ describe('restoreBackup', () => {
       false,
       'all',
     ]);
-    expect([frame.gate.envelope, frame.gate.view?.entries.map((entry) => entry.title)]).toEqual([backup, ['From the backup']]);
+    expect([frame.session.envelope, frame.session.view?.entries.map((entry) => entry.title)]).toEqual([backup, ['From the backup']]);
   });
 });
 
 describe('panels that show their own failure', () => {
   test('an import saves the open edit first, then appends the logins', async () => {
     const { frame } = await open();
-    const token = entriesSnapshot(frame.gate.view!);
+    const token = entriesSnapshot(frame.session.view!);
     frame.editor.newEntry();
     frame.editor.draft!.title = 'Open edit';
     const imported = newEntryDraft().entry;
     imported.title = 'Imported';
-    await expect(frame.editor.importEntries([imported], token)).rejects.toThrow(
-      'Vault entries changed during review. Choose the file again.',
-    );
+    expect(failureMessage(await frame.editor.importEntries([imported], token))).toBe('Vault entries changed during review. Choose the file again.');
     // The edit was saved before the import was refused.
-    expect(frame.gate.view?.entries.map((entry) => entry.title)).toEqual(['Open edit']);
-    await frame.editor.importEntries([imported], entriesSnapshot(frame.gate.view!));
-    expect(frame.gate.view?.entries.map((entry) => entry.title)).toEqual(['Open edit', 'Imported']);
+    expect(frame.session.view?.entries.map((entry) => entry.title)).toEqual(['Open edit']);
+    await frame.editor.importEntries([imported], entriesSnapshot(frame.session.view!));
+    expect(frame.session.view?.entries.map((entry) => entry.title)).toEqual(['Open edit', 'Imported']);
   });
 
   test('a history restore from a stale snapshot is refused', async () => {
@@ -148,9 +146,7 @@ describe('panels that show their own failure', () => {
     await frame.editor.submitDraft();
     const shown = entrySnapshot(frame.selection.selectedEntry!);
     await frame.editor.patchSelected({ favorite: true });
-    await expect(frame.editor.restoreHistory(frame.selection.selectedId, 0, shown)).rejects.toThrow(
-      'Entry changed. Reopen password history.',
-    );
+    expect(failureMessage(await frame.editor.restoreHistory(frame.selection.selectedId, 0, shown))).toBe('Entry changed. Reopen password history.');
     await frame.editor.restoreHistory(frame.selection.selectedId, 0, entrySnapshot(frame.selection.selectedEntry!));
     expect(frame.selection.selectedEntry?.password).toBe('one');
     await frame.editor.clearHistory(frame.selection.selectedId, entrySnapshot(frame.selection.selectedEntry!));

@@ -10,6 +10,7 @@ import {
 } from '../../clipboard/index.ts';
 import type { CommandBridge } from '../../shell-contract/index.ts';
 import type { Feedback } from './feedback.svelte.ts';
+import { done, failed, refused, type Outcome } from './outcome.ts';
 
 /** What copying asks of the rest of the frame. */
 export interface CopyingLinks {
@@ -61,23 +62,35 @@ export class Copying {
     });
   }
 
-  /** Copies a value for timed clearing and shows the copy notice; fails while locked, locking or busy. */
-  async copyValue(value: string, label?: string): Promise<void> {
-    if (!this.#links.ready()) throw new Error(clipboardMessages.copyRefused);
+  /**
+   * Copies a value for timed clearing and shows the copy notice. Refused while
+   * locked, locking or busy; failed when the clipboard would not take it.
+   */
+  async copy(value: string, label?: string): Promise<Outcome> {
+    if (!this.#links.ready()) return refused;
     const seconds = this.#links.seconds();
-    await this.#owner.copy(value, seconds);
-    if (this.#links.covered()) return;
-    this.#feedback.notice(copyNotice(seconds, label), copyNoticeDuration);
+    try {
+      await this.#owner.copy(value, seconds);
+    } catch (error) {
+      return failed(error, clipboardMessages.copyFailed);
+    }
+    if (!this.#links.covered()) this.#feedback.notice(copyNotice(seconds, label), copyNoticeDuration);
+    return done;
   }
 
-  /** `copyValue` for buttons and menus: a failure becomes the error text. */
+  /** `copy` for panels that show a failure themselves: rejects when refused or failed. */
+  async copyValue(value: string, label?: string): Promise<void> {
+    const outcome = await this.copy(value, label);
+    if (outcome.ok) return;
+    throw outcome.failure.code === 'failed' ? outcome.failure.error : new Error(clipboardMessages.copyRefused);
+  }
+
+  /** `copy` for buttons and menus: a refusal or failure becomes the error text. */
   async tryCopyValue(value: string, label?: string): Promise<void> {
-    try {
-      await this.copyValue(value, label);
-    } catch {
-      // Under the cover an error text would read as a lock that needs attention.
-      if (!this.#links.covered()) this.#feedback.errorText = clipboardMessages.copyFailed;
-    }
+    const outcome = await this.copy(value, label);
+    // Either way the value is not on the clipboard, and the text says how to copy it by hand.
+    // Under the cover an error text would read as a lock that needs attention.
+    if (!outcome.ok && !this.#links.covered()) this.#feedback.errorText = clipboardMessages.copyFailed;
   }
 
   /** Settings' "Clear clipboard" and the lock: whether a value the program copied was removed. */

@@ -22,12 +22,17 @@ import {
 import { viewTag } from './categories.ts';
 import type { Feedback } from './feedback.svelte.ts';
 import type { FocusRequests } from './focus.svelte.ts';
-import type { ActionGate, ActionOutcome } from './gate.svelte.ts';
+import type { ActionGate } from './gate.svelte.ts';
+import { dropped, type Outcome } from './outcome.ts';
+import type { Preferences } from './preferences.svelte.ts';
+import type { VaultSession } from './session.svelte.ts';
 import type { DraftGuard, DraftPlace } from './draft-seam.ts';
 import { redraftAs } from './pane-drafts.ts';
 
 export interface EditorLinks {
-  gate: Pick<ActionGate, 'view' | 'busy' | 'security' | 'runVaultAction' | 'runOrThrow' | 'apply'>;
+  gate: Pick<ActionGate, 'busy' | 'runVaultAction'>;
+  session: Pick<VaultSession, 'view' | 'apply'>;
+  preferences: Pick<Preferences, 'security'>;
   /** The frame's side of the seam: the category, the selection, the pane and the settings page. */
   place: DraftPlace;
   feedback: Feedback;
@@ -94,7 +99,7 @@ export class DraftEditor implements DraftGuard {
 
   /** Starts a new draft of the given table kind, else of the current category's kind, else a login. */
   newEntry(kind?: string | null): void {
-    if (this.#links.gate.view === null || this.#links.covered()) return;
+    if (this.#links.session.view === null || this.#links.covered()) return;
     if (this.refuseWhileDirty(draftMessages.editFirst)) return;
     const view = this.#links.place.currentView;
     const entry = newEntryDraft(kind, view).entry;
@@ -137,7 +142,7 @@ export class DraftEditor implements DraftGuard {
     }
     await this.completeFingerprint();
     const action = saveDraftAction({ entry: draft, baseline: this.#draftBaseline });
-    await this.#links.gate.apply(action);
+    await this.#links.session.apply(action);
     this.#links.place.markSelected(action.entry.id);
     this.#savedId = action.entry.id;
     const saved = this.#links.place.selectedEntry;
@@ -153,8 +158,8 @@ export class DraftEditor implements DraftGuard {
   }
 
   /** "Save item" and Ctrl/⌘+S. */
-  submitDraft(): Promise<ActionOutcome> {
-    if (this.#links.covered()) return Promise.resolve('dropped');
+  submitDraft(): Promise<Outcome> {
+    if (this.#links.covered()) return Promise.resolve(dropped);
     return this.#links.gate.runVaultAction(() => this.saveDraft());
   }
 
@@ -210,11 +215,11 @@ export class DraftEditor implements DraftGuard {
   }
 
   /** Replaces members of the selected entry (bookmark, archive, Trash, restore). */
-  patchSelected(change: Partial<Omit<VaultEntry, 'id'>>): Promise<ActionOutcome> {
+  patchSelected(change: Partial<Omit<VaultEntry, 'id'>>): Promise<Outcome> {
     return this.#links.gate.runVaultAction(async () => {
       const entry = this.#links.place.selectedEntry;
       if (entry === null) return;
-      await this.#links.gate.apply(replaceMembersAction(entry, change));
+      await this.#links.session.apply(replaceMembersAction(entry, change));
       this.revealed = false;
     });
   }
@@ -233,33 +238,33 @@ export class DraftEditor implements DraftGuard {
   }
 
   /** The delete confirmation's button: removes the selected entry (in Trash) for good. */
-  deletePermanently(): Promise<ActionOutcome> {
+  deletePermanently(): Promise<Outcome> {
     return this.#links.gate.runVaultAction(async () => {
       const entry = this.#links.place.selectedEntry;
       if (entry === null) return;
-      await this.#links.gate.apply(deletePermanentlyAction(entry));
+      await this.#links.session.apply(deletePermanentlyAction(entry));
       this.#links.place.markSelected('');
       this.#deleteOpen = false;
     });
   }
 
-  /** The history panel's restore: makes an earlier password current; rejects with the message. */
-  restoreHistory(entryId: string, index: number, snapshot: string): Promise<ActionOutcome> {
-    return this.#links.gate.runOrThrow(() =>
-      this.#links.gate.apply({ type: 'history.restore', id: entryId, index, expected: snapshot, at: now() }),
+  /** The history panel's restore: makes an earlier password current */
+  restoreHistory(entryId: string, index: number, snapshot: string): Promise<Outcome> {
+    return this.#links.gate.runVaultAction(() =>
+      this.#links.session.apply({ type: 'history.restore', id: entryId, index, expected: snapshot, at: now() }),
     );
   }
 
-  /** The history panel's clear; rejects with the message. */
-  clearHistory(entryId: string, snapshot: string): Promise<ActionOutcome> {
-    return this.#links.gate.runOrThrow(() => this.#links.gate.apply({ type: 'history.clear', id: entryId, expected: snapshot }));
+  /** The history panel's clear */
+  clearHistory(entryId: string, snapshot: string): Promise<Outcome> {
+    return this.#links.gate.runVaultAction(() => this.#links.session.apply({ type: 'history.clear', id: entryId, expected: snapshot }));
   }
 
-  /** The import panel's import: saves an open edit, then appends the reviewed logins; rejects with the message. */
-  importEntries(entries: VaultEntry[], token: string): Promise<ActionOutcome> {
-    return this.#links.gate.runOrThrow(async () => {
+  /** The import panel's import: saves an open edit, then appends the reviewed logins */
+  importEntries(entries: VaultEntry[], token: string): Promise<Outcome> {
+    return this.#links.gate.runVaultAction(async () => {
       await this.saveDraft();
-      await this.#links.gate.apply(importEntriesAction(entries, token));
+      await this.#links.session.apply(importEntriesAction(entries, token));
     });
   }
 
@@ -291,7 +296,7 @@ export class DraftEditor implements DraftGuard {
    */
   armRemask(): void {
     const clock = this.#links.clock;
-    const seconds = this.#links.gate.security.remaskSeconds;
+    const seconds = this.#links.preferences.security.remaskSeconds;
     if (this.#revealed && this.#remaskTimer !== null && this.#remaskArmedFor === seconds) return;
     this.#cancelRemask();
     if (!this.#revealed || seconds === 0) return;

@@ -3,13 +3,16 @@
 // opens; nothing of it is kept here.
 import type { Clock } from '../../clipboard/index.ts';
 import { exportFileName, exportWriters, type ExportFormat } from '../../import/index.ts';
-import type { ActionGate, ActionOutcome } from './gate.svelte.ts';
+import type { ActionGate } from './gate.svelte.ts';
 import { describeFailure } from './failure.ts';
+import { dropped, failed, type Outcome } from './outcome.ts';
+import type { VaultSession } from './session.svelte.ts';
 import { frameMessages as m } from './messages.ts';
 import type { DraftGuard } from './draft-seam.ts';
 
 export interface ForeignExportLinks {
-  gate: Pick<ActionGate, 'runOrThrow' | 'confirmPassphrase' | 'view'>;
+  gate: Pick<ActionGate, 'runVaultAction'>;
+  session: Pick<VaultSession, 'confirmPassphrase' | 'view'>;
   draft: Pick<DraftGuard, 'saveDraft'>;
   clock: Pick<Clock, 'now'>;
   /** Offers a text as a file to save. */
@@ -40,37 +43,32 @@ export class ForeignExport {
   }
 
   /** Saves an open edit, checks the passphrase, then offers the file. */
-  async run(busy: boolean): Promise<ActionOutcome> {
+  async run(busy: boolean): Promise<Outcome> {
     const passphrase = this.passphrase;
     this.passphrase = '';
-    if (busy || this.#exporting) return 'dropped';
-    const { gate, draft, clock, download } = this.#links;
+    if (busy || this.#exporting) return dropped;
+    const { gate, session, draft, clock, download } = this.#links;
     const format = this.format;
     this.#exporting = true;
     this.#error = '';
     this.#status = '';
     try {
       // Checked before the gate: a mistyped passphrase is this form's to report, not the page's.
-      await gate.confirmPassphrase(passphrase);
+      await session.confirmPassphrase(passphrase);
     } catch (error) {
       this.#error = describeFailure(error);
       this.#exporting = false;
-      return 'done';
+      return failed(error, this.#error);
     }
-    try {
-      const outcome = await gate.runOrThrow(async () => {
-        await draft.saveDraft();
-        const entries = gate.view?.entries ?? [];
-        download(exportWriters[format](entries), exportFileName(format, new Date(clock.now())));
-      });
-      if (outcome === 'done') this.#status = m.foreignExportStarted;
-      return outcome;
-    } catch {
-      // The page's error line shows the gate's message.
-      return 'done';
-    } finally {
-      this.#exporting = false;
-    }
+    // A failure shows on the page's error line, from the gate.
+    const outcome = await gate.runVaultAction(async () => {
+      await draft.saveDraft();
+      const entries = session.view?.entries ?? [];
+      download(exportWriters[format](entries), exportFileName(format, new Date(clock.now())));
+    });
+    if (outcome.ok) this.#status = m.foreignExportStarted;
+    this.#exporting = false;
+    return outcome;
   }
 
   /** Leaving Settings or locking: the typed passphrase goes. */

@@ -25,6 +25,9 @@ import { DraftEditor } from './editor.svelte.ts';
 import { Feedback } from './feedback.svelte.ts';
 import { FocusRequests } from './focus.svelte.ts';
 import { ActionGate, type FrameDocument } from './gate.svelte.ts';
+import { Preferences } from './preferences.svelte.ts';
+import { VaultSession } from './session.svelte.ts';
+import { WelcomeForm } from './welcome-form.svelte.ts';
 import { Listeners } from './listeners.ts';
 import { Lock } from './lock.svelte.ts';
 import { frameMessages as m } from './messages.ts';
@@ -106,8 +109,14 @@ export class FrameState {
   readonly feedback: Feedback;
   /** Focus moves for the next render. */
   readonly focus = new FocusRequests();
-  /** Start-up, the one-action gate, the view document, unlocking and the vault's preferences. */
+  /** One vault action at a time. */
   readonly gate: ActionGate;
+  /** Start-up, unlocking or first run, the view document and the keeper's changes. */
+  readonly session: VaultSession;
+  /** The theme and the security preferences in force. */
+  readonly preferences: Preferences;
+  /** The welcome form's fields. */
+  readonly welcome: WelcomeForm;
   /** The list's category, search text and order, and the entries they show. */
   readonly list: ListQuery;
   /** The entry open in the pane, and the moves that change it. */
@@ -148,17 +157,22 @@ export class FrameState {
     const feedback = (this.feedback = new Feedback(clock));
     const focus = this.focus;
 
-    const gate = (this.gate = new ActionGate(
+    const gate = (this.gate = new ActionGate({
       feedback,
+      covered,
+      failed: () => {
+        if (this.editor.open) this.pane.show();
+      },
+    }));
+    const session = (this.session = new VaultSession(
       {
-        covered,
+        gate,
+        feedback,
         prepare: () => this.copying.initialize(),
         refreshed: () => {
+          preferences.applyTheme();
           this.copying.configure();
           this.editor.armRemask();
-        },
-        failed: () => {
-          if (this.editor.open) this.pane.show();
         },
         opened: () => {
           this.lock.recordActivity();
@@ -166,15 +180,16 @@ export class FrameState {
           focus.request('search');
         },
       },
-      {
-        indexedDB: options.indexedDB ?? globalThis.indexedDB,
-        clock,
-        document: doc,
-        persist: options.persist ?? defaultPersist,
-        systemDark: options.systemDark ?? systemDarkQuery(),
-      },
+      { indexedDB: options.indexedDB ?? globalThis.indexedDB, persist: options.persist ?? defaultPersist },
     ));
-    const list = (this.list = new ListQuery(() => gate.view?.entries ?? noEntries));
+    const preferences = (this.preferences = new Preferences({
+      gate,
+      session,
+      document: doc,
+      systemDark: options.systemDark ?? systemDarkQuery(),
+    }));
+    this.welcome = new WelcomeForm(session);
+    const list = (this.list = new ListQuery(() => session.view?.entries ?? noEntries));
     const viewport = (this.viewport = new Viewport(win));
     // The seam's draft side: the editor reads the selection, so it is made
     // after the navigation parts, which reach the draft only through this.
@@ -197,12 +212,13 @@ export class FrameState {
     }));
     const panels = (this.panels = new Panels({
       gate,
+      session,
       saveDraft: () => draft.saveDraft(),
       entryShown: (): boolean => pane.open && selection.selectedEntry !== null,
       focus,
       covered,
     }));
-    const selection = (this.selection = new EntrySelection({ gate, draft, list, pane, panels, viewport, feedback, focus }));
+    const selection = (this.selection = new EntrySelection({ gate, session, draft, list, pane, panels, viewport, feedback, focus }));
     const place: DraftPlace = {
       get currentView() {
         return list.currentView;
@@ -214,12 +230,12 @@ export class FrameState {
       showPane: () => pane.show(),
       closeSettings: () => panels.closeSettings(),
     };
-    const editor = (this.editor = new DraftEditor({ gate, place, feedback, focus, covered, clock }));
+    const editor = (this.editor = new DraftEditor({ gate, session, preferences, place, feedback, focus, covered, clock }));
     const copying = (this.copying = new Copying(
       feedback,
       {
-        ready: () => gate.unlocked && gate.view !== null && !this.lock.locking && !gate.busy,
-        seconds: () => gate.security.clipboardSeconds,
+        ready: () => session.unlocked && session.view !== null && !this.lock.locking && !gate.busy,
+        seconds: () => preferences.security.clipboardSeconds,
         covered,
       },
       { ...(options.clipboardPort ? { port: options.clipboardPort } : {}), clock, bridge: this.#bridge },
@@ -227,6 +243,7 @@ export class FrameState {
     const saving = options.download ? { download: options.download } : linkDownload(clock);
     const backup = (this.backup = new Backup({
       gate,
+      session,
       draft: editor,
       selection,
       feedback,
@@ -234,11 +251,13 @@ export class FrameState {
       clock,
       ...saving,
     }));
-    const passphraseChange = (this.passphraseChange = new PassphraseChange({ gate, feedback, covered }));
-    const foreignExport = (this.foreignExport = new ForeignExport({ gate, draft: editor, clock, download: saving.download }));
+    const passphraseChange = (this.passphraseChange = new PassphraseChange({ gate, session, feedback, covered }));
+    const foreignExport = (this.foreignExport = new ForeignExport({ gate, session, draft: editor, clock, download: saving.download }));
     this.lock = new Lock(
       {
         gate,
+        session,
+        preferences,
         draft: editor,
         clipboard: copying,
         feedback,
@@ -249,7 +268,8 @@ export class FrameState {
           passphraseChange.cover();
         },
         forget: () => {
-          gate.forget();
+          session.forget();
+          this.welcome.clear();
           editor.closeDraft();
           selection.forget();
           backup.clearFields();
@@ -296,7 +316,7 @@ export class FrameState {
 
   /** Opens the clipboard owner, the store and a locked keeper; a failure is shown and final. */
   async start(): Promise<void> {
-    await this.gate.start();
+    await this.session.start();
     if (stoppedUnexpectedly(this.#search) && !this.feedback.errorText) this.feedback.errorText = m.stoppedUnexpectedly;
     // While the user reads the form, so that the first unlock's sort does not make them.
     afterNextPaint(prepareCollators);
@@ -361,7 +381,7 @@ export class FrameState {
     this.feedback.dispose();
     this.editor.dispose();
     this.copying.dispose();
-    this.gate.dispose();
+    this.session.dispose();
   }
 
   // The lock shortcut belongs to the lock's own listener.
@@ -369,7 +389,7 @@ export class FrameState {
     const shortcut = shortcutFor(event);
     if (shortcut === null) return;
     const { gate, panels, viewport, editor, backup, lock, passphraseChange } = this;
-    const workspace = gate.view !== null && !lock.locking;
+    const workspace = this.session.view !== null && !lock.locking;
     // A modal dialog owns the keyboard until it closes, the discard prompt too.
     const modal = backup.restoreOpen || editor.deleteOpen || editor.discardAsked || passphraseChange.open;
     const navigable = workspace && !modal;

@@ -12,7 +12,7 @@ import {
   validateDocument,
   VaultValidationError,
 } from '../../vault/index.ts';
-import { describeFailure, frameMessages } from './index.ts';
+import { describeFailure, done, dropped, failed, failureMessage, frameMessages } from './index.ts';
 import { vaultFailureMessages } from './failure-messages.ts';
 import { authenticatorKeyMessage } from './messages.ts';
 import { passphrase, prepareRecord, seededFactory, settle, startFrame, unlockedFrame } from './test-support.ts';
@@ -62,16 +62,16 @@ describe('start-up', () => {
   test('an empty store offers the first-run form', async () => {
     const { frame } = await startFrame(null);
     expect([
-      frame.gate.storageReady,
-      frame.gate.vaultExists,
+      frame.session.storageReady,
+      frame.session.vaultExists,
       frame.feedback.errorText,
-      frame.gate.unlocked,
+      frame.session.unlocked,
     ]).toEqual([true, false, '', false]);
   });
 
   test('a stored record offers the unlock form', async () => {
     const { frame } = await startFrame(record);
-    expect([frame.gate.storageReady, frame.gate.vaultExists, frame.gate.view]).toEqual([true, true, null]);
+    expect([frame.session.storageReady, frame.session.vaultExists, frame.session.view]).toEqual([true, true, null]);
   });
 
   test.each([
@@ -88,11 +88,11 @@ describe('start-up', () => {
     ],
   ])('%s: the error stays and no form is offered', async (_, factory, message) => {
     const { frame } = await startFrame(null, { indexedDB: factory() ?? ({} as IDBFactory) });
-    expect([frame.gate.storageReady, frame.feedback.errorText]).toEqual([false, message]);
-    frame.gate.passphrase = passphrase;
-    frame.gate.confirmation = passphrase;
-    await frame.gate.openVault();
-    expect([frame.gate.view, frame.gate.busy]).toEqual([null, false]);
+    expect([frame.session.storageReady, frame.feedback.errorText]).toEqual([false, message]);
+    frame.welcome.typePassphrase(passphrase);
+    frame.welcome.typeConfirmation(passphrase);
+    await frame.welcome.submit();
+    expect([frame.session.view, frame.gate.busy]).toEqual([null, false]);
   });
 
   test('the shell is asked once whether it owns the clipboard', async () => {
@@ -120,20 +120,28 @@ describe('runVaultAction', () => {
     });
     expect(frame.gate.busy).toBe(true);
     const second = await frame.gate.runVaultAction(async () => void ran.push('second'));
-    // Panels that show their own outcome must not take a drop for a success.
-    const third = await frame.gate.runOrThrow(async () => void ran.push('third'));
+    // Panels that show their own outcome must not take a drop for a success, nor for a failure to show.
+    const third = await frame.gate.runVaultAction(async () => void ran.push('third'));
     release();
-    expect(await first).toBe('done');
+    expect(await first).toEqual(done);
     await settle();
-    expect([ran, second, third, frame.gate.busy, frame.feedback.errorText]).toEqual([['first'], 'dropped', 'dropped', false, '']);
+    expect([ran, second, third, failureMessage(third), frame.gate.busy, frame.feedback.errorText]).toEqual([
+      ['first'],
+      dropped,
+      dropped,
+      '',
+      false,
+      '',
+    ]);
   });
 
   test('a failure becomes the error text; the next action empties it', async () => {
     const { frame } = await startFrame(null);
+    const thrown = new Error('Nope');
     const outcome = await frame.gate.runVaultAction(() => {
-      throw new Error('Nope');
+      throw thrown;
     });
-    expect([outcome, frame.feedback.errorText, frame.gate.busy]).toEqual(['failed', 'Nope', false]);
+    expect([outcome, frame.feedback.errorText, frame.gate.busy]).toEqual([failed(thrown, 'Nope'), 'Nope', false]);
     let seen = 'unset';
     await frame.gate.runVaultAction(() => void (seen = frame.feedback.errorText));
     expect([seen, frame.feedback.errorText]).toEqual(['', '']);
@@ -145,16 +153,16 @@ describe('openVault', () => {
     'first run with different passphrases writes nothing and empties both fields',
     async () => {
       const { frame } = await startFrame(null);
-      frame.gate.passphrase = passphrase;
-      frame.gate.confirmation = `${passphrase}!`;
-      await frame.gate.openVault();
-      expect([frame.feedback.errorText, frame.gate.passphrase, frame.gate.confirmation, frame.gate.view]).toEqual([
+      frame.welcome.typePassphrase(passphrase);
+      frame.welcome.typeConfirmation(`${passphrase}!`);
+      await frame.welcome.submit();
+      expect([frame.feedback.errorText, frame.welcome.passphrase, frame.welcome.confirmation, frame.session.view]).toEqual([
         frameMessages.mismatch,
         '',
         '',
         null,
       ]);
-      expect(frame.gate.vaultExists).toBe(false);
+      expect(frame.session.vaultExists).toBe(false);
     },
   );
 
@@ -163,10 +171,10 @@ describe('openVault', () => {
     ['13 characters', 'x'.repeat(13), vaultFailureMessages['passphrase-length']],
   ])('first run with %s: the keeper refuses', async (_, text, message) => {
     const { frame } = await startFrame(null);
-    frame.gate.passphrase = text;
-    frame.gate.confirmation = text;
-    await frame.gate.openVault();
-    expect([frame.feedback.errorText, frame.gate.view, frame.gate.vaultExists]).toEqual([message, null, false]);
+    frame.welcome.typePassphrase(text);
+    frame.welcome.typeConfirmation(text);
+    await frame.welcome.submit();
+    expect([frame.feedback.errorText, frame.session.view, frame.session.vaultExists]).toEqual([message, null, false]);
   });
 
   test(
@@ -175,11 +183,11 @@ describe('openVault', () => {
       const harness = await startFrame(null);
       const { frame, clock } = harness;
       clock.current += 5000;
-      frame.gate.passphrase = passphrase;
-      frame.gate.confirmation = passphrase;
-      await frame.gate.openVault();
-      expect([frame.feedback.errorText, frame.gate.vaultExists, frame.gate.unlocked, frame.gate.passphrase]).toEqual(['', true, true, '']);
-      expect(frame.gate.view?.entries).toEqual([]);
+      frame.welcome.typePassphrase(passphrase);
+      frame.welcome.typeConfirmation(passphrase);
+      await frame.welcome.submit();
+      expect([frame.feedback.errorText, frame.session.vaultExists, frame.session.unlocked, frame.welcome.passphrase]).toEqual(['', true, true, '']);
+      expect(frame.session.view?.entries).toEqual([]);
       expect(frame.lock.lastActivity).toBe(clock.current);
       await settle();
       expect(harness.persists).toBe(1);
@@ -193,10 +201,10 @@ describe('openVault', () => {
       const { frame } = await startFrame(null, { indexedDB: factory });
       const db = await openLocalStore(appName, factory);
       await replaceCurrent(db, null, record);
-      frame.gate.passphrase = passphrase;
-      frame.gate.confirmation = passphrase;
-      await frame.gate.openVault();
-      expect([frame.feedback.errorText, frame.gate.view]).toEqual([vaultFailureMessages['vault-exists'], null]);
+      frame.welcome.typePassphrase(passphrase);
+      frame.welcome.typeConfirmation(passphrase);
+      await frame.welcome.submit();
+      expect([frame.feedback.errorText, frame.session.view]).toEqual([vaultFailureMessages['vault-exists'], null]);
       expect(await readCurrent(db)).toBe(record);
       db.close();
     },
@@ -207,9 +215,9 @@ describe('openVault', () => {
     async () => {
       const factory = await seededFactory(record);
       const { frame } = await startFrame(record, { indexedDB: factory });
-      frame.gate.passphrase = 'not the passphrase at all';
-      await frame.gate.openVault();
-      expect([frame.feedback.errorText, frame.gate.passphrase, frame.gate.view, frame.gate.vaultExists]).toEqual([
+      frame.welcome.typePassphrase('not the passphrase at all');
+      await frame.welcome.submit();
+      expect([frame.feedback.errorText, frame.welcome.passphrase, frame.session.view, frame.session.vaultExists]).toEqual([
         frameMessages.unlockFailed,
         '',
         null,
@@ -226,7 +234,7 @@ describe('openVault', () => {
     async () => {
       const { frame } = await unlockedFrame(record, { persist: () => Promise.reject(new Error('no')) });
       await settle();
-      expect([frame.feedback.errorText, frame.gate.unlocked]).toEqual(['', true]);
+      expect([frame.feedback.errorText, frame.session.unlocked]).toEqual(['', true]);
     },
   );
 
@@ -235,8 +243,8 @@ describe('openVault', () => {
     async () => {
       const { frame, doc } = await unlockedFrame(darkRecord);
       expect(doc.documentElement.getAttribute('data-theme')).toBe('dark');
-      await frame.gate.toggleTheme();
-      expect([frame.gate.theme, doc.documentElement.getAttribute('data-theme')]).toEqual(['light', 'light']);
+      await frame.preferences.toggleTheme();
+      expect([frame.preferences.theme, doc.documentElement.getAttribute('data-theme')]).toEqual(['light', 'light']);
     },
   );
 });
@@ -246,21 +254,21 @@ describe('refreshView', () => {
     'the view is the keeper vault, frozen, replaced after each change and dropped by the lock',
     async () => {
       const { frame } = await unlockedFrame(record);
-      const before = frame.gate.view;
+      const before = frame.session.view;
       frame.editor.newEntry();
       frame.editor.draft!.title = 'Mail';
       await frame.editor.submitDraft();
-      expect(frame.gate.view).not.toBe(before);
-      expect(frame.gate.view?.entries.map((entry) => entry.title)).toEqual(['Mail']);
+      expect(frame.session.view).not.toBe(before);
+      expect(frame.session.view?.entries.map((entry) => entry.title)).toEqual(['Mail']);
       // The interface cannot change the keeper's document through its view.
-      const view = frame.gate.view!;
+      const view = frame.session.view!;
       expect(() => ((view.entries[0] as { title: string }).title = 'Tampered')).toThrow(TypeError);
       expect(() => (view.entries as unknown[]).push({})).toThrow(TypeError);
       expect(() => ((view.preferences as { theme: string }).theme = 'dark')).toThrow(TypeError);
-      await frame.gate.toggleTheme();
-      expect(frame.gate.view?.entries[0]?.title).toBe('Mail');
-      frame.gate.forget();
-      expect([frame.gate.view, frame.gate.unlocked]).toEqual([null, false]);
+      await frame.preferences.toggleTheme();
+      expect(frame.session.view?.entries[0]?.title).toBe('Mail');
+      frame.session.forget();
+      expect([frame.session.view, frame.session.unlocked]).toEqual([null, false]);
     },
   );
 

@@ -3,17 +3,17 @@
 // run through the action gate with the snapshot of the entry as shown.
 import { systemClock, type Clock } from '../../clipboard/index.ts';
 import { entrySnapshot, type VaultEntry } from '../../vault/index.ts';
-import type { ActionOutcome } from './gate.svelte.ts';
+import { failureMessage, type Outcome } from './outcome.ts';
 
 export interface HistoryLinks {
   /** The login as the view document holds it now. */
   entry(): VaultEntry;
   /** The `remaskSeconds` preference; 0 means no timer. */
   remaskSeconds(): number;
-  /** Runs `history.restore`; rejects with the message. */
-  restore(index: number, snapshot: string): Promise<ActionOutcome>;
-  /** Runs `history.clear`; rejects with the message. */
-  clear(snapshot: string): Promise<ActionOutcome>;
+  /** Runs `history.restore`. */
+  restore(index: number, snapshot: string): Promise<Outcome>;
+  /** Runs `history.clear`. */
+  clear(snapshot: string): Promise<Outcome>;
   clock?: Pick<Clock, 'set' | 'cancel'>;
 }
 
@@ -95,19 +95,21 @@ export class HistoryPanelState {
     this.hideItem();
   }
 
-  async #change(run: (snapshot: string) => Promise<ActionOutcome>): Promise<void> {
+  async #change(run: (snapshot: string) => Promise<Outcome>): Promise<void> {
     if (this.#working || !this.confirmed) return;
     this.#working = true;
     this.#error = '';
     this.hideItem();
     try {
       // Taken from the entry as shown, so a change made meanwhile is refused, not overwritten.
+      const outcome = await run(entrySnapshot(this.#links.entry()));
       // A request dropped behind another action changed nothing: the review stays.
-      if ((await run(entrySnapshot(this.#links.entry()))) !== 'done') return;
+      if (!outcome.ok) {
+        this.#error = failureMessage(outcome);
+        return;
+      }
       this.#chosen = -1;
       this.confirmed = false;
-    } catch (failure) {
-      this.#error = failure instanceof Error ? failure.message : String(failure);
     } finally {
       this.#working = false;
     }

@@ -25,13 +25,13 @@ import {
 } from '../../import/index.ts';
 import { entriesSnapshot, entryLimits, nextTask, type VaultDocument, type VaultEntry } from '../../vault/index.ts';
 import { describeFailure } from './failure.ts';
-import type { ActionOutcome } from './gate.svelte.ts';
+import { failureMessage, type Outcome } from './outcome.ts';
 
 export interface ImportSessionLinks {
   /** The view document; null while locked. */
   vault: () => VaultDocument | null;
   /** Saves an open edit, then imports; rejects with the message when it failed. */
-  importEntries: (entries: VaultEntry[], token: string) => Promise<ActionOutcome>;
+  importEntries: (entries: VaultEntry[], token: string) => Promise<Outcome>;
   clock: Pick<Clock, 'now'>;
   /** Reads XML; the platform's DOMParser unless a test gives another. */
   parseXml?: (text: string) => Document;
@@ -180,7 +180,11 @@ export class ImportSession {
       await (this.#links.pause ?? nextTask)();
       if (epoch !== this.#epoch) return;
       const outcome = await this.#links.importEntries(selectedEntries(items), token);
-      if (epoch !== this.#epoch || outcome !== 'done') return;
+      if (epoch !== this.#epoch) return;
+      if (!outcome.ok) {
+        this.#error = failureMessage(outcome);
+        return;
+      }
       this.#drop();
       this.#status = importedStatus(count);
     } catch (error) {

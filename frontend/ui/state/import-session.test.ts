@@ -25,7 +25,7 @@ async function open(): Promise<Harness & { session: ImportSession }> {
   const harness = await unlockedFrame(record);
   const { frame, clock } = harness;
   const session = new ImportSession({
-    vault: () => frame.gate.view,
+    vault: () => frame.session.view,
     importEntries: (entries, token) => frame.editor.importEntries(entries, token),
     clock,
   });
@@ -33,7 +33,7 @@ async function open(): Promise<Harness & { session: ImportSession }> {
 }
 
 const rows = (session: ImportSession) => session.items!.map((item) => [item.title.trim(), item.selected, item.duplicate]);
-const titles = (harness: Harness) => harness.frame.gate.view!.entries.map((entry) => entry.title);
+const titles = (harness: Harness) => harness.frame.session.view!.entries.map((entry) => entry.title);
 
 describe('ImportSession', () => {
   test('reviews, imports the selection after the existing entries, and reports the count', async () => {
@@ -53,8 +53,8 @@ describe('ImportSession', () => {
     await session.importSelected(false);
     expect([session.items, session.confirmed, session.status, session.error]).toEqual([null, false, importedStatus(2), '']);
     expect(titles(harness)).toEqual(['harbor savings', 'Build server key', 'Old forum']);
-    const [, key, forum] = harness.frame.gate.view!.entries;
-    expect([key!.kind, forum!.deleted, harness.frame.gate.view!.version]).toEqual(['ssh', true, 6]);
+    const [, key, forum] = harness.frame.session.view!.entries;
+    expect([key!.kind, forum!.deleted, harness.frame.session.view!.version]).toEqual(['ssh', true, 6]);
   });
 
   test('an import dropped behind a running action keeps the review and claims nothing', async () => {
@@ -68,7 +68,7 @@ describe('ImportSession', () => {
     release();
     await running;
     expect([session.items?.length, session.confirmed, session.status, session.error]).toEqual([14, true, '', '']);
-    expect(frame.gate.view!.entries).toHaveLength(1);
+    expect(frame.session.view!.entries).toHaveLength(1);
   });
 
   test('a failed import keeps the review and shows the message in the panel', async () => {
@@ -80,7 +80,7 @@ describe('ImportSession', () => {
     frame.editor.draft!.title = 'Saved first';
     await session.importSelected(false);
     expect([session.error, session.items?.length, session.running]).toEqual([vaultFailureMessages['import-changed'], 14, false]);
-    expect(frame.gate.view!.entries.map((entry) => entry.title)).toEqual(['harbor savings', 'Saved first']);
+    expect(frame.session.view!.entries.map((entry) => entry.title)).toEqual(['harbor savings', 'Saved first']);
   });
 
   test.each([
@@ -112,7 +112,7 @@ describe('ImportSession', () => {
     const { frame, clock } = await open();
     const seen: string[] = [];
     const session: ImportSession = new ImportSession({
-      vault: () => frame.gate.view,
+      vault: () => frame.session.view,
       importEntries: (entries, token) => frame.editor.importEntries(entries, token),
       clock,
       pause: async () => void seen.push(session.progress),
@@ -147,7 +147,7 @@ describe('ImportSession', () => {
     await reading;
     expect([session.items, session.error]).toEqual([null, '']);
 
-    const again = new ImportSession({ vault: () => frame.gate.view, importEntries: (e, t) => frame.editor.importEntries(e, t), clock: { now: () => 0 } });
+    const again = new ImportSession({ vault: () => frame.session.view, importEntries: (e, t) => frame.editor.importEntries(e, t), clock: { now: () => 0 } });
     await again.choose(exportFile());
     again.confirmed = true;
     const importing = again.importSelected(false);

@@ -1,6 +1,10 @@
 // The interface's state: the frame, its parts, and the flows between them and the vault.
 export { FrameState, type FrameOptions } from './frame.svelte.ts';
-export { ActionGate, type ActionOutcome, type FrameDocument } from './gate.svelte.ts';
+export { ActionGate, type FrameDocument } from './gate.svelte.ts';
+export { VaultSession } from './session.svelte.ts';
+export { Preferences } from './preferences.svelte.ts';
+export { WelcomeForm } from './welcome-form.svelte.ts';
+export { done, dropped, failed, failureMessage, refused, succeeded, type Failure, type Outcome } from './outcome.ts';
 export { ImportSession, type ImportSessionLinks } from './import-session.svelte.ts';
 export { ForeignExport, type ForeignExportLinks } from './foreign-export.svelte.ts';
 export { SettingsSession, settingsMessages, type SettingsOperations } from './settings-page.svelte.ts';

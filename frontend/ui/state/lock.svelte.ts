@@ -7,6 +7,8 @@ import type { DraftEditor } from './editor.svelte.ts';
 import type { Feedback } from './feedback.svelte.ts';
 import { describeFailure } from './failure.ts';
 import type { ActionGate, FrameDocument } from './gate.svelte.ts';
+import type { Preferences } from './preferences.svelte.ts';
+import type { VaultSession } from './session.svelte.ts';
 import { Listeners } from './listeners.ts';
 import { frameMessages as m } from './messages.ts';
 import type { FrameWindow } from './viewport.svelte.ts';
@@ -15,7 +17,9 @@ import { shortcutFor } from './shortcuts.ts';
 const idleTick = 1000;
 
 export interface LockLinks {
-  gate: Pick<ActionGate, 'unlocked' | 'view' | 'security' | 'settled'>;
+  gate: Pick<ActionGate, 'settled'>;
+  session: Pick<VaultSession, 'unlocked' | 'view'>;
+  preferences: Pick<Preferences, 'security'>;
   draft: Pick<DraftEditor, 'draftDirty' | 'saveDraft' | 'conceal'>;
   clipboard: Pick<Copying, 'clearClipboard' | 'clearSelection'>;
   feedback: Feedback;
@@ -67,14 +71,14 @@ export class Lock {
    */
   async lockVault(closeAfterwards = false): Promise<void> {
     if (this.#locking) return;
-    const { gate, draft, clipboard, feedback } = this.#links;
+    const { gate, preferences, draft, clipboard, feedback } = this.#links;
     this.#locking = true;
     this.#links.cover();
     draft.conceal();
     feedback.clear();
 
     await gate.settled();
-    if (gate.security.clearClipboardOnLock) {
+    if (preferences.security.clearClipboardOnLock) {
       try {
         await clipboard.clearClipboard();
       } catch {
@@ -131,7 +135,7 @@ export class Lock {
     listeners.on(doc, 'visibilitychange', () => {
       if (doc?.visibilityState !== 'hidden') return;
       this.#links.draft.conceal();
-      if (this.#links.gate.unlocked && this.#links.gate.security.lockOnHide) void this.lockVault();
+      if (this.#links.session.unlocked && this.#links.preferences.security.lockOnHide) void this.lockVault();
     });
     listeners.on(win, pageEvents.closeRequest, () => this.#closeRequest());
     this.#scheduleIdleTick();
@@ -143,8 +147,8 @@ export class Lock {
   }
 
   #idleDue(): boolean {
-    const seconds = this.#links.gate.security.idleSeconds;
-    return this.#links.gate.unlocked && seconds > 0 && this.#options.clock.now() - this.#lastActivity >= seconds * 1000;
+    const seconds = this.#links.preferences.security.idleSeconds;
+    return this.#links.session.unlocked && seconds > 0 && this.#options.clock.now() - this.#lastActivity >= seconds * 1000;
   }
 
   #scheduleIdleTick(): void {
@@ -167,16 +171,16 @@ export class Lock {
     this.#activity();
     if (shortcutFor(event) !== 'lock') return;
     event.preventDefault();
-    if (this.#links.gate.view !== null) void this.lockVault();
+    if (this.#links.session.view !== null) void this.lockVault();
   }
 
   #focusLost(): void {
     this.#links.draft.conceal();
-    if (this.#links.gate.unlocked && this.#links.gate.security.lockOnBlur) void this.lockVault();
+    if (this.#links.session.unlocked && this.#links.preferences.security.lockOnBlur) void this.lockVault();
   }
 
   #closeRequest(): void {
-    if (this.#links.gate.unlocked) {
+    if (this.#links.session.unlocked) {
       void this.lockVault(true);
       return;
     }

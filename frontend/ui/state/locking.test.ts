@@ -24,7 +24,7 @@ beforeAll(async () => {
 
 async function withSecurity(change: Partial<SecurityPreferences>, bridge?: FakeBridge): Promise<Harness> {
   const harness = await unlockedFrame(record, bridge ? { bridge: () => bridge } : {});
-  await harness.frame.gate.setSecurity(change);
+  await harness.frame.preferences.setSecurity(change);
   return harness;
 }
 
@@ -66,7 +66,7 @@ describe('idle lock', () => {
 
   test('focus after ten minutes away locks at once, though no timer ran', async () => {
     const harness = await unlockedFrame(record);
-    expect(harness.frame.gate.security.idleSeconds).toBe(300);
+    expect(harness.frame.preferences.security.idleSeconds).toBe(300);
     harness.clock.current += 600_000;
     harness.win.dispatchEvent(new Event('focus'));
     expect(harness.frame.lock.locking).toBe(true);
@@ -135,7 +135,7 @@ describe('lockVault', () => {
       '',
     ]);
     await locking;
-    expect([frame.gate.view, frame.gate.unlocked, frame.editor.draft, harness.reloads]).toEqual([null, false, null, 1]);
+    expect([frame.session.view, frame.session.unlocked, frame.editor.draft, harness.reloads]).toEqual([null, false, null, 1]);
   });
 
   test.each([
@@ -150,7 +150,7 @@ describe('lockVault', () => {
     });
     const locking = harness.frame.lock.lockVault();
     await settle();
-    expect([harness.reloads, harness.frame.gate.unlocked]).toEqual([0, true]);
+    expect([harness.reloads, harness.frame.session.unlocked]).toEqual([0, true]);
     release();
     await locking;
     expect([harness.reloads, harness.frame.feedback.errorText]).toEqual([1, '']);
@@ -207,7 +207,7 @@ describe('lockVault', () => {
     frame.editor.newEntry();
     frame.editor.draft!.username = 'kept';
     await frame.lock.lockVault();
-    expect([frame.lock.locking, frame.feedback.errorText, frame.gate.unlocked, harness.reloads]).toEqual([
+    expect([frame.lock.locking, frame.feedback.errorText, frame.session.unlocked, harness.reloads]).toEqual([
       true,
       frameMessages.validation,
       true,
@@ -260,7 +260,7 @@ describe('close requests', () => {
     };
     const invoke = bridge.invoke.bind(bridge);
     bridge.invoke = async (command, args) => {
-      if (command === shellCommands.window) order.push(`close with ${frame.gate.view?.entries.length} saved`);
+      if (command === shellCommands.window) order.push(`close with ${frame.session.view?.entries.length} saved`);
       return invoke(command, args);
     };
     await frame.copying.copyValue('secret');
@@ -293,7 +293,7 @@ describe('close requests', () => {
     bridge.refuseWindow = true;
     const harness = await unlockedFrame(record, { bridge: () => bridge });
     await harness.frame.lock.lockVault(true);
-    expect([harness.frame.lock.locking, harness.frame.feedback.errorText, harness.frame.gate.unlocked, harness.reloads]).toEqual([
+    expect([harness.frame.lock.locking, harness.frame.feedback.errorText, harness.frame.session.unlocked, harness.reloads]).toEqual([
       true,
       'window operation failed',
       true,
@@ -365,7 +365,7 @@ describe('copying', () => {
 test('dispose removes the listeners and the idle tick and clears the keeper', async () => {
   const harness = await withSecurity({ idleSeconds: 60 });
   harness.frame.dispose();
-  expect(harness.frame.gate.unlocked).toBe(false);
+  expect(harness.frame.session.unlocked).toBe(false);
   const event = key({ key: 'k', ctrlKey: true });
   harness.win.dispatchEvent(event);
   harness.clock.current += 120_000;
@@ -380,7 +380,7 @@ describe('inside the shell', () => {
     const harness = await unlockedFrame(record, { bridge: () => bridge, reload: undefined });
     await harness.frame.lock.lockVault();
     await settle();
-    expect([bridge.windowActions(), harness.frame.gate.unlocked]).toEqual([['reload'], false]);
+    expect([bridge.windowActions(), harness.frame.session.unlocked]).toEqual([['reload'], false]);
   });
 
   test.each([
@@ -388,6 +388,6 @@ describe('inside the shell', () => {
     ['after an ordinary start', '', ''],
   ])('the welcome screen tells %s', async (_, search, expected) => {
     const harness = await startFrame(record, { search });
-    expect([harness.frame.feedback.errorText, harness.frame.gate.unlocked]).toEqual([expected, false]);
+    expect([harness.frame.feedback.errorText, harness.frame.session.unlocked]).toEqual([expected, false]);
   });
 });

@@ -1,7 +1,7 @@
 import { beforeAll, describe, expect, test, vi } from 'vitest';
 import { pageEvents } from '../../shell-contract/index.ts';
 import { draftMessages, newEntryDraft, saveDraftAction, type VaultEntry } from '../../vault/index.ts';
-import { frameMessages, type FrameState } from './index.ts';
+import { failureMessage, frameMessages, type FrameState } from './index.ts';
 import { confirmationDuration } from './feedback.svelte.ts';
 import { key, prepareRecord, settle, unlockedFrame, type Harness } from './test-support.ts';
 
@@ -205,7 +205,7 @@ describe('navigation', () => {
 
   test('the revealed password hides itself after remaskSeconds', async () => {
     const { frame, clock } = await open();
-    await frame.gate.setSecurity({ remaskSeconds: 5 });
+    await frame.preferences.setSecurity({ remaskSeconds: 5 });
     frame.editor.revealed = true;
     clock.advance(4_999);
     expect(frame.editor.revealed).toBe(true);
@@ -332,11 +332,11 @@ describe('entry commands', () => {
 
   test('saving an unchanged edit writes nothing', async () => {
     const { frame } = await open();
-    const before = frame.gate.envelope;
+    const before = frame.session.envelope;
     frame.selection.selectEntry(ids.active);
     frame.editor.editSelected();
     await frame.editor.submitDraft();
-    expect([frame.editor.editing, frame.gate.envelope]).toEqual([false, before]);
+    expect([frame.editor.editing, frame.session.envelope]).toEqual([false, before]);
   });
 
   test.each([
@@ -405,7 +405,7 @@ describe('entry commands', () => {
     frame.editor.openDeleteDialog();
     await frame.editor.deletePermanently();
     expect([frame.feedback.errorText, frame.selection.selectedId, frame.editor.deleteOpen]).toEqual(['', '', false]);
-    expect(frame.gate.view?.entries.some((entry) => entry.id === ids.trashed)).toBe(false);
+    expect(frame.session.view?.entries.some((entry) => entry.id === ids.trashed)).toBe(false);
   });
 
   test('the delete confirmation opens without an older error and with the password hidden', async () => {
@@ -454,10 +454,10 @@ describe('entry commands', () => {
     expect([frame.panels.settingsOpen, frame.editor.editing, frame.selection.selectedEntry?.title]).toEqual([true, false, 'Named']);
   });
 
-  test('a refused security change rejects with its message', async () => {
+  test('a refused security change fails with its message', async () => {
     const { frame } = await open();
-    await expect(frame.gate.setSecurity({ idleSeconds: 7 })).rejects.toThrow(frameMessages.validation);
-    expect(frame.gate.security.idleSeconds).toBe(300);
+    expect(failureMessage(await frame.preferences.setSecurity({ idleSeconds: 7 }))).toBe(frameMessages.validation);
+    expect(frame.preferences.security.idleSeconds).toBe(300);
   });
 });
 

@@ -1,10 +1,13 @@
 // What opens over the workspace: the settings page, which replaces the list
 // and the pane, and the quick search dialog.
 import type { FocusRequests } from './focus.svelte.ts';
-import type { ActionGate, ActionOutcome } from './gate.svelte.ts';
+import type { ActionGate } from './gate.svelte.ts';
+import { dropped, type Outcome } from './outcome.ts';
+import type { VaultSession } from './session.svelte.ts';
 
 export interface PanelsLinks {
-  gate: Pick<ActionGate, 'view' | 'busy' | 'runVaultAction'>;
+  gate: Pick<ActionGate, 'busy' | 'runVaultAction'>;
+  session: Pick<VaultSession, 'view'>;
   /** Saves or closes an open draft before the settings page covers it. */
   saveDraft(): Promise<void>;
   /** The pane shows the selected entry (not a draft, not nothing). */
@@ -32,9 +35,9 @@ export class Panels {
   }
 
   /** Saves or closes an open draft, then shows the settings page. */
-  openSettings(): Promise<ActionOutcome> {
-    const { gate, covered, saveDraft } = this.#links;
-    if (gate.view === null || covered()) return Promise.resolve('dropped');
+  openSettings(): Promise<Outcome> {
+    const { gate, session, covered, saveDraft } = this.#links;
+    if (session.view === null || covered()) return Promise.resolve(dropped);
     return gate.runVaultAction(async () => {
       await saveDraft();
       this.#settingsOpen = true;

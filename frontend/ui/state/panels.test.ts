@@ -3,7 +3,7 @@ import { FakeClock } from '../../clipboard/testing/fakes.ts';
 import { entrySnapshot, type VaultEntry } from '../../vault/index.ts';
 import { GeneratorPanelState, generatorMessages } from './generator-panel.svelte.ts';
 import { HistoryPanelState } from './history-panel.svelte.ts';
-import type { ActionOutcome } from './gate.svelte.ts';
+import { done as succeeded, dropped, failed, type Outcome } from './outcome.ts';
 
 function generator(kind: 'password' | 'username' = 'password', copy: (value: string) => Promise<void> = async () => {}) {
   const clock = new FakeClock();
@@ -120,9 +120,9 @@ const login = (history: string[]): VaultEntry => ({
 });
 
 describe('the password history panel', () => {
-  const done = (): Promise<ActionOutcome> => Promise.resolve('done');
+  const done = (): Promise<Outcome> => Promise.resolve(succeeded);
 
-  function history(restore: (index: number, snapshot: string) => Promise<ActionOutcome>) {
+  function history(restore: (index: number, snapshot: string) => Promise<Outcome>) {
     const clock = new FakeClock();
     let entry = login(['older', 'oldest']);
     const panel = new HistoryPanelState({
@@ -163,7 +163,7 @@ describe('the password history panel', () => {
   });
 
   test('a restore dropped behind another action keeps the review and its confirmation', async () => {
-    const { panel } = history(() => Promise.resolve('dropped'));
+    const { panel } = history(() => Promise.resolve(dropped));
     panel.review(0);
     panel.confirmed = true;
     await panel.restoreReviewed();
@@ -171,7 +171,10 @@ describe('the password history panel', () => {
   });
 
   test('a refusal is shown in the panel and keeps the review and its confirmation', async () => {
-    const { panel } = history(() => Promise.reject(new Error('Entry changed. Reopen password history.')));
+    const { panel } = history(() => {
+      const message = 'Entry changed. Reopen password history.';
+      return Promise.resolve(failed(new Error(message), message));
+    });
     panel.review(0);
     panel.confirmed = true;
     await panel.restoreReviewed();

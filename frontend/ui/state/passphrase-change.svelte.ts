@@ -5,9 +5,11 @@ import { VaultError, type PassphraseField } from '../../vault/index.ts';
 import { describeFailure } from './failure.ts';
 import type { Feedback } from './feedback.svelte.ts';
 import type { ActionGate } from './gate.svelte.ts';
+import type { VaultSession } from './session.svelte.ts';
 
 export interface PassphraseChangeLinks {
-  gate: Pick<ActionGate, 'runVaultAction' | 'changePassphrase'>;
+  gate: Pick<ActionGate, 'runVaultAction'>;
+  session: Pick<VaultSession, 'changePassphrase'>;
   feedback: Feedback;
   /** The privacy cover is up. */
   covered(): boolean;
@@ -51,22 +53,15 @@ export class PassphraseChange {
    * a failure, or null when the dialog closed or the request was dropped.
    */
   async submit(current: string, next: string, confirmation: string): Promise<PassphraseField | null> {
-    const { gate } = this.#links;
-    let failure: unknown = null;
-    const outcome = await gate.runVaultAction(async () => {
-      try {
-        await gate.changePassphrase(current, next, confirmation);
-      } catch (error) {
-        failure = error;
-        throw error;
-      }
-    });
-    if (outcome === 'done') {
+    const { gate, session } = this.#links;
+    const outcome = await gate.runVaultAction(() => session.changePassphrase(current, next, confirmation));
+    if (outcome.ok) {
       this.#close(true);
       return null;
     }
     // Closed under the lock's cover meanwhile: nothing left to show.
-    if (outcome === 'dropped' || !this.#open) return null;
+    if (outcome.failure.code !== 'failed' || !this.#open) return null;
+    const failure = outcome.failure.error;
     this.#error = describeFailure(failure);
     this.#field = (failure instanceof VaultError ? failure.field : undefined) ?? null;
     return this.#field ?? 'current';

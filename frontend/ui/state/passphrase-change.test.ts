@@ -19,16 +19,16 @@ describe('the passphrase dialog', () => {
   test('a change closes it, reports it to the page and keeps the vault unlocked', async () => {
     const factory = await seededFactory(record);
     const { frame } = await unlockedFrame(record, { indexedDB: factory });
-    const view = frame.gate.view;
+    const view = frame.session.view;
     const closed = frame.passphraseChange.openDialog();
     expect(frame.passphraseChange.open).toBe(true);
 
     expect(await frame.passphraseChange.submit(passphrase, next, next)).toBeNull();
     expect(await closed).toBe(true);
-    expect([frame.passphraseChange.open, frame.gate.unlocked, frame.gate.view]).toEqual([false, true, view]);
+    expect([frame.passphraseChange.open, frame.session.unlocked, frame.session.view]).toEqual([false, true, view]);
     const reader = new VaultKeeper(await openLocalStore(appName, factory));
     await reader.unlock(next);
-    expect(reader.envelope).toBe(frame.gate.envelope);
+    expect(reader.envelope).toBe(frame.session.envelope);
   });
 
   test.each([
@@ -37,12 +37,12 @@ describe('the passphrase dialog', () => {
     ['a short new passphrase', passphrase, 'short', 'short', 'next', vaultFailureMessages['passphrase-length']],
   ] as const)('%s stays in the dialog, naming its field', async (_, current, nextPassphrase, confirmation, field, message) => {
     const { frame } = await unlockedFrame(record);
-    const envelope = frame.gate.envelope;
+    const envelope = frame.session.envelope;
     void frame.passphraseChange.openDialog();
     expect(await frame.passphraseChange.submit(current, nextPassphrase, confirmation)).toBe(field);
     const { open, error, field: invalid } = frame.passphraseChange;
     expect({ open, error, invalid }).toEqual({ open: true, error: message, invalid: field });
-    expect(frame.gate.envelope).toBe(envelope);
+    expect(frame.session.envelope).toBe(envelope);
 
     // Cancelling takes the failure with it, from the page behind as well.
     frame.passphraseChange.cancel();
@@ -72,7 +72,7 @@ describe('the passphrase dialog', () => {
 describe('locking while the dialog is open', () => {
   test('the idle lock still runs, and closes the dialog', async () => {
     const harness = await unlockedFrame(record);
-    await harness.frame.gate.setSecurity({ idleSeconds: 60 });
+    await harness.frame.preferences.setSecurity({ idleSeconds: 60 });
     const closed = harness.frame.passphraseChange.openDialog();
     harness.clock.advance(61_000);
     expect(harness.frame.lock.locking).toBe(true);

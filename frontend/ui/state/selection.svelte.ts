@@ -6,6 +6,7 @@ import type { DraftGuard } from './draft-seam.ts';
 import type { Feedback } from './feedback.svelte.ts';
 import type { FocusRequests } from './focus.svelte.ts';
 import type { ActionGate } from './gate.svelte.ts';
+import type { VaultSession } from './session.svelte.ts';
 import type { ListQuery } from './list-query.svelte.ts';
 import { frameMessages as m } from './messages.ts';
 import type { PaneVisibility } from './pane.svelte.ts';
@@ -13,7 +14,8 @@ import type { Panels } from './panels.svelte.ts';
 import type { Viewport } from './viewport.svelte.ts';
 
 export interface SelectionLinks {
-  gate: Pick<ActionGate, 'view' | 'busy'>;
+  gate: Pick<ActionGate, 'busy'>;
+  session: Pick<VaultSession, 'view'>;
   /** The frame's side of the seam with the draft editor. */
   draft: Pick<DraftGuard, 'draftDirty' | 'refuseWhileDirty' | 'closeDraft'>;
   list: Pick<ListQuery, 'show' | 'search'>;
@@ -106,6 +108,6 @@ export class EntrySelection {
   }
 
   #entry(id: string): VaultEntry | undefined {
-    return this.#links.gate.view?.entries.find((entry) => entry.id === id);
+    return this.#links.session.view?.entries.find((entry) => entry.id === id);
   }
 }

@@ -1,7 +1,7 @@
 // The settings page's own flows: a preference change, clearing the clipboard
 // and the export, each with the page's messages and its busy flags.
 import type { SecurityPreferences } from '../../vault/index.ts';
-import type { ActionOutcome } from './gate.svelte.ts';
+import { failureMessage, type Outcome } from './outcome.ts';
 import { frameMessages } from './messages.ts';
 
 export const settingsMessages = Object.freeze({
@@ -15,18 +15,13 @@ export const settingsMessages = Object.freeze({
 });
 
 export interface SettingsOperations {
-  /** Saves changed preferences; rejects with the message when the save failed. */
-  securityChange: (change: Partial<SecurityPreferences>) => Promise<ActionOutcome>;
+  /** Saves changed preferences. */
+  securityChange: (change: Partial<SecurityPreferences>) => Promise<Outcome>;
   /** True when a value the program copied was cleared. */
   clearClipboard: () => Promise<boolean>;
-  /** Rejects with the message when the export failed. */
-  exportBackup: () => Promise<ActionOutcome>;
+  exportBackup: () => Promise<Outcome>;
   /** Opens the passphrase dialog; true once it closed with the passphrase changed. */
   changePassphrase: () => Promise<boolean>;
-}
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : '';
 }
 
 export class SettingsSession {
@@ -60,9 +55,9 @@ export class SettingsSession {
     this.#error = '';
     this.#status = '';
     try {
-      if ((await this.#operations().securityChange(change)) === 'done') this.#status = settingsMessages.saved;
-    } catch (error) {
-      this.#error = messageOf(error) || settingsMessages.saveFailed;
+      const outcome = await this.#operations().securityChange(change);
+      if (outcome.ok) this.#status = settingsMessages.saved;
+      else if (outcome.failure.code === 'failed') this.#error = failureMessage(outcome) || settingsMessages.saveFailed;
     } finally {
       this.#saving = false;
     }
@@ -93,9 +88,9 @@ export class SettingsSession {
     this.#error = '';
     this.#status = '';
     try {
-      if ((await this.#operations().exportBackup()) === 'done') this.#status = settingsMessages.exportStarted;
-    } catch (error) {
-      this.#error = messageOf(error) || frameMessages.actionFailed;
+      const outcome = await this.#operations().exportBackup();
+      if (outcome.ok) this.#status = settingsMessages.exportStarted;
+      else if (outcome.failure.code === 'failed') this.#error = failureMessage(outcome) || frameMessages.actionFailed;
     } finally {
       this.#exporting = false;
     }

@@ -1,12 +1,13 @@
 import { describe, expect, test } from 'vitest';
 import { frameMessages } from './messages.ts';
+import { done, dropped, failed } from './outcome.ts';
 import { settingsMessages as m, SettingsSession, type SettingsOperations } from './settings-page.svelte.ts';
 
 function session(operations: Partial<SettingsOperations>): SettingsSession {
   return new SettingsSession(() => ({
-    securityChange: async () => 'done',
+    securityChange: async () => done,
     clearClipboard: async () => true,
-    exportBackup: async () => 'done',
+    exportBackup: async () => done,
     changePassphrase: async () => false,
     ...operations,
   }));
@@ -15,13 +16,15 @@ function session(operations: Partial<SettingsOperations>): SettingsSession {
 const fails = (message: string) => async (): Promise<never> => {
   throw new Error(message);
 };
+// How the gate hands back a failed action: its message, chosen once.
+const failsWith = (message: string) => async () => failed(new Error(message), message);
 
 describe('savePreference', () => {
   test.each([
-    ['saved', async () => 'done' as const, '', m.saved],
-    ['dropped behind another action: no claim', async () => 'dropped' as const, '', ''],
-    ['failed with a message', fails('Another window changed this vault.'), 'Another window changed this vault.', ''],
-    ['failed without a message', fails(''), m.saveFailed, ''],
+    ['saved', async () => done, '', m.saved],
+    ['dropped behind another action: no claim', async () => dropped, '', ''],
+    ['failed with a message', failsWith('Another window changed this vault.'), 'Another window changed this vault.', ''],
+    ['failed without a message', failsWith(''), m.saveFailed, ''],
   ])('%s', async (_, securityChange, error, status) => {
     const page = session({ securityChange });
     const saving = page.savePreference({ idleSeconds: 0 });
@@ -45,9 +48,9 @@ describe('clearClipboardNow', () => {
 
 describe('startExport', () => {
   test.each([
-    ['started', async () => 'done' as const, '', m.exportStarted],
-    ['dropped: no claim', async () => 'dropped' as const, '', ''],
-    ['failed', fails(frameMessages.validation), frameMessages.validation, ''],
+    ['started', async () => done, '', m.exportStarted],
+    ['dropped: no claim', async () => dropped, '', ''],
+    ['failed', failsWith(frameMessages.validation), frameMessages.validation, ''],
   ])('%s', async (_, exportBackup, error, status) => {
     const page = session({ exportBackup });
     await page.startExport(false);
@@ -60,7 +63,7 @@ describe('startExport', () => {
     const page = session({
       exportBackup: () => {
         calls++;
-        return new Promise((resolve) => (finish = () => resolve('done')));
+        return new Promise((resolve) => (finish = () => resolve(done)));
       },
     });
     await page.startExport(true);

@@ -106,9 +106,9 @@ export async function startFrame(record: string | null, options: FrameOptions = 
 /** `startFrame`, then unlocks with the test passphrase. */
 export async function unlockedFrame(record: string, options: FrameOptions = {}): Promise<Harness> {
   const harness = await startFrame(record, options);
-  harness.frame.gate.passphrase = passphrase;
-  await harness.frame.gate.openVault();
-  if (harness.frame.gate.view === null) throw new Error(`unlock failed: ${harness.frame.feedback.errorText}`);
+  harness.frame.welcome.typePassphrase(passphrase);
+  await harness.frame.welcome.submit();
+  if (harness.frame.session.view === null) throw new Error(`unlock failed: ${harness.frame.feedback.errorText}`);
   return harness;
 }
 

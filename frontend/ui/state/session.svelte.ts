@@ -1,0 +1,186 @@
+// The vault session: the store and the keeper opened at start-up, unlocking
+// or first run, the view document, and the keeper's changes inside a gated task.
+import {
+  afterNextPaint,
+  appName,
+  checkNewPassphrase,
+  openLocalStore,
+  VaultKeeper,
+  type LocalStore,
+  type VaultAction,
+  type VaultDocument,
+} from '../../vault/index.ts';
+import type { Feedback } from './feedback.svelte.ts';
+import { describeFailure } from './failure.ts';
+import type { ActionGate } from './gate.svelte.ts';
+import { frameMessages as m } from './messages.ts';
+import { dropped, type Outcome } from './outcome.ts';
+
+/** What the session tells the rest of the frame, and asks of it. */
+export interface SessionLinks {
+  gate: Pick<ActionGate, 'runVaultAction'>;
+  feedback: Feedback;
+  /** Runs first at start-up (the clipboard owner asks the shell about itself). */
+  prepare(): Promise<void>;
+  /** After every refresh of the view document: the preferences in force may have changed. */
+  refreshed(): void;
+  /** After a successful unlock or first run. */
+  opened(): void;
+}
+
+export interface SessionOptions {
+  indexedDB: IDBFactory | undefined;
+  /** The Storage standard's persist request. */
+  persist: () => Promise<unknown>;
+}
+
+export class VaultSession {
+  #storageReady = $state(false);
+  #vaultExists = $state(false);
+  #view = $state.raw<VaultDocument | null>(null);
+  #opening = $state(false);
+
+  readonly #links: SessionLinks;
+  readonly #options: SessionOptions;
+  #db: LocalStore | null = null;
+  #keeper: VaultKeeper | null = null;
+  #started = false;
+  #disposed = false;
+
+  constructor(links: SessionLinks, options: SessionOptions) {
+    this.#links = links;
+    this.#options = options;
+  }
+
+  /** The store is open and it is known whether a record exists. */
+  get storageReady(): boolean {
+    return this.#storageReady;
+  }
+  /** A record is stored: the welcome screen offers unlock rather than first run. */
+  get vaultExists(): boolean {
+    return this.#vaultExists;
+  }
+  /** The keeper's unlocked vault, deeply frozen; null while locked. */
+  get view(): VaultDocument | null {
+    return this.#view;
+  }
+  /** An unlock or first run is under way (its key derivation takes a tenth of a second and more). */
+  get opening(): boolean {
+    return this.#opening;
+  }
+  /** The keeper holds an unlocked vault. */
+  get unlocked(): boolean {
+    return this.#keeper?.unlocked === true;
+  }
+  /** The keeper's record text (the backup file); null while locked. */
+  get envelope(): string | null {
+    return this.#keeper?.envelope ?? null;
+  }
+
+  /** Opens the store and a locked keeper; a failure is shown and final. */
+  async start(): Promise<void> {
+    if (this.#started) return;
+    this.#started = true;
+    try {
+      await this.#links.prepare();
+      const db = await openLocalStore(appName, this.#options.indexedDB);
+      if (this.#disposed) {
+        db.close();
+        return;
+      }
+      this.#db = db;
+      const keeper = new VaultKeeper(db);
+      const stored = await keeper.hasRecord();
+      this.#keeper = keeper;
+      this.#vaultExists = stored;
+      this.#storageReady = true;
+    } catch (error) {
+      this.#links.feedback.errorText = describeFailure(error);
+    }
+  }
+
+  /** The welcome form's submission: creates the vault on first run, else unlocks it. */
+  open(passphrase: string, confirmation: string): Promise<Outcome> {
+    const keeper = this.#keeper;
+    if (keeper === null) return Promise.resolve(dropped);
+    const firstRun = !this.#vaultExists;
+    return this.#links.gate.runVaultAction(async () => {
+      this.#opening = true;
+      try {
+        if (firstRun) {
+          checkNewPassphrase(passphrase, confirmation);
+          await keeper.create(passphrase);
+        } else {
+          try {
+            await keeper.unlock(passphrase);
+          } catch {
+            // Wrong passphrase, damaged or foreign record: one answer for all.
+            throw new Error(m.unlockFailed);
+          }
+        }
+        this.#refresh();
+        this.#links.opened();
+      } finally {
+        this.#opening = false;
+      }
+      // Best effort: a refusal leaves the storage as it was. Asked once the
+      // workspace has been painted, not ahead of it.
+      afterNextPaint(() => void Promise.resolve().then(this.#options.persist).catch(() => {}));
+    });
+  }
+
+  /** Inside a gated task: has the keeper apply one change, then refreshes the view. */
+  async apply(action: VaultAction): Promise<void> {
+    await this.#requireKeeper().dispatch(action);
+    this.#refresh();
+  }
+
+  /**
+   * Inside a gated task: a backup's record text replaces the vault and the view
+   * is refreshed; on first run it becomes the vault, which then opens.
+   */
+  async restore(text: string, passphrase: string, firstRun: boolean): Promise<void> {
+    const keeper = this.#requireKeeper();
+    if (firstRun) await keeper.restoreFirst(text, passphrase);
+    else await keeper.restore(text, passphrase);
+    this.#refresh();
+    if (firstRun) this.#links.opened();
+  }
+
+  /** Inside a gated task: fails unless `passphrase` opens the stored record. */
+  confirmPassphrase(passphrase: string): Promise<void> {
+    return this.#requireKeeper().confirmPassphrase(passphrase);
+  }
+
+  /** Inside a gated task: seals the vault under a new master passphrase; the view stays as it is. */
+  async changePassphrase(current: string, next: string, confirmation: string): Promise<void> {
+    await this.#requireKeeper().changePassphrase(current, next, confirmation);
+  }
+
+  /** Clears the keeper and drops the view. */
+  forget(): void {
+    this.#keeper?.clear();
+    this.#view = null;
+  }
+
+  /** Clears the keeper and closes the store connection. */
+  dispose(): void {
+    if (this.#disposed) return;
+    this.#disposed = true;
+    this.#keeper?.clear();
+    this.#db?.close();
+  }
+
+  // Shows the keeper's current vault (frozen, so shared rather than copied).
+  #refresh(): void {
+    const keeper = this.#keeper;
+    this.#view = keeper?.vault ?? null;
+    this.#vaultExists = keeper?.envelope != null;
+    this.#links.refreshed();
+  }
+
+  #requireKeeper(): VaultKeeper {
+    if (this.#keeper === null) throw new Error(m.actionFailed);
+    return this.#keeper;
+  }
+}

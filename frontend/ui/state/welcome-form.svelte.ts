@@ -1,0 +1,43 @@
+// The welcome form's fields: the passphrase, and on first run its
+// confirmation. Submitting hands them to the session and empties them.
+import type { Outcome } from './outcome.ts';
+import type { VaultSession } from './session.svelte.ts';
+
+export class WelcomeForm {
+  #passphrase = $state('');
+  #confirmation = $state('');
+  readonly #session: Pick<VaultSession, 'open'>;
+
+  constructor(session: Pick<VaultSession, 'open'>) {
+    this.#session = session;
+  }
+
+  get passphrase(): string {
+    return this.#passphrase;
+  }
+  /** The first-run form's confirmation field. */
+  get confirmation(): string {
+    return this.#confirmation;
+  }
+
+  typePassphrase(text: string): void {
+    this.#passphrase = text;
+  }
+
+  typeConfirmation(text: string): void {
+    this.#confirmation = text;
+  }
+
+  /** Creates the vault on first run, else unlocks it; the fields are emptied either way. */
+  submit(): Promise<Outcome> {
+    const passphrase = this.#passphrase;
+    const confirmation = this.#confirmation;
+    this.clear();
+    return this.#session.open(passphrase, confirmation);
+  }
+
+  clear(): void {
+    this.#passphrase = '';
+    this.#confirmation = '';
+  }
+}
