@@ -2,9 +2,9 @@
 // build under its policy.
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
-import { openApp, type AppSession } from './harness.ts';
-import { submitWelcome, texts, welcomeShown, workspaceShown } from './steps.ts';
-import { passphrase, sealedRecord, storeRecord, vaultEntry } from './vault-records.ts';
+import type { AppSession } from './harness.ts';
+import { openStoredVault, submitWelcome, texts, welcomeShown, workspaceShown } from './steps.ts';
+import { passphrase, sealedRecord, vaultEntry } from './vault-records.ts';
 
 vi.setConfig({ testTimeout: 60_000 });
 
@@ -32,12 +32,7 @@ describe('the master passphrase dialog', () => {
   }
 
   beforeAll(async () => {
-    app = await openApp();
-    await welcomeShown(app.page, texts.firstRun);
-    await storeRecord(app.page, await sealedRecord('light', {}, [vaultEntry({ title: 'Harbor Savings', password: 'kept-1' })]));
-    await app.page.reload();
-    await submitWelcome(app.page, passphrase);
-    await workspaceShown(app.page);
+    app = await openStoredVault(await sealedRecord('light', {}, [vaultEntry({ title: 'Harbor Savings', password: 'kept-1' })]));
     await app.page.keyboard.press('Control+Comma');
     await app.page.getByRole('heading', { name: 'Settings', level: 1 }).waitFor();
   });

@@ -5,8 +5,8 @@ import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openApp, type AppSession } from './harness.ts';
-import { openNewVault, submitWelcome, texts, welcomeShown, workspaceShown } from './steps.ts';
-import { passphrase, sealedRecord, storeRecord, vaultEntry } from './vault-records.ts';
+import { openNewVault, submitWelcome, texts, unlockStored, welcomeShown, workspaceShown } from './steps.ts';
+import { passphrase, sealedRecord, vaultEntry } from './vault-records.ts';
 
 const mask = '••••••••••••••••';
 
@@ -308,11 +308,7 @@ describe('dates in the user locale', () => {
         updated: '2027-01-02T09:15:27.481Z',
         passwordHistory: [{ password: 'before', at: '2027-01-01T13:49:07.000Z' }],
       });
-      await storeRecord(app.page, await sealedRecord('light', {}, [login]));
-      await app.page.reload();
-      await welcomeShown(app.page, texts.unlock);
-      await submitWelcome(app.page, passphrase);
-      await workspaceShown(app.page);
+      await unlockStored(app.page, await sealedRecord('light', {}, [login]));
       await app.page.locator('.item-row').filter({ hasText: 'Mail' }).click();
       const pane = app.page.locator('#password-entry-pane');
       await pane.locator('details.history summary').click();

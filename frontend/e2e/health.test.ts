@@ -2,9 +2,9 @@
 // review, in the production build under the page's policy.
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { openApp, type AppSession } from './harness.ts';
-import { submitWelcome, texts, welcomeShown, workspaceShown } from './steps.ts';
-import { passphrase, sealedRecord, storeRecord, vaultEntry } from './vault-records.ts';
+import type { AppSession } from './harness.ts';
+import { openFirstRun, openStoredVault, submitWelcome, workspaceShown } from './steps.ts';
+import { passphrase, sealedRecord, vaultEntry } from './vault-records.ts';
 
 const randomPassword = 'Tm7#vQ2!xL9@pR4$wZ6^kN8&bY';
 
@@ -26,8 +26,7 @@ describe('the strength estimate', () => {
   let app: AppSession;
 
   beforeAll(async () => {
-    app = await openApp();
-    await welcomeShown(app.page, texts.firstRun);
+    app = await openFirstRun();
   });
 
   afterAll(async () => {
@@ -83,12 +82,7 @@ describe('the password health review', () => {
   ];
 
   beforeAll(async () => {
-    app = await openApp({ viewport: { width: 1200, height: 900 } });
-    await welcomeShown(app.page, texts.firstRun);
-    await storeRecord(app.page, await sealedRecord('light', {}, entries));
-    await app.page.reload();
-    await submitWelcome(app.page, passphrase);
-    await workspaceShown(app.page);
+    app = await openStoredVault(await sealedRecord('light', {}, entries), { viewport: { width: 1200, height: 900 } });
   });
 
   afterAll(async () => {

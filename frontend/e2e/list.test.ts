@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { openApp, type AppSession } from './harness.ts';
-import { submitWelcome, texts, welcomeShown, workspaceShown } from './steps.ts';
-import { passphrase, sealedRecord, storeRecord, vaultEntry } from './vault-records.ts';
+import type { AppSession } from './harness.ts';
+import { openStoredVault, withClipboard } from './steps.ts';
+import { sealedRecord, vaultEntry } from './vault-records.ts';
 import type { Page } from 'playwright-core';
 import type { SecurityPreferences, VaultEntry } from '../vault/index.ts';
 
@@ -29,15 +29,7 @@ const fixture: VaultEntry[] = [
 ];
 
 async function openVault(security: Partial<SecurityPreferences>, entries: VaultEntry[]): Promise<AppSession> {
-  const app = await openApp({
-    beforeLoad: (context) => context.grantPermissions(['clipboard-read', 'clipboard-write']),
-  });
-  await welcomeShown(app.page, texts.firstRun);
-  await storeRecord(app.page, await sealedRecord('light', security, entries));
-  await app.page.reload();
-  await submitWelcome(app.page, passphrase);
-  await workspaceShown(app.page);
-  return app;
+  return openStoredVault(await sealedRecord('light', security, entries), { beforeLoad: withClipboard });
 }
 
 /** Each row's title and second line, in list order. */

@@ -1,8 +1,8 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { pageEvents, shellCommands } from '../shell-contract/index.ts';
-import { openApp, type AppSession } from './harness.ts';
-import { submitWelcome, texts, welcomeShown, workspaceShown } from './steps.ts';
-import { passphrase, sealedRecord, storeRecord } from './vault-records.ts';
+import type { AppSession } from './harness.ts';
+import { openFirstRun, openStoredVault, submitWelcome, texts, unlockStored, welcomeShown, workspaceShown } from './steps.ts';
+import { passphrase, sealedRecord } from './vault-records.ts';
 
 const shown = (app: AppSession, selector: string) => app.page.locator(selector).count();
 
@@ -10,12 +10,7 @@ describe('idle lock', () => {
   let app: AppSession;
 
   beforeAll(async () => {
-    app = await openApp({ beforeLoad: (_context, page) => page.clock.install() });
-    await welcomeShown(app.page, texts.firstRun);
-    await storeRecord(app.page, await sealedRecord('light', { idleSeconds: 60 }));
-    await app.page.reload();
-    await submitWelcome(app.page, passphrase);
-    await workspaceShown(app.page);
+    app = await openStoredVault(await sealedRecord('light', { idleSeconds: 60 }), { beforeLoad: (_context, page) => page.clock.install() });
   });
 
   afterAll(async () => {
@@ -49,8 +44,7 @@ describe('hiding the page', () => {
     });
 
   beforeAll(async () => {
-    app = await openApp();
-    await welcomeShown(app.page, texts.firstRun);
+    app = await openFirstRun();
   });
 
   afterAll(async () => {
@@ -58,10 +52,7 @@ describe('hiding the page', () => {
   });
 
   it('leaves the vault open when lockOnHide is off', async () => {
-    await storeRecord(app.page, await sealedRecord('light', { lockOnHide: false }));
-    await app.page.reload();
-    await submitWelcome(app.page, passphrase);
-    await workspaceShown(app.page);
+    await unlockStored(app.page, await sealedRecord('light', { lockOnHide: false }));
     await hide();
     await app.page.waitForTimeout(300);
     expect(await shown(app, '.privacy-cover')).toBe(0);
@@ -69,10 +60,7 @@ describe('hiding the page', () => {
   });
 
   it('locks when lockOnHide is on', async () => {
-    await storeRecord(app.page, await sealedRecord('light', { lockOnHide: true }));
-    await app.page.reload();
-    await submitWelcome(app.page, passphrase);
-    await workspaceShown(app.page);
+    await unlockStored(app.page, await sealedRecord('light', { lockOnHide: true }));
     await hide();
     await welcomeShown(app.page, texts.unlock);
   });
@@ -82,8 +70,7 @@ describe('close requests from the shell', () => {
   let app: AppSession;
 
   beforeAll(async () => {
-    app = await openApp({ bridge: true });
-    await welcomeShown(app.page, texts.firstRun);
+    app = await openFirstRun({ bridge: true });
     await submitWelcome(app.page, passphrase, passphrase);
     await workspaceShown(app.page);
     await app.page.keyboard.press('Control+Shift+L');

@@ -6,8 +6,8 @@ import type { CDPSession } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { icons } from '../ui/icons/icons.ts';
 import { openApp, type AppSession } from './harness.ts';
-import { submitWelcome, texts, welcomeShown, workspaceShown } from './steps.ts';
-import { passphrase, sealedRecord, storeRecord, vaultEntry } from './vault-records.ts';
+import { submitWelcome, texts, unlockStored, welcomeShown, workspaceShown } from './steps.ts';
+import { passphrase, sealedRecord, vaultEntry } from './vault-records.ts';
 
 // The script only mounts in the application origin; *.localhost reaches the test server.
 const titlebarScript = readFileSync(new URL('../../shell/src/window/titlebar.js', import.meta.url), 'utf8').replace(
@@ -49,11 +49,7 @@ describe('the look', () => {
     const origin = new URL(app.url);
     origin.hostname = 'kelvo.localhost';
     await page().goto(origin.href);
-    await storeRecord(page(), await sealedRecord('dark', {}, entries));
-    await page().reload();
-    await welcomeShown(page(), texts.unlock);
-    await submitWelcome(page(), passphrase);
-    await workspaceShown(page());
+    await unlockStored(page(), await sealedRecord('dark', {}, entries));
     await row('Bank').locator('.item-open').click();
     cdp = await app.context.newCDPSession(page());
   }, 60_000);

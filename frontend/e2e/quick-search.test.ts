@@ -1,9 +1,9 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { newEntryDraft, type VaultEntry } from '../vault/index.ts';
-import { openApp, type AppSession } from './harness.ts';
-import { submitWelcome, texts, welcomeShown, workspaceShown } from './steps.ts';
-import { passphrase, sealedRecord, storeRecord } from './vault-records.ts';
+import type { AppSession } from './harness.ts';
+import { openStoredVault } from './steps.ts';
+import { sealedRecord } from './vault-records.ts';
 
 function entry(title: string, change: Partial<VaultEntry> = {}, kind: string | null = null): VaultEntry {
   const draft = newEntryDraft(kind).entry;
@@ -44,12 +44,7 @@ describe('quick search', () => {
   const paneOpen = async () => [await app.page.locator('#password-entry-pane').isVisible(), await app.page.locator('.details-toggle').getAttribute('aria-label')];
 
   beforeAll(async () => {
-    app = await openApp();
-    await welcomeShown(app.page, texts.firstRun);
-    await storeRecord(app.page, await sealedRecord('light', {}, vault));
-    await app.page.reload();
-    await submitWelcome(app.page, passphrase);
-    await workspaceShown(app.page);
+    app = await openStoredVault(await sealedRecord('light', {}, vault));
   });
 
   afterAll(async () => {
@@ -154,12 +149,7 @@ describe('quick search over 10,000 entries', () => {
   const many = Array.from({ length: 10_000 }, (_, i) => entry(`Item ${i}`, { username: `user${i}` }));
 
   beforeAll(async () => {
-    app = await openApp();
-    await welcomeShown(app.page, texts.firstRun);
-    await storeRecord(app.page, await sealedRecord('light', {}, many));
-    await app.page.reload();
-    await submitWelcome(app.page, passphrase);
-    await workspaceShown(app.page);
+    app = await openStoredVault(await sealedRecord('light', {}, many));
     await app.page.keyboard.press('Control+K');
     await dialog(app.page).waitFor();
   });

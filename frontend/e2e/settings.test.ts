@@ -5,9 +5,9 @@ import { readFile } from 'node:fs/promises';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import exportFixture from '../import/fixtures/bitwarden-export.json?raw';
-import { openApp, type AppSession } from './harness.ts';
-import { submitWelcome, texts, welcomeShown, workspaceShown } from './steps.ts';
-import { passphrase, sealedRecord, storedRecords, storeRecord, vaultEntry } from './vault-records.ts';
+import type { AppSession } from './harness.ts';
+import { openStoredVault, submitWelcome, texts, welcomeShown, workspaceShown } from './steps.ts';
+import { passphrase, sealedRecord, storedRecords, vaultEntry } from './vault-records.ts';
 
 /** The record the page's store holds under `current`. */
 const storedRecord = async (page: Page): Promise<string> => (await storedRecords(page)).current ?? '';
@@ -92,12 +92,7 @@ describe('the settings page', () => {
   }
 
   beforeAll(async () => {
-    app = await openApp({ viewport: { width: 1200, height: 900 } });
-    await welcomeShown(app.page, texts.firstRun);
-    await storeRecord(app.page, await sealedRecord('light', {}, entries));
-    await app.page.reload();
-    await submitWelcome(app.page, passphrase);
-    await workspaceShown(app.page);
+    app = await openStoredVault(await sealedRecord('light', {}, entries), { viewport: { width: 1200, height: 900 } });
   });
 
   afterAll(async () => {
@@ -266,12 +261,7 @@ describe('the import panel', () => {
   const panel = () => page().locator('.import-panel');
 
   beforeAll(async () => {
-    app = await openApp({ viewport: { width: 1200, height: 1000 } });
-    await welcomeShown(app.page, texts.firstRun);
-    await storeRecord(app.page, await sealedRecord('light', {}, [harbor]));
-    await app.page.reload();
-    await submitWelcome(app.page, passphrase);
-    await workspaceShown(app.page);
+    app = await openStoredVault(await sealedRecord('light', {}, [harbor]), { viewport: { width: 1200, height: 1000 } });
     await app.page.keyboard.press('Control+Comma');
     await app.page.getByRole('heading', { name: 'Import from another manager' }).waitFor();
   });

@@ -1,14 +1,13 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openApp, type AppSession } from './harness.ts';
-import { alertText, submitWelcome, texts, welcomeShown, workspaceShown } from './steps.ts';
+import { alertText, openFirstRun, submitWelcome, texts, welcomeShown, workspaceShown } from './steps.ts';
 import { passphrase, sealedRecord, storedRecords, storeRecord, vaultEntry } from './vault-records.ts';
 
 describe('first run, lock and unlock', () => {
   let app: AppSession;
 
   beforeAll(async () => {
-    app = await openApp();
-    await welcomeShown(app.page, texts.firstRun);
+    app = await openFirstRun();
   });
 
   afterAll(async () => {

@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { shellCommands } from '../shell-contract/index.ts';
 import { openApp, type AppSession } from './harness.ts';
-import { alertText, submitWelcome, texts, welcomeShown, workspaceShown } from './steps.ts';
+import { alertText, openFirstRun, submitWelcome, texts, welcomeShown, workspaceShown } from './steps.ts';
 import { passphrase } from './vault-records.ts';
 
 const railButtons = [
@@ -32,8 +32,7 @@ describe('the workspace inside the desktop shell', () => {
   const windowActions = () => app.shell!.callsOf(shellCommands.window).map((call) => call.args.action);
 
   beforeAll(async () => {
-    app = await openApp({ bridge: true });
-    await welcomeShown(app.page, texts.firstRun);
+    app = await openFirstRun({ bridge: true });
     await submitWelcome(app.page, passphrase, passphrase);
     await workspaceShown(app.page);
   });
