@@ -5,7 +5,6 @@ import {
   defaultSecurityPreferences,
   defaultTheme,
   deriveVaultKey,
-  entrySnapshot,
   envelopeAssociatedData,
   maxPlaintextBytes,
   parseEnvelope,
@@ -14,12 +13,12 @@ import {
   VaultKeeper,
   VaultValidationError,
   type LocalStore,
-  type VaultAction,
   type VaultDocument,
   type VaultEntry,
 } from './index.ts';
 import { entryOf } from './test-fixtures.ts';
-import { dumpStore as dump, openTestStore as open } from './test-store.ts';
+import { putAction, rejection, stateOf } from './test-keeper.ts';
+import { dumpStore as dump, openTestStore as open, putRecord } from './test-store.ts';
 
 // Each key derivation costs some 0.3 s here: tests share vaults where that hides no fault.
 const slow = { timeout: 30_000 };
@@ -27,34 +26,6 @@ const slow = { timeout: 30_000 };
 const passphrase = 'correct horse battery staple';
 const otherPassphrase = 'a different backup passphrase';
 const later = '2025-04-01T12:00:00.000Z';
-
-function putRaw(db: LocalStore, key: string, value: string): Promise<void> {
-  return new Promise((resolve, reject) => {
-    const transaction = db.transaction('vault', 'readwrite');
-    transaction.objectStore('vault').put(value, key);
-    transaction.oncomplete = () => resolve();
-    transaction.onabort = () => reject(transaction.error);
-  });
-}
-
-async function rejection(work: Promise<unknown>): Promise<unknown> {
-  try {
-    await work;
-  } catch (error) {
-    return error;
-  }
-  throw new Error('the operation succeeded');
-}
-
-/** What a caller can observe of a keeper. */
-function stateOf(keeper: VaultKeeper) {
-  return { unlocked: keeper.unlocked, salt: keeper.salt, envelope: keeper.envelope, vault: keeper.copyVault() };
-}
-
-function putAction(keeper: VaultKeeper, id: string, change: Partial<VaultEntry>): VaultAction {
-  const stored = keeper.copyVault()!.entries.find((entry) => entry.id === id)!;
-  return { type: 'entry.put', entry: { ...stored, ...change, updated: later }, expected: entrySnapshot(stored) };
-}
 
 describe('the version walk and its recovery copies', () => {
   test('each raise keeps the previous record once, and never overwrites it', slow, async () => {
@@ -70,7 +41,7 @@ describe('the version walk and its recovery copies', () => {
     expect(keeper.copyVault()!.version).toBe(1);
     expect(await dump(db)).toEqual({ current: v1 });
 
-    await keeper.dispatch(putAction(keeper, login.id, { archived: true }));
+    await keeper.dispatch(putAction(keeper, login.id, { updated: later, archived: true }));
     const v3 = keeper.envelope!;
     expect(keeper.copyVault()!.version).toBe(3);
     expect(await dump(db)).toEqual({ current: v3, 'before-archive': v1 });
@@ -81,7 +52,7 @@ describe('the version walk and its recovery copies', () => {
     expect(keeper.copyVault()!.version).toBe(4);
     expect(await dump(db)).toEqual({ current: v4, 'before-archive': v1, 'before-entry-types': v3 });
 
-    await keeper.dispatch(putAction(keeper, login.id, { password: 'second password' }));
+    await keeper.dispatch(putAction(keeper, login.id, { updated: later, password: 'second password' }));
     const v5 = keeper.envelope!;
     expect(keeper.copyVault()!.version).toBe(5);
     expect(await dump(db)).toEqual({
@@ -130,21 +101,21 @@ describe('the raise to version 6', () => {
     const reader = new VaultKeeper(db);
     await reader.unlock(passphrase);
     expect(reader.envelope).toBe(v5);
-    await reader.dispatch(putAction(reader, login.id, { notes: 'still version 5' }));
+    await reader.dispatch(putAction(reader, login.id, { updated: later, notes: 'still version 5' }));
     const edited = reader.envelope!;
     expect(reader.copyVault()!.version).toBe(5);
     expect(await dump(db)).toEqual({ current: edited, 'before-password-history': first });
 
-    await reader.dispatch(putAction(reader, login.id, { tags: ['Work'] }));
+    await reader.dispatch(putAction(reader, login.id, { updated: later, tags: ['Work'] }));
     const v6 = reader.envelope!;
     expect(reader.copyVault()!.version).toBe(6);
     expect(await dump(db)).toEqual({ current: v6, 'before-password-history': first, 'before-fields-and-tags': edited });
 
-    await reader.dispatch(putAction(reader, login.id, { totp: 'JBSWY3DPEHPK3PXP', customFields: [{ name: 'PIN', value: '1', type: 'hidden' }] }));
+    await reader.dispatch(putAction(reader, login.id, { updated: later, totp: 'JBSWY3DPEHPK3PXP', customFields: [{ name: 'PIN', value: '1', type: 'hidden' }] }));
     expect(await dump(db)).toEqual({ current: reader.envelope, 'before-password-history': first, 'before-fields-and-tags': edited });
 
     // The copy is the version-5 record as it was: this vault's passphrase opens it.
-    await putRaw(db, 'current', edited);
+    await putRecord(db, 'current', edited);
     const back = new VaultKeeper(db);
     await back.unlock(passphrase);
     expect(back.copyVault()!.version).toBe(5);
@@ -246,9 +217,9 @@ describe('a failed save changes nothing', () => {
 
   // Archiving raises the vault to version 3, so each save would also keep a copy.
   const cases: [string, () => void, () => Promise<void>, unknown][] = [
-    ['the store refuses the new record', () => failPutOf('current'), () => keeper.dispatch(putAction(keeper, login.id, { archived: true })), new VaultError('save-failed')],
-    ['the store refuses the recovery copy after the record was put', () => failPutOf('before-archive'), () => keeper.dispatch(putAction(keeper, login.id, { archived: true })), new VaultError('save-failed')],
-    ['the change breaks a document rule', () => {}, () => keeper.dispatch(putAction(keeper, login.id, { archived: true, title: ' ' })), VaultValidationError],
+    ['the store refuses the new record', () => failPutOf('current'), () => keeper.dispatch(putAction(keeper, login.id, { updated: later, archived: true })), new VaultError('save-failed')],
+    ['the store refuses the recovery copy after the record was put', () => failPutOf('before-archive'), () => keeper.dispatch(putAction(keeper, login.id, { updated: later, archived: true })), new VaultError('save-failed')],
+    ['the change breaks a document rule', () => {}, () => keeper.dispatch(putAction(keeper, login.id, { updated: later, archived: true, title: ' ' })), VaultValidationError],
     ['the change conflicts with the entry', () => {}, () => keeper.dispatch({ type: 'entry.put', entry: login, expected: null }), new VaultError('entry-changed')],
     ['a committed document breaks a rule', () => {}, () => keeper.commit({ ...keeper.copyVault()!, version: 3 }), VaultValidationError],
     ['the vault is full', () => {}, () => keeper.commit(bulky()), new VaultError('vault-full', { limit: maxPlaintextBytes })],
@@ -267,7 +238,7 @@ describe('a failed save changes nothing', () => {
   });
 
   test('and the next save goes through', async () => {
-    await keeper.dispatch(putAction(keeper, login.id, { archived: true }));
+    await keeper.dispatch(putAction(keeper, login.id, { updated: later, archived: true }));
     expect(keeper.copyVault()!.version).toBe(3);
     expect(Object.keys(await dump(db)).sort()).toEqual(['before-archive', 'current']);
   });
@@ -377,7 +348,7 @@ describe('create and unlock', () => {
 
   test('create refuses when a record exists, unlock when it is damaged', async () => {
     const db = await open();
-    await putRaw(db, 'current', '{"version":1}');
+    await putRecord(db, 'current', '{"version":1}');
     const keeper = new VaultKeeper(db);
     expect(await rejection(keeper.create(passphrase))).toEqual(new VaultError('vault-exists'));
     expect(await rejection(keeper.unlock(passphrase))).toEqual(new VaultError('unsupported-record'));
@@ -405,7 +376,7 @@ describe('create and unlock', () => {
       iv: encodeBase64(iv),
       ciphertext: encodeBase64(new Uint8Array(ciphertext)),
     });
-    await putRaw(db, 'current', record);
+    await putRecord(db, 'current', record);
 
     const keeper = new VaultKeeper(db);
     expect(await rejection(keeper.unlock(otherPassphrase))).toEqual(new VaultError('decrypt-failed'));

@@ -2,18 +2,17 @@ import { IDBFactory, IDBObjectStore } from 'fake-indexeddb';
 import { afterEach, beforeAll, describe, expect, test } from 'vitest';
 import {
   appName,
-  entrySnapshot,
   openLocalStore,
   parseEnvelope,
   VaultKeeper,
   type LocalStore,
   type PassphraseField,
-  type VaultEntry,
   VaultError,
   type VaultErrorCode,
 } from './index.ts';
 import { entryOf } from './test-fixtures.ts';
 import { pythonEnvelope, runPython } from './test-python.ts';
+import { putAction, rejection, stateOf } from './test-keeper.ts';
 import { dumpStore, openTestStore as open } from './test-store.ts';
 
 const dump = (db: LocalStore) => dumpStore<string>(db);
@@ -25,24 +24,6 @@ const passphrase = 'correct horse battery staple';
 const otherPassphrase = 'a different backup passphrase';
 // The shortest the rules allow.
 const newPassphrase = 'fourteen chars';
-
-async function rejection(work: Promise<unknown>): Promise<unknown> {
-  try {
-    await work;
-  } catch (error) {
-    return error;
-  }
-  throw new Error('the operation succeeded');
-}
-
-function stateOf(keeper: VaultKeeper) {
-  return { unlocked: keeper.unlocked, salt: keeper.salt, envelope: keeper.envelope, vault: keeper.copyVault() };
-}
-
-function putAction(keeper: VaultKeeper, id: string, change: Partial<VaultEntry>) {
-  const stored = keeper.copyVault()!.entries.find((entry) => entry.id === id)!;
-  return { type: 'entry.put', entry: { ...stored, ...change }, expected: entrySnapshot(stored) } as const;
-}
 
 // For every record, which of the passphrases open it and to what plaintext,
 // worked out by the independent implementation.
