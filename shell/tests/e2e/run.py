@@ -1027,15 +1027,11 @@ def lock(probe, window):
     until(probe, FIELDS, 1, "unlock form after the lock")
 
 
-# The security preferences a version-1 vault gets when a scenario changes one of them.
-SECURITY = {"idleSeconds": 300, "lockOnHide": True, "lockOnBlur": False, "clipboardSeconds": 30,
-            "clearClipboardOnLock": True, "remaskSeconds": 15, "hideUsernames": False}
-
-# No settings page sets the security preferences yet: while the vault is
-# locked, the test opens the stored record with the passphrase, changes the
-# preferences and seals it again in the vault's own format.
+# A locked vault's record opened with the passphrase from outside the program's
+# code, changed by EDIT (statements on `document` that set `result`), and sealed
+# again with its own key in the vault's own format.
 RESEAL = """
-    const passphrase = PASSPHRASE, changes = CHANGES;
+    const passphrase = PASSPHRASE;
     const db = await new Promise((resolve, reject) => {
       const open = indexedDB.open('kelvo-passwords-v1');
       open.onsuccess = () => resolve(open.result);
@@ -1049,7 +1045,7 @@ RESEAL = """
     });
     const record = JSON.parse(await request('readonly', (store) => store.get('current')));
     const bytes = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
-    const base64 = (data) => btoa(String.fromCharCode(...new Uint8Array(data)));
+    const base64 = (data) => { let text = ''; for (const b of new Uint8Array(data)) text += String.fromCharCode(b); return btoa(text); };
     const utf8 = new TextEncoder();
     const material = await crypto.subtle.importKey('raw', utf8.encode(passphrase), 'PBKDF2', false, ['deriveKey']);
     const key = await crypto.subtle.deriveKey(
@@ -1058,27 +1054,41 @@ RESEAL = """
     const additionalData = utf8.encode(`kelvo:v1:${record.app}:${record.kdf}:${record.iterations}:${record.salt}`);
     const document = JSON.parse(new TextDecoder().decode(await crypto.subtle.decrypt(
       { name: 'AES-GCM', iv: bytes(record.iv), additionalData }, key, bytes(record.ciphertext))));
+    let result;
+    EDIT
+    const iv = crypto.getRandomValues(new Uint8Array(12));
+    const sealed = await crypto.subtle.encrypt({ name: 'AES-GCM', iv, additionalData }, key,
+                                               utf8.encode(JSON.stringify(document)));
+    await request('readwrite', (store) => store.put(JSON.stringify({ ...record, iv: base64(iv), ciphertext: base64(sealed) }), 'current'));
+    db.close();
+    return result;"""
+
+
+def reseal(probe, edit):
+    """Changes the locked vault's document by `edit` (see RESEAL) and returns its `result`."""
+    return probe.eval(RESEAL.replace("EDIT", edit).replace("PASSPHRASE", json.dumps(PASSPHRASE)), timeout=30)
+
+
+# The security preferences a version-1 vault gets when a scenario changes one of them.
+SECURITY = {"idleSeconds": 300, "lockOnHide": True, "lockOnBlur": False, "clipboardSeconds": 30,
+            "clearClipboardOnLock": True, "remaskSeconds": 15, "hideUsernames": False}
+
+# While the vault is locked, the scenario changes its security preferences in
+# the record, rather than through the settings page it does not test.
+SECURITY_EDIT = """
     // A new vault is version 1, without security preferences; version 2 brought them.
     if (!document.preferences.security) {
       document.version = Math.max(document.version, 2);
       document.preferences.security = BASE;
     }
-    Object.assign(document.preferences.security, changes);
-    const iv = crypto.getRandomValues(new Uint8Array(12));
-    const sealed = await crypto.subtle.encrypt({ name: 'AES-GCM', iv, additionalData }, key,
-                                               utf8.encode(JSON.stringify(document)));
-    const text = JSON.stringify({ ...record, iv: base64(iv), ciphertext: base64(sealed) });
-    await request('readwrite', (store) => store.put(text, 'current'));
-    db.close();
-    return document.preferences.security;"""
+    Object.assign(document.preferences.security, CHANGES);
+    result = document.preferences.security;"""
 
 
 def set_security(probe, window, changes):
     """Locks, changes the vault's security preferences in its record, and unlocks."""
     lock(probe, window)
-    body = (RESEAL.replace("PASSPHRASE", json.dumps(PASSPHRASE)).replace("CHANGES", json.dumps(changes))
-            .replace("BASE", json.dumps(SECURITY)))
-    security = probe.eval(body, timeout=30)
+    security = reseal(probe, SECURITY_EDIT.replace("CHANGES", json.dumps(changes)).replace("BASE", json.dumps(SECURITY)))
     check(all(security[key] == value for key, value in changes.items()), f"preferences now {security}")
     unlock(probe, window)
 
@@ -1591,41 +1601,13 @@ OPENERS = """
     }
     return result;"""
 
-# A locked vault's record, its entries replaced by COUNT notes, sealed again with its own key.
+# The locked vault's entries replaced by COUNT notes.
 FILL = """
-    const passphrase = PASSPHRASE, count = COUNT;
-    const db = await new Promise((resolve, reject) => {
-      const open = indexedDB.open('kelvo-passwords-v1');
-      open.onsuccess = () => resolve(open.result);
-      open.onerror = () => reject(open.error);
-    });
-    const request = (mode, work) => new Promise((resolve, reject) => {
-      const tx = db.transaction('vault', mode);
-      const result = work(tx.objectStore('vault'));
-      tx.oncomplete = () => resolve(result.result);
-      tx.onerror = () => reject(tx.error);
-    });
-    const record = JSON.parse(await request('readonly', (store) => store.get('current')));
-    const bytes = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
-    const base64 = (data) => { let text = ''; for (const b of new Uint8Array(data)) text += String.fromCharCode(b); return btoa(text); };
-    const utf8 = new TextEncoder();
-    const material = await crypto.subtle.importKey('raw', utf8.encode(passphrase), 'PBKDF2', false, ['deriveKey']);
-    const key = await crypto.subtle.deriveKey(
-      { name: 'PBKDF2', hash: 'SHA-256', salt: bytes(record.salt), iterations: record.iterations },
-      material, { name: 'AES-GCM', length: 256 }, false, ['encrypt', 'decrypt']);
-    const additionalData = utf8.encode(`kelvo:v1:${record.app}:${record.kdf}:${record.iterations}:${record.salt}`);
-    const document = JSON.parse(new TextDecoder().decode(await crypto.subtle.decrypt(
-      { name: 'AES-GCM', iv: bytes(record.iv), additionalData }, key, bytes(record.ciphertext))));
     const at = '2025-03-03T09:15:27.481Z';
-    document.entries = Array.from({ length: count }, (_, i) => ({
+    document.entries = Array.from({ length: COUNT }, (_, i) => ({
       id: crypto.randomUUID(), title: `Note ${i}`, kind: 'note', username: '', password: '', website: '',
       notes: 'n'.repeat(400), favorite: false, deleted: false, created: at, updated: at }));
-    const iv = crypto.getRandomValues(new Uint8Array(12));
-    const sealed = await crypto.subtle.encrypt({ name: 'AES-GCM', iv, additionalData }, key,
-                                               utf8.encode(JSON.stringify(document)));
-    await request('readwrite', (store) => store.put(JSON.stringify({ ...record, iv: base64(iv), ciphertext: base64(sealed) }), 'current'));
-    db.close();
-    return document.entries.map((entry) => entry.id);"""
+    result = document.entries.map((entry) => entry.id);"""
 
 # Fills the open passphrase dialog and submits it, as typing would.
 SUBMIT_CHANGE = """
@@ -1723,7 +1705,7 @@ def passphrase_kill(ctx):
     probe, window = start()
     create_vault(probe, window)
     lock(probe, window)
-    entries = probe.eval(FILL.replace("PASSPHRASE", json.dumps(PASSPHRASE)).replace("COUNT", "2000"), timeout=30)
+    entries = reseal(probe, FILL.replace("COUNT", "2000"))
     unlock_with(probe, window, PASSPHRASE)
     run("xdotool", "key", "--clearmodifiers", "ctrl+comma")
     probe.eval("""const select = document.getElementById('settings-idle');
