@@ -206,6 +206,15 @@ def page_point(probe, window, selector):
     return int(origin["X"] + rect[0]), int(origin["Y"] + rect[1])
 
 
+def pointer_drag(x, y, dx, dy, steps):
+    """Presses the first button at (x, y), moves by (dx, dy) in even steps, as a hand would, and releases."""
+    run("xdotool", "mousemove", str(x), str(y), "mousedown", "1")
+    for step in range(1, steps + 1):
+        run("xdotool", "mousemove", str(x + dx * step // steps), str(y + dy * step // steps))
+        time.sleep(0.03)
+    run("xdotool", "mouseup", "1")
+
+
 def descendants(pid):
     """Process ids of every process started under `pid`."""
     children = {}
@@ -392,12 +401,7 @@ def window(ctx):
 
     # Pressing and dragging the title strip moves the window and reports no focus loss.
     before = geometry(window)
-    x, y = page_point(probe, window, "[data-kelvo-drag]")
-    run("xdotool", "mousemove", str(x), str(y), "mousedown", "1")
-    for step in range(1, 11):
-        run("xdotool", "mousemove", str(x + 12 * step), str(y + 8 * step))
-        time.sleep(0.03)
-    run("xdotool", "mouseup", "1")
+    pointer_drag(*page_point(probe, window, "[data-kelvo-drag]"), 120, 80, steps=10)
     probe.settle(1.2)
     after = geometry(window)
     moved = (after["X"] - before["X"], after["Y"] - before["Y"])
@@ -406,12 +410,7 @@ def window(ctx):
 
     # The bottom-right handle resizes from that corner.
     before = geometry(window)
-    x, y = page_point(probe, window, ".kelvo-window-resize-south-east")
-    run("xdotool", "mousemove", str(x), str(y), "mousedown", "1")
-    for step in range(1, 6):
-        run("xdotool", "mousemove", str(x + 12 * step), str(y + 8 * step))
-        time.sleep(0.03)
-    run("xdotool", "mouseup", "1")
+    pointer_drag(*page_point(probe, window, ".kelvo-window-resize-south-east"), 60, 40, steps=5)
     probe.settle(1.2)
     after = geometry(window)
     grown = (after["WIDTH"] - before["WIDTH"], after["HEIGHT"] - before["HEIGHT"])
