@@ -1,8 +1,8 @@
-import { types } from 'node:util';
 import { describe, expect, test } from 'vitest';
 import type { VaultEntry } from '../../vault/index.ts';
 import {
   entriesInView,
+  listEntries,
   matchingEntries,
   rowInPlaceOf,
   sortEntries,
@@ -204,15 +204,17 @@ describe('visibleEntries', () => {
       // A list worked out before under another key only: nothing to take the order over from.
       visibleEntries([entry('other')], 'all', '', 'not a key');
       const expected = ids(sortEntries(entriesInView(long, view as ViewId), key));
-      const list = visibleEntries([...long], view as ViewId, '', key);
-      expect(types.isProxy(list)).toBe(true);
-      expect(list.length).toBe(expected.length);
-      expect(Array.from({ length: Math.min(40, list.length) }, (_, i) => list[i]!.id)).toEqual(expected.slice(0, 40));
-      expect(list[list.length - 1]!.id).toBe(expected.at(-1));
+      const list = listEntries([...long], view as ViewId, '', key);
+      expect(list.partial).toBe(true);
+      expect(list.count).toBe(expected.length);
+      expect(Array.from({ length: Math.min(40, list.count) }, (_, i) => list.at(i)!.id)).toEqual(expected.slice(0, 40));
+      expect(list.partial).toBe(true);
+      expect(list.at(list.count - 1)!.id).toBe(expected.at(-1));
       const far = expected.length - 2;
-      expect(list.findIndex((e) => e.id === expected[far])).toBe(far);
-      expect(ids(list)).toEqual(expected);
-      expect([...list].map((e) => e.id)).toEqual(expected);
+      expect(list.indexOf(expected[far]!)).toBe(far);
+      expect([list.indexOf('not listed'), list.at(list.count)]).toEqual([-1, undefined]);
+      expect(ids(list.entries)).toEqual(expected);
+      expect(list.partial).toBe(false);
     });
   });
 

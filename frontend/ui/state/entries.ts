@@ -1,5 +1,5 @@
 // Which entries the list shows and in which order.
-import { afterNextPaint, type VaultEntry } from '../../vault/index.ts';
+import type { VaultEntry } from '../../vault/index.ts';
 import { viewTag, type ViewId } from './categories.ts';
 import { idCollator, titleCollator } from './collators.ts';
 import type { SortKey } from './sort-keys.ts';
@@ -216,17 +216,79 @@ function shownPositions(entries: readonly VaultEntry[], work: Worked, view: View
 }
 
 /**
+ * The list column's entries in order, read by position. The matches of a
+ * search are positions in the worked-out order, so that a keystroke maps only
+ * the rows it draws to entries; a long list sorted afresh holds its first
+ * screens' worth before the rest of its order is worked out.
+ */
+export class Listing {
+  /** How many entries the list holds. */
+  readonly count: number;
+  /** The rows known before the whole order, read by position: all of them unless the list is partial. */
+  readonly #known: number;
+  readonly #head: (index: number) => VaultEntry;
+  readonly #whole: () => readonly VaultEntry[];
+  #entries: readonly VaultEntry[] | null = null;
+
+  private constructor(count: number, known: number, head: (index: number) => VaultEntry, whole: () => readonly VaultEntry[]) {
+    this.count = count;
+    this.#known = known;
+    this.#head = head;
+    this.#whole = whole;
+  }
+
+  /** The entries at the positions, in their order. */
+  static of(entries: readonly VaultEntry[], positions: readonly number[]): Listing {
+    return new Listing(
+      positions.length,
+      positions.length,
+      (i) => entries[positions[i]!]!,
+      () => positions.map((i) => entries[i]!),
+    );
+  }
+
+  /** `count` entries of which the first are known; `whole` works out all of them. */
+  static firstRows(count: number, first: readonly VaultEntry[], whole: () => readonly VaultEntry[]): Listing {
+    return new Listing(count, first.length, (i) => first[i]!, whole);
+  }
+
+  /** The entry at a position, or undefined past the end; past the first rows of a partial list, the whole order is worked out. */
+  at(index: number): VaultEntry | undefined {
+    if (!Number.isInteger(index) || index < 0 || index >= this.count) return undefined;
+    return index < this.#known ? this.#head(index) : this.entries[index];
+  }
+
+  /** The position of the entry with the id; -1 when it is not listed. */
+  indexOf(id: string): number {
+    if (id === '') return -1;
+    const known = Math.min(this.#known, this.count);
+    for (let i = 0; i < known; i++) if (this.#head(i).id === id) return i;
+    return known < this.count ? this.entries.findIndex((entry) => entry.id === id) : -1;
+  }
+
+  /** All the entries in order, worked out at the first call. */
+  get entries(): readonly VaultEntry[] {
+    return (this.#entries ??= this.#whole());
+  }
+
+  /** Only the first rows are worked out yet; `entries` works out the rest. */
+  get partial(): boolean {
+    return this.#entries === null && this.#known < this.count;
+  }
+}
+
+/**
  * The list column's entries: the category, then the search text, in the sort
  * key's order. The order is worked out once per entries list and key, so the
  * list must be replaced, not changed, when an entry changes.
  */
-export function visibleEntries(entries: readonly VaultEntry[], view: ViewId, text: string, key: string): readonly VaultEntry[] {
+export function listEntries(entries: readonly VaultEntry[], view: ViewId, text: string, key: string): Listing {
   const work = workedFor(entries);
   if (text === '' && entries.length > orderLaterFrom && !work.orders.has(key) && knownOrder(work, key) === undefined) {
     return firstRowsFirst(entries, work, view, key);
   }
   const shown = shownPositions(entries, work, view, key);
-  if (text === '') return shown.map((i) => entries[i]!);
+  if (text === '') return Listing.of(entries, shown);
   const haystacks = (work.haystacks ??= entries.map(searchText));
   const needle = text.toLowerCase();
   // Whatever holds the new needle holds the old one it contains.
@@ -234,13 +296,18 @@ export function visibleEntries(entries: readonly VaultEntry[], view: ViewId, tex
   const candidates = last !== null && last.shown === shown && needle.includes(last.needle) ? last.matches : shown;
   const matches = candidates.filter((i) => haystacks[i]!.includes(needle));
   work.last = { shown, needle, matches };
-  return matches.map((i) => entries[i]!);
+  return Listing.of(entries, matches);
+}
+
+/** `listEntries`' entries as one array. */
+export function visibleEntries(entries: readonly VaultEntry[], view: ViewId, text: string, key: string): readonly VaultEntry[] {
+  return listEntries(entries, view, text, key).entries;
 }
 
 // A long list sorted afresh (an unlock, another sort key) shows its first
 // screen before the rest of its order is worked out: the first rows are picked
-// in one pass, and the whole order follows a frame later, or at once when
-// anything reads past them.
+// in one pass, and the whole order when anything reads past them, or when the
+// list column asks for it once their frame is painted (`Listing.partial`).
 const orderLaterFrom = 1000;
 /** More rows than any screen shows with its margin. */
 const firstRowCount = 128;
@@ -263,29 +330,12 @@ function firstInOrder(positions: readonly number[], count: number, before: (a: n
   return first;
 }
 
-function firstRowsFirst(entries: readonly VaultEntry[], work: Worked, view: ViewId, key: string): readonly VaultEntry[] {
+function firstRowsFirst(entries: readonly VaultEntry[], work: Worked, view: ViewId, key: string): Listing {
   const order = orderOf(key);
   const inPlace: number[] = [];
   for (let i = 0; i < entries.length; i++) if (inView(entries[i]!, view)) inPlace.push(i);
   const first = firstInOrder(inPlace, firstRowCount, (a, b) => order(entries[a]!, entries[b]!)).map((i) => entries[i]!);
-  let whole: readonly VaultEntry[] | null = null;
-  const all = () => (whole ??= shownPositions(entries, work, view, key).map((i) => entries[i]!));
-  // A frame after the first rows show, so that their frame and the input right after it go first.
-  afterNextPaint(() => afterNextPaint(all));
-  // Reads within the first rows are answered from them; any other read is the whole list's.
-  return new Proxy(new Array<VaultEntry>(inPlace.length), {
-    get(_target, property) {
-      if (property === 'length') return inPlace.length;
-      if (typeof property === 'string') {
-        const index = Number(property);
-        if (Number.isInteger(index) && index >= 0 && index < first.length && String(index) === property) return first[index];
-      }
-      return Reflect.get(all(), property);
-    },
-    has: (_target, property) => Reflect.has(all(), property),
-    ownKeys: () => Reflect.ownKeys(all()),
-    getOwnPropertyDescriptor: (_target, property) => Reflect.getOwnPropertyDescriptor(all(), property),
-  });
+  return Listing.firstRows(inPlace.length, first, () => shownPositions(entries, work, view, key).map((i) => entries[i]!));
 }
 
 /**

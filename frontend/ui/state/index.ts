@@ -30,7 +30,7 @@ export { EntrySelection } from './selection.svelte.ts';
 export { PaneVisibility } from './pane.svelte.ts';
 export { Panels } from './panels.svelte.ts';
 export { Viewport, phoneWidth, type FrameWindow } from './viewport.svelte.ts';
-export { entriesInView, matchingEntries, rowInPlaceOf, sortEntries, visibleEntries } from './entries.ts';
+export { entriesInView, listEntries, Listing, matchingEntries, rowInPlaceOf, sortEntries, visibleEntries } from './entries.ts';
 export {
   activeResultId,
   emptyReason,

@@ -2,18 +2,18 @@
 // and the entries they select from the view document.
 import type { VaultEntry } from '../../vault/index.ts';
 import type { ViewId } from './categories.ts';
-import { visibleEntries } from './entries.ts';
+import { listEntries, type Listing } from './entries.ts';
 import type { SortKey } from './sort-keys.ts';
 
 export class ListQuery {
   #currentView = $state<ViewId>('all');
   #sortKey = $state<SortKey>('title');
   #searchText = $state('');
-  #visibleEntries: readonly VaultEntry[];
+  #listing: Listing;
 
   /** `source` reads the view document's entries (empty while locked). */
   constructor(source: () => readonly VaultEntry[]) {
-    this.#visibleEntries = $derived(visibleEntries(source(), this.#currentView, this.#searchText, this.#sortKey));
+    this.#listing = $derived(listEntries(source(), this.#currentView, this.#searchText, this.#sortKey));
   }
 
   /** The category shown in the list column. */
@@ -28,9 +28,13 @@ export class ListQuery {
   get searchText(): string {
     return this.#searchText;
   }
-  /** The entries of the current category matching the search text, in the sort key's order. */
+  /** The entries of the current category matching the search text, in the sort key's order, read by position. */
+  get listing(): Listing {
+    return this.#listing;
+  }
+  /** `listing`'s entries as one array. */
   get visibleEntries(): readonly VaultEntry[] {
-    return this.#visibleEntries;
+    return this.#listing.entries;
   }
 
   sortBy(key: SortKey): void {
