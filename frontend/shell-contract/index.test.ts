@@ -19,9 +19,9 @@ describe('the shell speaks the same contract', () => {
   it.each([
     ['lib/permissions.h', `windowCommandName = "${shellCommands.window}"`],
     ['lib/permissions.h', `clipboardCommandName = "${shellCommands.clipboard}"`],
-    ['host/gtk/frame.cpp', `window.dispatchEvent(new Event('${pageEvents.focusLost}'))`],
-    ['host/gtk/frame.cpp', `window.dispatchEvent(new Event('${pageEvents.closeRequest}'))`],
-    ['host/gtk/frame.cpp', `"${pageNotice.parameter}=${pageNotice.stopped}"`],
+    ['host/gtk/main_window.cpp', `window.dispatchEvent(new Event('${pageEvents.focusLost}'))`],
+    ['host/gtk/main_window.cpp', `window.dispatchEvent(new Event('${pageEvents.closeRequest}'))`],
+    ['host/gtk/main_window.cpp', `"${pageNotice.parameter}=${pageNotice.stopped}"`],
     ['host/gtk/bridge_script.cpp', `Object.defineProperty(window, '${bridgeGlobal}'`],
     ['window/titlebar.js', `window.dispatchEvent(new Event('${pageEvents.closeRequest}'))`],
     ['window/titlebar.js', `window.${bridgeGlobal}.invoke('${shellCommands.window}', { action })`],

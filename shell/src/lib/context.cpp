@@ -1,7 +1,6 @@
 #include "lib/context.h"
 
 #include <random>
-#include <stdexcept>
 
 #include "lib/config.h"
 #include "lib/policy.h"
@@ -19,8 +18,10 @@ std::string newBridgeChannel() {
   return channel;
 }
 
-AppContext buildAppContext(const AssetTable& assets) {
-  if (!findAsset(assets, config::entryPath)) throw std::runtime_error("the entry page is not embedded");
+Result<AppContext> buildAppContext(const AssetTable& assets) {
+  if (!findAsset(assets, config::entryPath)) {
+    return Result<AppContext>::failure(ErrorCode::internal, "the entry page is not embedded");
+  }
   AppContext context;
   context.assets = &assets;
   context.policyHeader = assemblePolicy(assets.policy, assets.scriptDigests);
@@ -28,7 +29,7 @@ AppContext buildAppContext(const AssetTable& assets) {
 #ifdef KELVO_HAVE_TITLEBAR
   context.titlebarScript = buildTitlebarScript(config::productName);
 #endif
-  return context;
+  return Result<AppContext>::success(std::move(context));
 }
 
 }  // namespace kelvo

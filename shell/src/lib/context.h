@@ -3,6 +3,7 @@
 #include <string>
 
 #include "lib/assets.h"
+#include "lib/result.h"
 
 namespace kelvo {
 
@@ -15,7 +16,7 @@ struct AppContext {
   std::string titlebarScript;
 };
 
-AppContext buildAppContext(const AssetTable& assets);
+Result<AppContext> buildAppContext(const AssetTable& assets);
 
 std::string newBridgeChannel();
 

@@ -17,38 +17,21 @@ struct Caller {
   std::optional<std::string> url;
 };
 
-struct Permission {
-  std::string_view identifier;
-  std::string_view command;
-  bool allow;
-};
-
+// What the main window's page may call: both commands, from the main
+// window only, while it shows the application's own origin.
 struct Capability {
-  std::string_view identifier;
-  std::string_view description;
   std::string_view window;
-  bool localContentOnly;
-  std::array<std::string_view, 2> permissions;
+  std::array<std::string_view, 2> commands;
 };
-
-inline constexpr std::array<Permission, 4> permissions{{
-    {"allow-kelvo-window", windowCommandName, true},
-    {"allow-kelvo-clipboard", clipboardCommandName, true},
-    {"deny-kelvo-window", windowCommandName, false},
-    {"deny-kelvo-clipboard", clipboardCommandName, false},
-}};
 
 inline constexpr Capability localWindowFrame{
-    .identifier = "local-window-frame",
-    .description = "Bounded local main-window frame and owned-clipboard actions for the bundled app",
     .window = "main",
-    .localContentOnly = true,
-    .permissions = {"allow-kelvo-window", "allow-kelvo-clipboard"},
+    .commands = {windowCommandName, clipboardCommandName},
 };
 
 // Whether the granted capability lets `caller` run `command`: the window
-// label matches, the page is of the application origin, and an allow
-// permission for the command is granted with no deny beside it.
+// label matches, the page is of the application origin, and the command is
+// one the capability grants.
 bool capabilityAllows(const Caller& caller, std::string_view command);
 
 }  // namespace kelvo

@@ -9,7 +9,8 @@
 #include "host/gtk/colour_scheme.h"
 #include "host/gtk/context_thread.h"
 #include "host/gtk/engine.h"
-#include "host/gtk/frame.h"
+#include "host/gtk/callback_guard.h"
+#include "host/gtk/main_window.h"
 #include "host/gtk/gobject.h"
 #include "host/gtk/process_guard.h"
 #include "lib/config.h"
@@ -29,30 +30,35 @@ int fatal(const std::string& message) {
   return config::fatalExitStatus;
 }
 
-void onActivate(GApplication* application, gpointer data) {
-  auto* app = static_cast<Application*>(data);
+void activate(GApplication* application, Application* app) {
   if (app->window) {
     // Another start of the program while this one runs.
     app->window->present();
     return;
   }
-  try {
-    app->window = std::make_unique<MainWindow>(
-        *app->context, *app->hooks,
-        [app, application] {
-          app->window.reset();
-          g_application_release(application);
-        },
-        [app, application](std::string message) {
-          app->failure = std::move(message);
-          g_application_quit(application);
-        });
-    // The application runs while its window exists.
-    g_application_hold(application);
-    app->window->show();
-  } catch (const std::exception& error) {
-    app->failure = std::string("Could not create the main window: ") + error.what();
-  } catch (...) {
+  auto window = MainWindow::create(
+      *app->context, *app->hooks,
+      [app, application] {
+        app->window.reset();
+        g_application_release(application);
+      },
+      [app, application](std::string message) {
+        app->failure = std::move(message);
+        g_application_quit(application);
+      });
+  if (!window.ok()) {
+    app->failure = "Could not create the main window: " + window.error().message;
+    return;
+  }
+  app->window = std::move(window.value());
+  // The application runs while its window exists.
+  g_application_hold(application);
+  app->window->show();
+}
+
+void onActivate(GApplication* application, gpointer data) {
+  auto* app = static_cast<Application*>(data);
+  if (!guarded("starting the main window", [&] { activate(application, app); }) && app->failure.empty()) {
     app->failure = "Could not create the main window";
   }
   if (!app->failure.empty()) {
@@ -77,9 +83,8 @@ void useWindowIcon() {
 
 int runApplication(const char* argv0, const AssetTable& assets, const HostHooks& hooks) {
   guardProcess();
-  std::string error;
-  const std::optional<AppContext> context = buildContextOnLargeStack(assets, error);
-  if (!context) return fatal(error);
+  const Result<AppContext> context = buildContextOnLargeStack(assets);
+  if (!context.ok()) return fatal(context.error().message);
 
   setEngineEnvironment();
   // The window's class then names the installed desktop file, so docks and menus match them.
@@ -90,7 +95,7 @@ int runApplication(const char* argv0, const AssetTable& assets, const HostHooks&
   keepFileChoicesPrivate();
 
   Application app;
-  app.context = &*context;
+  app.context = &context.value();
   app.hooks = &hooks;
   // One instance per session bus: a second start activates this one, which
   // presents its window, and exits with status 0 without a window of its own.

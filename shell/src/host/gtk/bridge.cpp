@@ -6,6 +6,7 @@
 
 #include "clipboard/clipboard_command.h"
 #include "host/gtk/bridge_script.h"
+#include "host/gtk/callback_guard.h"
 #include "lib/dispatch.h"
 
 namespace kelvo::gtk {
@@ -25,36 +26,28 @@ struct ClipboardJob {
 
 void runClipboardJob(GTask* task, gpointer, gpointer data, GCancellable*) {
   auto* job = static_cast<ClipboardJob*>(data);
-  try {
-    job->checked = checkClipboardCall(job->caller, job->args);
-  } catch (...) {
-    job->checked = Result<ClipboardRequest>::failure(internalFailure());
-  }
+  // A check that throws leaves the internal failure the job starts with.
+  guarded("the clipboard check", [&] { job->checked = checkClipboardCall(job->caller, job->args); });
   g_task_return_boolean(task, TRUE);
 }
 
 // On the main thread, the only one that touches GTK's clipboard.
-void finishClipboardJob(GObject*, GAsyncResult* result, gpointer) {
+Result<std::string> performClipboardJob(const ClipboardJob& job) {
   using R = Result<std::string>;
+  if (!job.checked.ok()) return R::failure(job.checked.error());
+  const std::shared_ptr<ClipboardHost> clipboard = job.clipboard.lock();
+  if (!clipboard) return R::failure(ErrorCode::unavailable, internalError);
+  return clipboard->perform(job.checked.value());
+}
+
+void finishClipboardJob(GObject*, GAsyncResult* result, gpointer) {
   auto* job = static_cast<ClipboardJob*>(g_task_get_task_data(G_TASK(result)));
   // Moved out so the reply is released here, on the main thread.
   std::optional<PendingReply> reply = std::move(job->reply);
   job->reply.reset();
   if (!reply) return;
-  if (!job->checked.ok()) {
-    reply->send(R::failure(job->checked.error()));
-    return;
-  }
-  const std::shared_ptr<ClipboardHost> clipboard = job->clipboard.lock();
-  if (!clipboard) {
-    reply->send(R::failure(ErrorCode::unavailable, internalError));
-    return;
-  }
-  try {
-    reply->send(clipboard->perform(job->checked.value()));
-  } catch (...) {
-    reply->send(R::failure(internalFailure()));
-  }
+  reply->send(guarded("the clipboard command", Result<std::string>::failure(internalFailure()),
+                      [&] { return performClipboardJob(*job); }));
 }
 
 }  // namespace
@@ -62,24 +55,16 @@ void finishClipboardJob(GObject*, GAsyncResult* result, gpointer) {
 PendingReply::PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
     : reply_(webkit_script_message_reply_ref(reply)), context_(retain(context)) {}
 
-PendingReply::PendingReply(PendingReply&& other) noexcept
-    : reply_(std::exchange(other.reply_, nullptr)), context_(std::move(other.context_)) {}
-
-PendingReply::~PendingReply() {
-  if (reply_) webkit_script_message_reply_unref(reply_);
-}
-
 void PendingReply::send(const Result<std::string>& outcome) {
   if (!reply_) return;
   if (outcome.ok()) {
     // The relay hands the JSON text to the page, which decodes it there.
-    JSCValue* value = jsc_value_new_string(context_.get(), outcome.value().c_str());
-    webkit_script_message_reply_return_value(reply_, value);
-    g_object_unref(value);
+    g_autoptr(JSCValue) value = jsc_value_new_string(context_.get(), outcome.value().c_str());
+    webkit_script_message_reply_return_value(reply_.get(), value);
   } else {
-    webkit_script_message_reply_return_error_message(reply_, failureText(outcome.error()).c_str());
+    webkit_script_message_reply_return_error_message(reply_.get(), failureText(outcome.error()).c_str());
   }
-  webkit_script_message_reply_unref(std::exchange(reply_, nullptr));
+  reply_.reset();
 }
 
 CommandBridge::CommandBridge(WebKitWebView* view, WebKitUserContentManager* content, std::string windowLabel,
@@ -93,23 +78,22 @@ CommandBridge::CommandBridge(WebKitWebView* view, WebKitUserContentManager* cont
 
 gboolean CommandBridge::onMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                   gpointer self) {
-  try {
-    static_cast<CommandBridge*>(self)->handle(value, PendingReply(reply, jsc_value_get_context(value)));
-  } catch (...) {
-    webkit_script_message_reply_return_error_message(reply, failureText(internalFailure()).c_str());
+  PendingReply pending(reply, jsc_value_get_context(value));
+  // Still owed after a failure unless the call had been passed on.
+  if (!guarded("the command bridge", [&] { static_cast<CommandBridge*>(self)->handle(value, pending); })) {
+    pending.send(Result<std::string>::failure(internalFailure()));
   }
   return TRUE;
 }
 
-void CommandBridge::handle(JSCValue* value, PendingReply reply) {
+void CommandBridge::handle(JSCValue* value, PendingReply& reply) {
   using R = Result<std::string>;
   if (!jsc_value_is_string(value)) {
     reply.send(R::failure(ErrorCode::argument, std::string(invalidMessageError)));
     return;
   }
-  gchar* text = jsc_value_to_string(value);
+  g_autofree gchar* text = jsc_value_to_string(value);
   auto invocation = decodeInvocation(text ? text : "");
-  g_free(text);
   if (!invocation.ok()) {
     reply.send(R::failure(invocation.error()));
     return;
@@ -129,10 +113,9 @@ void CommandBridge::handle(JSCValue* value, PendingReply reply) {
     return;
   }
   auto* job = new ClipboardJob{std::move(caller), std::move(invocation.value().args), std::move(reply), clipboard_};
-  GTask* task = g_task_new(nullptr, nullptr, finishClipboardJob, nullptr);
-  g_task_set_task_data(task, job, [](gpointer data) { delete static_cast<ClipboardJob*>(data); });
-  g_task_run_in_thread(task, runClipboardJob);
-  g_object_unref(task);
+  auto task = adopt(g_task_new(nullptr, nullptr, finishClipboardJob, nullptr));
+  g_task_set_task_data(task.get(), job, [](gpointer data) { delete static_cast<ClipboardJob*>(data); });
+  g_task_run_in_thread(task.get(), runClipboardJob);
 }
 
 }  // namespace kelvo::gtk

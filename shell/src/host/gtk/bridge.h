@@ -17,16 +17,15 @@ namespace kelvo::gtk {
 class PendingReply {
  public:
   PendingReply(WebKitScriptMessageReply* reply, JSCContext* context);
-  PendingReply(PendingReply&& other) noexcept;
+  PendingReply(PendingReply&&) noexcept = default;
   PendingReply& operator=(PendingReply&&) = delete;
   PendingReply(const PendingReply&) = delete;
-  ~PendingReply();
 
-  // `outcome` is the reply's JSON text or the failure.
+  // `outcome` is the reply's JSON text or the failure. Nothing once sent or passed on.
   void send(const Result<std::string>& outcome);
 
  private:
-  WebKitScriptMessageReply* reply_;
+  Owned<WebKitScriptMessageReply, webkit_script_message_reply_unref> reply_;
   Ref<JSCContext> context_;
 };
 
@@ -48,7 +47,7 @@ class CommandBridge {
  private:
   static gboolean onMessage(WebKitUserContentManager* content, JSCValue* value, WebKitScriptMessageReply* reply,
                             gpointer self);
-  void handle(JSCValue* value, PendingReply reply);
+  void handle(JSCValue* value, PendingReply& reply);
 
   WebKitWebView* view_;
   std::string windowLabel_;

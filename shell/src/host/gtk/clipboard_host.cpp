@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "host/gtk/callback_guard.h"
+
 namespace kelvo::gtk {
 namespace {
 
@@ -41,12 +43,11 @@ ClipboardHost::~ClipboardHost() {
 bool ClipboardHost::own(std::string_view value) {
   GtkClipboard* clipboard = clipboardNamed(GDK_SELECTION_CLIPBOARD);
   if (!clipboard) return false;
-  GtkTargetList* list = gtk_target_list_new(nullptr, 0);
+  g_autoptr(GtkTargetList) list = gtk_target_list_new(nullptr, 0);
   gtk_target_list_add_text_targets(list, textInfo);
   gtk_target_list_add(list, gdk_atom_intern_static_string(hintTarget), 0, hintInfo);
   gint count = 0;
   GtkTargetEntry* targets = gtk_target_table_new_from_list(list, &count);
-  gtk_target_list_unref(list);
 
   auto* offer = new Offer{this, std::string(value)};
   // Set first: taking the clipboard releases our previous offer, which must
@@ -79,7 +80,11 @@ void ClipboardHost::clearSelection() {
 }
 
 void ClipboardHost::provide(GtkClipboard*, GtkSelectionData* data, guint info, gpointer pointer) {
-  const auto* offer = static_cast<const Offer*>(pointer);
+  // A target left unanswered reads as empty to the program that asked.
+  guarded("the clipboard offer", [&] { answer(data, info, *static_cast<const Offer*>(pointer)); });
+}
+
+void ClipboardHost::answer(GtkSelectionData* data, guint info, const Offer& offer) {
   if (info == hintInfo) {
     gtk_selection_data_set(data, gtk_selection_data_get_target(data), 8,
                            reinterpret_cast<const guchar*>(hintValue), static_cast<gint>(strlen(hintValue)));
@@ -89,14 +94,14 @@ void ClipboardHost::provide(GtkClipboard*, GtkSelectionData* data, guint info, g
   // goes whole (GTK's own text/plain conversion stops at it); the legacy
   // encodings keep GTK's conversions.
   const GdkAtom target = gtk_selection_data_get_target(data);
-  const auto* bytes = reinterpret_cast<const guchar*>(offer->value.data());
-  const auto length = static_cast<gint>(offer->value.size());
+  const auto* bytes = reinterpret_cast<const guchar*>(offer.value.data());
+  const auto length = static_cast<gint>(offer.value.size());
   if (target == gdk_atom_intern_static_string("UTF8_STRING") ||
       target == gdk_atom_intern_static_string("text/plain;charset=utf-8")) {
     gtk_selection_data_set(data, target, 8, bytes, length);
     return;
   }
-  gtk_selection_data_set_text(data, offer->value.data(), length);
+  gtk_selection_data_set_text(data, offer.value.data(), length);
 }
 
 void ClipboardHost::release(GtkClipboard*, gpointer pointer) {
@@ -106,7 +111,7 @@ void ClipboardHost::release(GtkClipboard*, gpointer pointer) {
   delete offer;
   if (!lost) return;
   host->current_ = nullptr;
-  host->keeper_.ownershipLost();
+  guarded("the clipboard watch", [&] { host->keeper_.ownershipLost(); });
 }
 
 std::int64_t ClipboardHost::nowMilliseconds() {
@@ -118,7 +123,7 @@ void ClipboardHost::wakeAfter(std::int64_t milliseconds) {
   wake_.set(g_timeout_add(delay, [](gpointer self) -> gboolean {
     auto* host = static_cast<ClipboardHost*>(self);
     host->wake_.release();
-    host->keeper_.wake();
+    guarded("the clipboard clear", [&] { host->keeper_.wake(); });
     return G_SOURCE_REMOVE;
   }, this));
 }

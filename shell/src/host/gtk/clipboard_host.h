@@ -34,6 +34,7 @@ class ClipboardHost final : private ClipboardSurface, private ClipboardClock {
   struct Offer;
   static void provide(GtkClipboard* clipboard, GtkSelectionData* data, guint info, gpointer offer);
   static void release(GtkClipboard* clipboard, gpointer offer);
+  static void answer(GtkSelectionData* data, guint info, const Offer& offer);
 
   bool own(std::string_view value) override;
   void ownEmpty() override;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/gtk/callback_guard.h"
 #include "lib/config.h"
 
 namespace kelvo::gtk {
@@ -38,18 +39,21 @@ ColourSchemeWatch::~ColourSchemeWatch() {
 }
 
 void ColourSchemeWatch::onBus(GObject*, GAsyncResult* result, gpointer data) {
-  GError* error = nullptr;
+  g_autoptr(GError) error = nullptr;
   GDBusConnection* bus = g_bus_get_finish(result, &error);
-  if (!bus) {
-    g_error_free(error);
-    return;  // No session bus (cancelled or absent): GTK's setting stands.
-  }
+  // No session bus (cancelled or absent): GTK's setting stands.
+  if (!bus) return;
   auto* self = static_cast<ColourSchemeWatch*>(data);
   self->bus_ = adopt(bus);
-  self->subscription_ = g_dbus_connection_signal_subscribe(
+  guarded("the colour scheme watch", [&] { self->subscribe(); });
+}
+
+void ColourSchemeWatch::subscribe() {
+  GDBusConnection* bus = bus_.get();
+  subscription_ = g_dbus_connection_signal_subscribe(
       bus, nullptr, settingsInterface, "SettingChanged", portalPath, appearance, G_DBUS_SIGNAL_FLAGS_MATCH_ARG0_NAMESPACE,
-      onChanged, self, nullptr);
-  self->read("ReadOne", onReadOne);
+      onChanged, this, nullptr);
+  read("ReadOne", onReadOne);
 }
 
 void ColourSchemeWatch::read(const char* method, GAsyncReadyCallback done) {
@@ -59,29 +63,22 @@ void ColourSchemeWatch::read(const char* method, GAsyncReadyCallback done) {
 }
 
 void ColourSchemeWatch::onReadOne(GObject* source, GAsyncResult* result, gpointer data) {
-  GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  auto* self = static_cast<ColourSchemeWatch*>(data);
   if (!reply) {
     // Portals before version 2 have only Read.
     const bool older = g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD);
-    const bool stop = cancelled(error);
-    g_error_free(error);
-    if (older && !stop) static_cast<ColourSchemeWatch*>(data)->read("Read", onRead);
+    if (older && !cancelled(error)) guarded("the colour scheme watch", [&] { self->read("Read", onRead); });
     return;
   }
-  static_cast<ColourSchemeWatch*>(data)->apply(reply);
-  g_variant_unref(reply);
+  guarded("the colour scheme watch", [&] { self->apply(reply); });
 }
 
 void ColourSchemeWatch::onRead(GObject* source, GAsyncResult* result, gpointer data) {
-  GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-  if (!reply) {
-    g_error_free(error);
-    return;
-  }
-  static_cast<ColourSchemeWatch*>(data)->apply(reply);
-  g_variant_unref(reply);
+  g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+  if (!reply) return;
+  guarded("the colour scheme watch", [&] { static_cast<ColourSchemeWatch*>(data)->apply(reply); });
 }
 
 void ColourSchemeWatch::onChanged(GDBusConnection*, const char*, const char*, const char*, const char*,
@@ -89,29 +86,26 @@ void ColourSchemeWatch::onChanged(GDBusConnection*, const char*, const char*, co
   if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ssv)"))) return;
   const char* space = nullptr;
   const char* key = nullptr;
-  GVariant* value = nullptr;
+  g_autoptr(GVariant) value = nullptr;
   g_variant_get(parameters, "(&s&sv)", &space, &key, &value);
   if (std::strcmp(space, appearance) == 0 && std::strcmp(key, colourScheme) == 0) {
-    static_cast<ColourSchemeWatch*>(data)->apply(value);
+    guarded("the colour scheme watch", [&] { static_cast<ColourSchemeWatch*>(data)->apply(value); });
   }
-  g_variant_unref(value);
 }
 
 void ColourSchemeWatch::apply(GVariant* value) {
   // ReadOne answers (v), Read a variant nested once more; the signal carries the bare v.
-  GVariant* inner = g_variant_ref(value);
+  g_autoptr(GVariant) inner = g_variant_ref(value);
   while (g_variant_is_container(inner) && (g_variant_is_of_type(inner, G_VARIANT_TYPE_VARIANT) ||
                                            g_variant_is_of_type(inner, G_VARIANT_TYPE("(v)")))) {
-    GVariant* next = g_variant_get_child_value(inner, 0);
-    g_variant_unref(inner);
-    inner = next;
+    g_autoptr(GVariant) outer = g_steal_pointer(&inner);
+    inner = g_variant_get_child_value(outer, 0);
   }
   if (g_variant_is_of_type(inner, G_VARIANT_TYPE_UINT32)) {
     const guint32 scheme = g_variant_get_uint32(inner);
     const gboolean dark = scheme == prefersDark ? TRUE : scheme == prefersLight ? FALSE : initial_;
     g_object_set(gtk_settings_get_default(), preferDark, dark, nullptr);
   }
-  g_variant_unref(inner);
 }
 
 WindowCanvas::WindowCanvas(GtkWindow* window, WebKitWebView* view)
@@ -125,7 +119,7 @@ WindowCanvas::WindowCanvas(GtkWindow* window, WebKitWebView* view)
 }
 
 void WindowCanvas::onPreferenceChanged(GtkSettings*, GParamSpec*, gpointer self) {
-  static_cast<WindowCanvas*>(self)->paint();
+  guarded("the window canvas", [&] { static_cast<WindowCanvas*>(self)->paint(); });
 }
 
 void WindowCanvas::paint() {

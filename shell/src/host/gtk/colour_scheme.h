@@ -25,6 +25,7 @@ class ColourSchemeWatch {
   static void onRead(GObject* source, GAsyncResult* result, gpointer self);
   static void onChanged(GDBusConnection* bus, const char* sender, const char* path, const char* interface,
                         const char* signal, GVariant* parameters, gpointer self);
+  void subscribe();
   void read(const char* method, GAsyncReadyCallback done);
   void apply(GVariant* value);
 

@@ -1,14 +1,12 @@
 #pragma once
 
-#include <optional>
-#include <string>
-
 #include "lib/context.h"
+#include "lib/result.h"
 
 namespace kelvo::gtk {
 
 // Builds the application context on a thread with a large stack and waits
-// for it. On failure returns nothing and sets `error` to the fatal report.
-std::optional<AppContext> buildContextOnLargeStack(const AssetTable& assets, std::string& error);
+// for it. A failure's message is the fatal report.
+Result<AppContext> buildContextOnLargeStack(const AssetTable& assets);
 
 }  // namespace kelvo::gtk

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "host/gtk/callback_guard.h"
 #include "lib/file_names.h"
 #include "lib/navigation.h"
 
@@ -44,61 +45,74 @@ class Downloads::Transfer {
 
   static gboolean onDecideDestination(WebKitDownload*, const char* suggested, gpointer data) {
     auto* self = static_cast<Transfer*>(data);
+    // Decided later, in the response; the transfer waits until then. Without
+    // a dialog nothing answers, so the download stops.
+    if (!guarded("the save dialog", [&] { self->askDestination(suggested); })) {
+      self->decided_ = true;
+      webkit_download_cancel(self->download_.get());
+    }
+    return TRUE;
+  }
+
+  void askDestination(const char* suggested) {
     // The page names an unencrypted export for another manager so (exportFileName in frontend/import).
     const bool plain = suggested && g_str_has_prefix(suggested, "ruvo-passwords-export-");
-    self->dialog_ = adopt(gtk_file_chooser_native_new(plain ? "Save unencrypted export" : "Save backup", self->owner_.parent_,
-                                                      GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel"));
-    GtkFileChooser* chooser = GTK_FILE_CHOOSER(self->dialog_.get());
-    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(self->dialog_.get()), TRUE);
+    dialog_ = adopt(gtk_file_chooser_native_new(plain ? "Save unencrypted export" : "Save backup", owner_.parent_,
+                                                GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel"));
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog_.get());
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog_.get()), TRUE);
     // WebKit refuses to replace a file, so the dialog asks and the answer is passed on.
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     gtk_file_chooser_set_current_folder(chooser, proposedFolder().c_str());
     gtk_file_chooser_set_current_name(chooser, proposedFileName(suggested ? suggested : "").c_str());
-    self->connect(self->dialog_.get(), "response", G_CALLBACK(onResponse));
-    self->open_ = self->owner_.dialogs_.hold();
-    gtk_native_dialog_show(GTK_NATIVE_DIALOG(self->dialog_.get()));
-    // Decided later, in the response; the transfer waits until then.
-    return TRUE;
+    connect(dialog_.get(), "response", G_CALLBACK(onResponse));
+    open_ = owner_.dialogs_.hold();
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog_.get()));
   }
 
   static void onResponse(GtkNativeDialog* dialog, gint response, gpointer data) {
     auto* self = static_cast<Transfer*>(data);
     self->decided_ = true;
     self->open_.reset();
-    GFile* file = response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog)) : nullptr;
+    // Nothing has been written yet, so nothing is left behind.
+    if (!guarded("the save dialog", [&] { self->answer(dialog, response); })) webkit_download_cancel(self->download_.get());
+  }
+
+  void answer(GtkNativeDialog* dialog, gint response) {
+    g_autoptr(GFile) file =
+        response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog)) : nullptr;
     if (!file) {
-      // Nothing has been written yet, so nothing is left behind.
-      webkit_download_cancel(self->download_.get());
+      webkit_download_cancel(download_.get());
       return;
     }
-    gchar* uri = g_file_get_uri(file);
-    gchar* shown = g_file_get_parse_name(file);
-    self->destination_ = shown;
-    g_free(shown);
-    g_object_unref(file);
-    webkit_download_set_allow_overwrite(self->download_.get(), TRUE);
-    webkit_download_set_destination(self->download_.get(), uri);
-    g_free(uri);
+    g_autofree gchar* uri = g_file_get_uri(file);
+    g_autofree gchar* shown = g_file_get_parse_name(file);
+    destination_ = shown;
+    webkit_download_set_allow_overwrite(download_.get(), TRUE);
+    webkit_download_set_destination(download_.get(), uri);
   }
 
   static void onFailed(WebKitDownload*, GError* error, gpointer data) {
-    auto* self = static_cast<Transfer*>(data);
+    guarded("the download", [&] { static_cast<Transfer*>(data)->failed(error); });
+  }
+
+  void failed(GError* error) {
     if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) return;
     // The engine reports a file it cannot create as a cancelled load, so its
     // text would mislead; the chosen place is what the user can act on.
     const std::string reason =
-        self->destination_.empty()
+        destination_.empty()
             ? std::string("The download stopped before a file was written. Export the backup again.")
-            : "It could not be written to “" + self->destination_ +
+            : "It could not be written to “" + destination_ +
                   "”. Choose a folder you can write to and export the backup again.";
-    self->owner_.showFailure(reason.c_str());
+    owner_.showFailure(reason.c_str());
   }
 
   static void onFinished(WebKitDownload*, gpointer data) {
     auto* self = static_cast<Transfer*>(data);
     self->decided_ = true;
     // Deletes this transfer; nothing of it may be touched afterwards.
-    self->owner_.forget(self);
+    guarded("the download", [&] { self->owner_.forget(self); });
   }
 
   Downloads& owner_;
@@ -118,12 +132,13 @@ Downloads::~Downloads() = default;
 void Downloads::onStarted(WebKitWebContext*, WebKitDownload* download, gpointer data) {
   auto* self = static_cast<Downloads*>(data);
   // Blob downloads of the page pass; anything else would fetch from outside.
-  const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
-  if (!uri || !allowNavigation(uri)) {
-    webkit_download_cancel(download);
-    return;
-  }
-  self->transfers_.push_back(std::make_unique<Transfer>(*self, download));
+  const bool followed = guarded("the download", false, [&] {
+    const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
+    if (!uri || !allowNavigation(uri)) return false;
+    self->transfers_.push_back(std::make_unique<Transfer>(*self, download));
+    return true;
+  });
+  if (!followed) webkit_download_cancel(download);
 }
 
 void Downloads::forget(Transfer* transfer) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "host/gtk/callback_guard.h"
 #include "lib/file_names.h"
 
 namespace kelvo::gtk {
@@ -34,10 +35,14 @@ void FileChooser::dismiss() {
 gboolean FileChooser::onRun(WebKitWebView*, WebKitFileChooserRequest* request, gpointer data) {
   auto* self = static_cast<FileChooser*>(data);
   // One dialog at a time; a second request is refused rather than stacked.
-  if (self->pending_) {
+  // A request the dialog never took is refused too: the field would wait for ever.
+  if (self->pending_ || !guarded("the file chooser", [&] { self->open(request); })) {
     webkit_file_chooser_request_cancel(request);
-    return TRUE;
   }
+  return TRUE;
+}
+
+void FileChooser::open(WebKitFileChooserRequest* request) {
   std::vector<std::string> accepted;
   if (const gchar* const* types = webkit_file_chooser_request_get_mime_types(request)) {
     for (; *types; ++types) accepted.emplace_back(*types);
@@ -46,7 +51,7 @@ gboolean FileChooser::onRun(WebKitWebView*, WebKitFileChooserRequest* request, g
 
   auto pending = std::make_unique<Pending>();
   pending->request = retain(request);
-  pending->dialog = adopt(gtk_file_chooser_native_new("Choose a file", self->parent_, GTK_FILE_CHOOSER_ACTION_OPEN,
+  pending->dialog = adopt(gtk_file_chooser_native_new("Choose a file", parent_, GTK_FILE_CHOOSER_ACTION_OPEN,
                                                       "_Open", "_Cancel"));
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(pending->dialog.get());
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(pending->dialog.get()), TRUE);
@@ -70,31 +75,32 @@ gboolean FileChooser::onRun(WebKitWebView*, WebKitFileChooserRequest* request, g
     gtk_file_chooser_set_filter(chooser, filter);
   }
   pending->response = std::make_unique<SignalConnection>(pending->dialog.get(), "response", G_CALLBACK(onResponse),
-                                                         self);
-  pending->open = self->dialogs_.hold();
-  self->pending_ = std::move(pending);
-  gtk_native_dialog_show(GTK_NATIVE_DIALOG(self->pending_->dialog.get()));
-  return TRUE;
+                                                         this);
+  pending->open = dialogs_.hold();
+  pending_ = std::move(pending);
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(pending_->dialog.get()));
 }
 
 void FileChooser::onResponse(GtkNativeDialog* dialog, gint response, gpointer data) {
   auto* self = static_cast<FileChooser*>(data);
+  // The pending request is cancelled as it goes unless files were chosen.
   std::unique_ptr<Pending> pending = std::move(self->pending_);
-  if (!pending) return;
-  std::vector<gchar*> paths;
-  if (response == GTK_RESPONSE_ACCEPT) {
-    GSList* files = gtk_file_chooser_get_files(GTK_FILE_CHOOSER(dialog));
-    for (GSList* item = files; item; item = item->next) {
-      // Only local files can be read by the page; the dialog offers no others.
-      if (gchar* path = g_file_get_path(G_FILE(item->data))) paths.push_back(path);
-    }
-    g_slist_free_full(files, g_object_unref);
+  if (!pending || response != GTK_RESPONSE_ACCEPT) return;
+  guarded("the file chooser", [&] { choose(*pending, GTK_FILE_CHOOSER(dialog)); });
+}
+
+void FileChooser::choose(Pending& pending, GtkFileChooser* chooser) {
+  g_autoptr(GPtrArray) paths = g_ptr_array_new_with_free_func(g_free);
+  GSList* files = gtk_file_chooser_get_files(chooser);
+  for (GSList* item = files; item; item = item->next) {
+    // Only local files can be read by the page; the dialog offers no others.
+    if (gchar* path = g_file_get_path(G_FILE(item->data))) g_ptr_array_add(paths, path);
   }
-  if (paths.empty()) return;  // the pending request is cancelled as it goes
-  paths.push_back(nullptr);
-  webkit_file_chooser_request_select_files(pending->request.get(), paths.data());
-  for (gchar* path : paths) g_free(path);
-  pending->request.reset();
+  g_slist_free_full(files, g_object_unref);
+  if (paths->len == 0) return;
+  g_ptr_array_add(paths, nullptr);
+  webkit_file_chooser_request_select_files(pending.request.get(), reinterpret_cast<const gchar* const*>(paths->pdata));
+  pending.request.reset();
 }
 
 }  // namespace kelvo::gtk

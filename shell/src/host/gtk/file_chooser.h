@@ -27,6 +27,8 @@ class FileChooser {
 
   static gboolean onRun(WebKitWebView* view, WebKitFileChooserRequest* request, gpointer self);
   static void onResponse(GtkNativeDialog* dialog, gint response, gpointer self);
+  void open(WebKitFileChooserRequest* request);
+  static void choose(Pending& pending, GtkFileChooser* chooser);
 
   GtkWindow* parent_;
   PageDialogs& dialogs_;

@@ -27,6 +27,32 @@ Ref<T> retain(T* object) {
   return Ref<T>(static_cast<T*>(g_object_ref(object)));
 }
 
+// Owns a newly made object that starts with a floating reference (a widget):
+// the reference is the holder's from the start, so nothing leaks if the
+// object never reaches a container.
+template <class T>
+Ref<T> sink(T* floating) {
+  return Ref<T>(static_cast<T*>(g_object_ref_sink(floating)));
+}
+
+template <auto Free>
+struct FreeWith {
+  template <class T>
+  void operator()(T* value) const {
+    Free(value);
+  }
+};
+
+// A value GLib hands over that is no GObject, freed by its own function. A
+// local takes GLib's g_autofree or g_autoptr instead; this is for members and
+// values passed on.
+template <class T, auto Free>
+using Owned = std::unique_ptr<T, FreeWith<Free>>;
+
+using OwnedText = Owned<gchar, g_free>;
+using OwnedBytes = Owned<GBytes, g_bytes_unref>;
+using OwnedError = Owned<GError, g_error_free>;
+
 // One signal handler, disconnected when this goes away unless the instance
 // has already been finalised. A weak reference would not do: it reads empty
 // from the start of the instance's last dispose, while the handlers still run.

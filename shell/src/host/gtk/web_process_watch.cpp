@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "host/gtk/callback_guard.h"
+
 namespace kelvo::gtk {
 namespace {
 
@@ -44,31 +46,33 @@ void WebProcessWatch::onTerminated(WebKitWebView*, WebKitWebProcessTerminationRe
   // A script sent to the process that ended is answered by none.
   self->answered_ = self->sent_;
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
-  self->ended_();
+  guarded("the web process watch", [&] { self->ended_(); });
 }
 
 gboolean WebProcessWatch::onTick(gpointer data) {
   auto* self = static_cast<WebProcessWatch*>(data);
-  if (self->answered_ < self->sent_) {
-    if (g_get_monotonic_time() - self->sentAt_ < unansweredMicroseconds) return G_SOURCE_CONTINUE;
-    self->answered_ = self->sent_;
-    // Reported as an end the shell asked for, so only this call recovers.
-    webkit_web_view_terminate_web_process(self->view_);
-    self->ended_();
-    return G_SOURCE_CONTINUE;
-  }
-  self->sentAt_ = g_get_monotonic_time();
-  auto* ping = new Ping{self->link_, ++self->sent_};
-  webkit_web_view_evaluate_javascript(self->view_, "0", -1, nullptr, nullptr, nullptr, onAnswer, ping);
+  guarded("the web process watch", [&] { self->tick(); });
   return G_SOURCE_CONTINUE;
+}
+
+void WebProcessWatch::tick() {
+  if (answered_ < sent_) {
+    if (g_get_monotonic_time() - sentAt_ < unansweredMicroseconds) return;
+    answered_ = sent_;
+    // Reported as an end the shell asked for, so only this call recovers.
+    webkit_web_view_terminate_web_process(view_);
+    ended_();
+    return;
+  }
+  sentAt_ = g_get_monotonic_time();
+  auto* ping = new Ping{link_, ++sent_};
+  webkit_web_view_evaluate_javascript(view_, "0", -1, nullptr, nullptr, nullptr, onAnswer, ping);
 }
 
 void WebProcessWatch::onAnswer(GObject* view, GAsyncResult* result, gpointer data) {
   std::unique_ptr<Ping> ping(static_cast<Ping*>(data));
   // Answered, or refused (no page yet, the process gone): either way not left waiting.
-  if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr)) {
-    g_object_unref(value);
-  }
+  g_autoptr(JSCValue) value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
   WebProcessWatch* self = static_cast<Link*>(ping->link.get())->watch;
   if (self && ping->number > self->answered_) self->answered_ = ping->number;
 }

@@ -27,6 +27,7 @@ class WebProcessWatch {
 
   static void onTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self);
   static gboolean onTick(gpointer self);
+  void tick();
   static void onAnswer(GObject* view, GAsyncResult* result, gpointer link);
 
   WebKitWebView* view_;

@@ -1,8 +1,8 @@
 #include "host/gtk/web_view.h"
 
-#include <stdexcept>
 #include <string>
 
+#include "host/gtk/callback_guard.h"
 #include "host/gtk/engine.h"
 #include "host/gtk/scheme.h"
 #include "host/gtk/bridge_script.h"
@@ -15,37 +15,37 @@ namespace kelvo::gtk {
 namespace {
 
 std::string profileDirectory(const char* base) {
-  gchar* path = g_build_filename(base, std::string(config::identifier).c_str(), nullptr);
-  std::string result(path);
-  g_free(path);
-  return result;
+  g_autofree gchar* path = g_build_filename(base, std::string(config::identifier).c_str(), nullptr);
+  return path;
 }
 
 void addScript(WebKitUserContentManager* content, const std::string& source, const char* world) {
   if (source.empty()) return;
-  WebKitUserScript* script =
+  g_autoptr(WebKitUserScript) script =
       world ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr)
             : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
 }
 
 }  // namespace
 
-WebViewParts createWebView(const AppContext& context) {
+Result<WebViewParts> createWebView(const AppContext& context) {
+  using R = Result<WebViewParts>;
   WebViewParts parts;
   const std::string data = profileDirectory(g_get_user_data_dir());
   const std::string cache = profileDirectory(g_get_user_cache_dir());
   for (const std::string& folder : {data, cache}) {
     const auto made = makePrivateFolder(folder);
-    if (!made.ok()) throw std::runtime_error("the profile could not be made private: " + made.error().message);
+    if (!made.ok()) return R::failure(ErrorCode::host, "the profile could not be made private: " + made.error().message);
   }
   // A vault made by the GTK 4 host sits where this engine version does not
   // look; starting on an empty store instead would invite a second vault.
   const auto adopted = adoptOriginDatabases(data, config::applicationScheme, config::localHost);
-  if (!adopted.ok()) throw std::runtime_error("the stored vault could not be moved into place: " + adopted.error().message);
+  if (!adopted.ok()) {
+    return R::failure(ErrorCode::host, "the stored vault could not be moved into place: " + adopted.error().message);
+  }
   auto profile = adopt(webkit_website_data_manager_new("base-data-directory", data.c_str(),
                                                        "base-cache-directory", cache.c_str(), nullptr));
   parts.webContext = adopt(webkit_web_context_new_with_website_data_manager(profile.get()));
@@ -62,21 +62,25 @@ WebViewParts createWebView(const AppContext& context) {
   addScript(parts.content.get(), context.titlebarScript, nullptr);
 
   auto settings = engineSettings();
-  parts.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,
-                                            "web-context", parts.webContext.get(),
-                                            "user-content-manager", parts.content.get(),
-                                            "settings", settings.get(),
-                                            nullptr));
-  return parts;
+  auto* view = g_object_new(WEBKIT_TYPE_WEB_VIEW,
+                            "web-context", parts.webContext.get(),
+                            "user-content-manager", parts.content.get(),
+                            "settings", settings.get(),
+                            nullptr);
+  if (!view) return R::failure(ErrorCode::host, "the web view could not be created");
+  parts.view = sink(WEBKIT_WEB_VIEW(view));
+  return R::success(std::move(parts));
 }
 
-gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer loads) {
+namespace {
+
+gboolean decide(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, PageLoads& loads) {
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
       WebKitNavigationAction* action =
           webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
       const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-      if (uri && static_cast<PageLoads*>(loads)->admit(uri)) {
+      if (uri && loads.admit(uri)) {
         webkit_policy_decision_use(decision);
       } else {
         webkit_policy_decision_ignore(decision);
@@ -104,7 +108,7 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
   }
 }
 
-gboolean pruneContextMenu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult*, gpointer) {
+void prune(WebKitContextMenu* menu) {
   // Items that would open windows, navigate or fetch; editing items stay.
   static constexpr WebKitContextMenuAction refused[] = {
       WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK,
@@ -135,12 +139,33 @@ gboolean pruneContextMenu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTest
     }
   }
   g_list_free(items);
-  return FALSE;
+}
+
+}  // namespace
+
+gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer loads) {
+  gboolean handled = TRUE;
+  // What could not be judged is refused.
+  if (!guarded("the navigation filter", [&] { handled = decide(decision, type, *static_cast<PageLoads*>(loads)); })) {
+    webkit_policy_decision_ignore(decision);
+  }
+  return handled;
+}
+
+gboolean pruneContextMenu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult*, gpointer) {
+  // A menu not pruned is not shown.
+  return guarded("the context menu", gboolean(TRUE), [&] {
+    prune(menu);
+    return gboolean(FALSE);
+  });
 }
 
 gboolean decidePermission(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
   const char* uri = webkit_web_view_get_uri(view);
-  if (WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request) && uri && isApplicationOrigin(uri)) {
+  const bool allowed = guarded("the permission check", false, [&] {
+    return WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request) && uri && isApplicationOrigin(uri);
+  });
+  if (allowed) {
     webkit_permission_request_allow(request);
   } else {
     webkit_permission_request_deny(request);

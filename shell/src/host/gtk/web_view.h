@@ -4,6 +4,7 @@
 
 #include "host/gtk/gobject.h"
 #include "lib/context.h"
+#include "lib/result.h"
 
 namespace kelvo::gtk {
 
@@ -11,14 +12,14 @@ struct WebViewParts {
   // Owns the persistent profile and reports downloads.
   Ref<WebKitWebContext> webContext;
   Ref<WebKitUserContentManager> content;
-  // Floating until placed in a window.
-  WebKitWebView* view = nullptr;
+  // Sunk at creation; the window's container holds a reference of its own.
+  Ref<WebKitWebView> view;
 };
 
 // A web view on the application's persistent profile, serving the embedded
 // files, with the command bridge and the title bar injected into every
 // document of the top frame. Nothing is loaded yet.
-WebViewParts createWebView(const AppContext& context);
+Result<WebViewParts> createWebView(const AppContext& context);
 
 // The navigation filter's decision for one decide-policy call; `loads` is
 // the window's PageLoads.

@@ -2,7 +2,6 @@
 
 #include "host/gtk/toolkit.h"
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,12 +13,16 @@
 #include "host/gtk/colour_scheme.h"
 #include "host/gtk/downloads.h"
 #include "host/gtk/file_chooser.h"
+#include "host/gtk/focus_watch.h"
 #include "host/gtk/gobject.h"
 #include "host/gtk/page_dialogs.h"
 #include "host/gtk/page_recovery.h"
+#include "host/gtk/pointer_press.h"
 #include "host/gtk/web_view.h"
+#include "host/gtk/window_call_queue.h"
 #include "lib/context.h"
 #include "lib/navigation.h"
+#include "lib/result.h"
 #include "window/window_command.h"
 
 namespace kelvo::gtk {
@@ -30,8 +33,9 @@ namespace kelvo::gtk {
 // message when the page cannot be kept running.
 class MainWindow final : public WindowControl, public WindowCommandSink {
  public:
-  MainWindow(const AppContext& context, const HostHooks& hooks,
-             std::function<void()> destroyed, std::function<void(std::string)> failed);
+  static Result<std::unique_ptr<MainWindow>> create(const AppContext& context, const HostHooks& hooks,
+                                                    std::function<void()> destroyed,
+                                                    std::function<void(std::string)> failed);
   ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
@@ -52,52 +56,37 @@ class MainWindow final : public WindowControl, public WindowCommandSink {
   void runWindowCommand(Caller caller, JsonText args, PendingReply reply) override;
 
  private:
-  struct WindowCall {
-    Caller caller;
-    JsonText args;
-    PendingReply reply;
-  };
+  MainWindow(const AppContext& context, WebViewParts web, GtkWindow* window, std::function<void()> destroyed);
+  void assemble(const HostHooks& hooks, std::function<void(std::string)> failed);
 
-  // The last primary-button press seen by the window, for move and resize,
-  // in screen coordinates.
-  struct Press {
-    guint button = 0;
-    double x = 0;
-    double y = 0;
-    guint32 time = 0;
-    bool held = false;
-  };
-
-  static gboolean onPointerEvent(GtkWidget* view, GdkEvent* event, gpointer self);
   static gboolean onCloseRequest(GtkWidget* window, GdkEvent* event, gpointer self);
-  static void onActiveChanged(GObject* window, GParamSpec* property, gpointer self);
-  static void onMaximizedChanged(GObject* window, GParamSpec* property, gpointer self);
   static void onTitleChanged(GObject* view, GParamSpec* property, gpointer self);
   static void onDestroy(GtkWidget* widget, gpointer self);
   static gboolean onFirstDraw(GtkWidget* window, cairo_t* cr, gpointer self);
-  static gboolean loadPage(gpointer self);
+  static gboolean onLoadPage(gpointer self);
+  static gboolean onReload(gpointer self);
 
   // The only way the page becomes the document: at start, at a lock and
   // after its process ended.
   void loadApplicationPage(const std::string& url);
-  void runQueuedCalls();
-  void finishSettling();
-  void startMove(guint32 time);
-  bool primaryButtonDown();
+  void requestClose();
   void reportFocusLost();
   void dispatchPageEvent(const char* script);
   GdkWindow* surface();
 
   const AppContext& context_;
   std::function<void()> destroyed_;
-  GtkWindow* window_ = nullptr;
   // Before everything that refers to them.
   PageLoads loads_;
   PageDialogs dialogs_;
   WebViewParts web_;
+  GtkWindow* window_;
   // Outlives the page and its web process; shared only so that a clipboard
   // call still in flight when the window goes finds it gone.
   std::shared_ptr<ClipboardHost> clipboard_ = std::make_shared<ClipboardHost>();
+  std::unique_ptr<PointerPress> press_;
+  std::unique_ptr<FocusWatch> focus_;
+  std::unique_ptr<WindowCallQueue> calls_;
   std::unique_ptr<CommandBridge> bridge_;
   std::unique_ptr<Downloads> downloads_;
   std::unique_ptr<FileChooser> fileChooser_;
@@ -108,16 +97,6 @@ class MainWindow final : public WindowControl, public WindowCommandSink {
   std::unique_ptr<SignalConnection> firstDraw_;
   SourceId pageLoad_;
   SourceId pageReload_;
-
-  std::deque<WindowCall> calls_;
-  std::unique_ptr<WindowCall> settling_;
-  SourceId settleTimeout_;
-
-  Press press_;
-  bool movePending_ = false;
-  gint64 frameOperationAt_ = 0;
-  SourceId focusCheck_;
-  int focusChecksReleased_ = 0;
 };
 
 }  // namespace kelvo::gtk
