@@ -9,10 +9,12 @@ import { openApp, type AppSession } from './harness.ts';
 import { submitWelcome, texts, unlockStored, welcomeShown, workspaceShown } from './steps.ts';
 import { passphrase, sealedRecord, vaultEntry } from './vault-records.ts';
 
-// The script only mounts in the application origin; *.localhost reaches the test server.
-const titlebarScript = readFileSync(new URL('../../shell/src/window/titlebar.js', import.meta.url), 'utf8').replace(
-  '%KELVO_APP_NAME%',
-  'Ruvo Passwords',
+// The script mounts only in the origin the shell writes into it: here kelvo.localhost, which reaches the test server.
+const shellFile = (name: string) => readFileSync(new URL(`../../shell/src/window/${name}`, import.meta.url), 'utf8');
+const titlebarScript = shellFile('titlebar.js').replace(
+  '"%KELVO_TITLEBAR%"',
+  `{ appName: 'Ruvo Passwords', texts: ${shellFile('titlebar_texts.json')},` +
+    " origin: { scheme: 'http', host: 'kelvo.localhost:' + window.location.port } }",
 );
 const entries = [
   vaultEntry({ title: 'Bank', username: 'me', password: 'hunter2hunter2', website: 'https://bank.example.com' }),

@@ -15,7 +15,18 @@ struct NameCase {
   std::string literal;
 };
 
-TEST(TitlebarScript, WritesTheApplicationNameAsAnInertStringLiteral) {
+// The settings as the script reads them back: the JSON between "const shell = " and its semicolon.
+nlohmann::json writtenSettings(const std::string& script) {
+  const std::string_view start = "const shell = ";
+  const auto from = script.find(start);
+  const auto to = script.find(";\n", from);
+  if (from == std::string::npos || to == std::string::npos) return nullptr;
+  return nlohmann::json::parse(script.substr(from + start.size(), to - from - start.size()), nullptr, false);
+}
+
+const kelvo::TitlebarSettings shellSettings{"Ruvo Passwords", "kelvo", "localhost"};
+
+TEST(TitlebarScript, WritesTheApplicationNameAsAnInertLiteral) {
   const std::vector<NameCase> cases = {
       {"plain", "Ruvo Passwords", R"("Ruvo Passwords")"},
       {"quotes", R"(Ruvo "Passwords")", R"("Ruvo \"Passwords\"")"},
@@ -29,28 +40,42 @@ TEST(TitlebarScript, WritesTheApplicationNameAsAnInertStringLiteral) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     ASSERT_EQ(nlohmann::json::parse(c.literal).get<std::string>(), c.name) << "table literal is wrong";
-    const std::string script = kelvo::buildTitlebarScript(c.name);
-    EXPECT_NE(script.find("appName: " + c.literal + ","), std::string::npos);
-    EXPECT_EQ(script.find("%KELVO_APP_NAME%"), std::string::npos);
+    const std::string script = kelvo::buildTitlebarScript({c.name, "kelvo", "localhost"});
+    EXPECT_NE(script.find("\"appName\":" + c.literal + ","), std::string::npos);
+    EXPECT_EQ(script.find("%KELVO_TITLEBAR%"), std::string::npos);
     EXPECT_EQ(script.find("</script"), std::string::npos);
     EXPECT_EQ(script.find("\u2028"), std::string::npos);
+    EXPECT_EQ(writtenSettings(script)["appName"], c.name);
   }
 }
 
+// The script mounts only where the shell serves the page, and says what the shell's texts say.
+TEST(TitlebarScript, TakesTheShellsOriginAndEveryText) {
+  const nlohmann::json settings = writtenSettings(kelvo::buildTitlebarScript(shellSettings));
+  ASSERT_TRUE(settings.is_object());
+  EXPECT_EQ(settings["origin"], (nlohmann::json{{"scheme", "kelvo"}, {"host", "localhost"}}));
+  const nlohmann::json& texts = settings["texts"];
+  for (const char* key : {"header", "navigation", "back", "forward", "minimize", "maximize", "restore", "close",
+                          "failure"}) {
+    ASSERT_TRUE(texts.contains(key) && texts[key].is_string() && !texts[key].get<std::string>().empty()) << key;
+  }
+  EXPECT_EQ(texts.size(), 9u) << "a text the script does not read";
+  EXPECT_EQ(texts["header"], "{name} window");
+}
+
 TEST(TitlebarScript, JoinsGuardTitleBarBootAndStartInOrder) {
-  const std::string script = kelvo::buildTitlebarScript("Ruvo Passwords");
+  const std::string script = kelvo::buildTitlebarScript(shellSettings);
   ASSERT_EQ(script.rfind("(function () {", 0), 0u) << "the guard opens the function";
 
   // Each landmark must appear once and after the previous one.
   const std::vector<std::string_view> landmarks = {
       "if (window.top !== window) return;",
-      "here.protocol === 'kelvo:' && here.hostname === 'localhost'",
-      "(here.protocol === 'http:' || here.protocol === 'https:') && here.hostname === 'kelvo.localhost'",
-      "if (!applicationOrigin) return;",
+      "const shell = {\"appName\":\"Ruvo Passwords\",",
+      "if (here.protocol !== shell.origin.scheme + ':' || here.host !== shell.origin.host) return;",
       "/* Ruvo desktop chrome. Native-only initialization; no framework, remote code or app data. */\n"
       "  function mountKelvoTitlebar(",
       "function boot() {",
-      "appName: \"Ruvo Passwords\",",
+      "appName: shell.appName,",
       "action === 'close'",
       "window.dispatchEvent(new Event('kelvo-close-request'))",
       "window.__KELVO_BRIDGE__.invoke('kelvo_window', { action })",

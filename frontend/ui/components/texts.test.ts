@@ -1,3 +1,6 @@
+import { readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { describe, expect, test } from 'vitest';
 import { clipboardMessages } from '../../clipboard/index.ts';
 import { passphraseSeparators, usernameSeparators, usernameStyles } from '../../generators/index.ts';
@@ -17,6 +20,13 @@ function allTexts(value: unknown, path: string): [string, string][] {
 }
 
 describe('texts of a desktop application', () => {
+  // The shell's title bar states the same failure in its own script world, from the texts the shell writes into it.
+  test('a failed window command reads the same in the page and the title bar', () => {
+    const file = join(dirname(fileURLToPath(import.meta.url)), '../../../shell/src/window/titlebar_texts.json');
+    const titlebar = JSON.parse(readFileSync(file, 'utf8')) as { failure: string };
+    expect(frameMessages.windowControl).toBe(titlebar.failure);
+  });
+
   test('no text speaks of a web page, a browser or a download', () => {
     const tables = { ...texts, frameMessages, settingsMessages, clipboardMessages };
     const web = /browser|download|\bweb ?page\b|\bpage\b|\btab\b|vault file|ctrl\/⌘|upgrade recovery/i;

@@ -27,7 +27,7 @@ Result<AppContext> buildAppContext(const AssetTable& assets) {
   context.policyHeader = assemblePolicy(assets.policy, assets.scriptDigests);
   context.bridgeChannel = newBridgeChannel();
 #ifdef KELVO_HAVE_TITLEBAR
-  context.titlebarScript = buildTitlebarScript(config::productName);
+  context.titlebarScript = buildTitlebarScript({config::productName, config::applicationScheme, config::localHost});
 #endif
   return Result<AppContext>::success(std::move(context));
 }

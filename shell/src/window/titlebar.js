@@ -1,11 +1,11 @@
 (function () {
   'use strict';
   if (window.top !== window) return;
+  // The shell writes in the application's name, the origin it serves and the texts.
+  const shell = "%KELVO_TITLEBAR%";
   const here = window.location;
-  const applicationOrigin =
-    (here.protocol === 'kelvo:' && here.hostname === 'localhost') ||
-    ((here.protocol === 'http:' || here.protocol === 'https:') && here.hostname === 'kelvo.localhost');
-  if (!applicationOrigin) return;
+  // The host holds any port, so a port of its own is another origin.
+  if (here.protocol !== shell.origin.scheme + ':' || here.host !== shell.origin.host) return;
 
   /* Ruvo desktop chrome. Native-only initialization; no framework, remote code or app data. */
   function mountKelvoTitlebar(options) {
@@ -14,8 +14,8 @@
     const appName = String(options.appName);
     const invoke = options.invoke;
     const root = document.documentElement;
+    const texts = options.texts;
     const svgNamespace = 'http://www.w3.org/2000/svg';
-    const failureText = 'Window control unavailable. Use the desktop window menu.';
     const glyphs = {
       back: 'M14 6l-6 6 6 6M8 12h12',
       forward: 'M10 6l6 6-6 6M4 12h12',
@@ -64,35 +64,35 @@
 
     const header = element('header', 'kelvo-titlebar', {
       'data-kelvo-titlebar': '',
-      'aria-label': appName + ' window',
+      'aria-label': texts.header.replace('{name}', appName),
     });
-    const nav = element('nav', 'kelvo-titlebar-navigation', { 'aria-label': 'Window navigation' });
+    const nav = element('nav', 'kelvo-titlebar-navigation', { 'aria-label': texts.navigation });
     const drag = element('div', 'kelvo-titlebar-drag', { 'data-kelvo-drag': '' });
     const controls = element('div', 'kelvo-window-controls', {});
     const status = element('span', 'kelvo-window-status', { role: 'status' });
 
-    const backButton = windowButton('kelvo-window-button', 'Back', 'back', () => navigation.back());
-    const forwardButton = windowButton('kelvo-window-button', 'Forward', 'forward', () => navigation.forward());
+    const backButton = windowButton('kelvo-window-button', texts.back, 'back', () => navigation.back());
+    const forwardButton = windowButton('kelvo-window-button', texts.forward, 'forward', () => navigation.forward());
     backButton.disabled = true;
     forwardButton.disabled = true;
     nav.append(backButton, forwardButton);
 
     drag.textContent = appName;
 
-    const maximizeButton = windowButton('kelvo-window-button', 'Maximize window', 'maximize', () =>
+    const maximizeButton = windowButton('kelvo-window-button', texts.maximize, 'maximize', () =>
       call('toggle-maximize'),
     );
     controls.append(
-      windowButton('kelvo-window-button', 'Minimize window', 'minimize', () => call('minimize')),
+      windowButton('kelvo-window-button', texts.minimize, 'minimize', () => call('minimize')),
       maximizeButton,
-      windowButton('kelvo-window-button kelvo-window-close', 'Close window', 'close', () => call('close')),
+      windowButton('kelvo-window-button kelvo-window-close', texts.close, 'close', () => call('close')),
     );
 
     function reflect(reply) {
       if (disposed || reply === null || typeof reply !== 'object' || typeof reply.maximized !== 'boolean') return;
       maximized = reply.maximized;
       root.setAttribute('data-kelvo-maximized', maximized ? 'true' : 'false');
-      setLabel(maximizeButton, maximized ? 'Restore window' : 'Maximize window');
+      setLabel(maximizeButton, maximized ? texts.restore : texts.maximize);
       setGlyph(maximizeButton, maximized ? 'restore' : 'maximize');
       status.textContent = '';
     }
@@ -101,7 +101,7 @@
       Promise.resolve()
         .then(() => invoke(action))
         .then(reflect, () => {
-          status.textContent = failureText;
+          status.textContent = texts.failure;
         });
     }
 
@@ -255,7 +255,8 @@
 
   function boot() {
     mountKelvoTitlebar({
-      appName: "%KELVO_APP_NAME%",
+      appName: shell.appName,
+      texts: shell.texts,
       // Closing goes through the page so that it can lock the vault first.
       invoke: (action) =>
         action === 'close'

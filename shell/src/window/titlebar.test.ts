@@ -15,9 +15,15 @@ interface Bridge {
 
 type Shell = typeof globalThis & { __KELVO_BRIDGE__?: Bridge; __KELVO_TITLEBAR__?: TitlebarController };
 
-const source = readFileSync(join(dirname(fileURLToPath(import.meta.url)), 'titlebar.js'), 'utf8');
-// The shell completes the script the same way: the name as a JSON string literal.
-const script = source.replace('"%KELVO_APP_NAME%"', JSON.stringify('Ruvo Passwords'));
+const here = dirname(fileURLToPath(import.meta.url));
+const source = readFileSync(join(here, 'titlebar.js'), 'utf8');
+const texts: unknown = JSON.parse(readFileSync(join(here, 'titlebar_texts.json'), 'utf8'));
+/** The script as the shell completes it: its settings as a JSON literal, the texts from their file. */
+const scriptFor = (origin: { scheme: string; host: string }) =>
+  source.replace('"%KELVO_TITLEBAR%"', JSON.stringify({ appName: 'Ruvo Passwords', origin, texts }));
+// The shell's own origin is opaque to the test environment, which needs storage: the tests serve the script from theirs.
+const script = scriptFor({ scheme: window.location.protocol.replace(/:$/, ''), host: window.location.host });
+const shellScript = scriptFor({ scheme: 'kelvo', host: 'localhost' });
 const failureText = 'Window control unavailable. Use the desktop window menu.';
 const shell = window as Shell;
 
@@ -160,7 +166,7 @@ describe('mounting', () => {
       .jsdom.constructor;
     const bridge = `window.__KELVO_BRIDGE__ = { invoke: (c, a) => { window.sent = a.action; return Promise.resolve({ maximized: true }); } };`;
     const dom = new JSDOM(
-      `<!doctype html><html><head><script>${bridge}</script><script>${script}</script></head>` +
+      `<!doctype html><html><head><script>${bridge}</script><script>${shellScript}</script></head>` +
         '<body><div id="app"></div></body></html>',
       { url: 'kelvo://localhost/index.html', runScripts: 'dangerously' },
     );
@@ -177,8 +183,10 @@ describe('mounting', () => {
 describe('the guard', () => {
   const cases = [
     { label: 'application scheme on localhost', href: 'kelvo://localhost/index.html', top: true, runs: true },
-    { label: 'http on the application host', href: 'http://kelvo.localhost/', top: true, runs: true },
-    { label: 'https on the application host', href: 'https://kelvo.localhost/index.html', top: true, runs: true },
+    // The shell serves no other origin, and refuses these the window command.
+    { label: 'http on a look-alike host', href: 'http://kelvo.localhost/', top: true, runs: false },
+    { label: 'https on a look-alike host', href: 'https://kelvo.localhost/index.html', top: true, runs: false },
+    { label: 'a port on localhost', href: 'kelvo://localhost:8080/index.html', top: true, runs: false },
     { label: 'a child frame of the application', href: 'kelvo://localhost/index.html', top: false, runs: false },
     { label: 'application scheme on another host', href: 'kelvo://example.com/', top: true, runs: false },
     { label: 'application scheme on the http host', href: 'kelvo://kelvo.localhost/', top: true, runs: false },
@@ -192,8 +200,8 @@ describe('the guard', () => {
 
   it.each(cases)('$label: runs $runs', ({ href, top, runs }) => {
     const url = new URL(href);
-    const fakeWindow: { top?: unknown; location: { protocol: string; hostname: string } } = {
-      location: { protocol: url.protocol, hostname: url.hostname },
+    const fakeWindow: { top?: unknown; location: { protocol: string; host: string; hostname: string } } = {
+      location: { protocol: url.protocol, host: url.host, hostname: url.hostname },
     };
     fakeWindow.top = top ? fakeWindow : {};
     // Any step past the guard reads the document first.
@@ -202,7 +210,7 @@ describe('the guard', () => {
         throw new Error('reached the page');
       },
     });
-    const run = () => runInNewContext(script, { window: fakeWindow, document });
+    const run = () => runInNewContext(shellScript, { window: fakeWindow, document });
     if (runs) expect(run).toThrow('reached the page');
     else expect(run).not.toThrow();
   });
