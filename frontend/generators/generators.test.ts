@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import {
   characterGroups,
+  GeneratorError,
   defaultPasswordOptions,
   generatePassphrase,
   generatePassword,
@@ -63,19 +64,19 @@ describe('characterGroups', () => {
 
   // The first failing rule wins: length, symbol alphabet, no group, empty group.
   const off = { uppercase: false, lowercase: false, numbers: false, symbols: false };
-  it.each<[string, Partial<PasswordOptions>, string]>([
-    ['length before symbols', { length: 15, symbolSet: 'a b', ...off }, 'Choose 16\u2013128 characters.'],
-    ['symbols before groups', { symbolSet: 'a', ...off }, 'Symbols must be printable punctuation, without spaces.'],
-    ['a space with symbols off', { symbolSet: '! ', symbols: false }, 'Symbols must be printable punctuation, without spaces.'],
-    ['a digit', { symbolSet: '!7' }, 'Symbols must be printable punctuation, without spaces.'],
-    ['a character beyond ASCII', { symbolSet: '!😀' }, 'Symbols must be printable punctuation, without spaces.'],
-    ['a tilde and a control character', { symbolSet: '~\u007f' }, 'Symbols must be printable punctuation, without spaces.'],
-    ['all groups off', off, 'Select at least one character group.'],
-    ['an empty symbol set', { symbolSet: '' }, 'An enabled group has no available characters.'],
-    ['an ambiguous-only symbol set', { symbolSet: '|' }, 'An enabled group has no available characters.'],
-    ['every capital excluded', { exclude: letters }, 'An enabled group has no available characters.'],
-  ])('reports %s', (_, options, message) => {
-    expect(() => generatePassword(options)).toThrow(new Error(message));
+  it.each<[string, Partial<PasswordOptions>, GeneratorError]>([
+    ['length before symbols', { length: 15, symbolSet: 'a b', ...off }, new GeneratorError('out-of-range', { min: 16, max: 128 }, 'characters')],
+    ['symbols before groups', { symbolSet: 'a', ...off }, new GeneratorError('symbols')],
+    ['a space with symbols off', { symbolSet: '! ', symbols: false }, new GeneratorError('symbols')],
+    ['a digit', { symbolSet: '!7' }, new GeneratorError('symbols')],
+    ['a character beyond ASCII', { symbolSet: '!😀' }, new GeneratorError('symbols')],
+    ['a tilde and a control character', { symbolSet: '~\u007f' }, new GeneratorError('symbols')],
+    ['all groups off', off, new GeneratorError('no-group')],
+    ['an empty symbol set', { symbolSet: '' }, new GeneratorError('empty-group')],
+    ['an ambiguous-only symbol set', { symbolSet: '|' }, new GeneratorError('empty-group')],
+    ['every capital excluded', { exclude: letters }, new GeneratorError('empty-group')],
+  ])('reports %s', (_, options, refusal) => {
+    expect(() => generatePassword(options)).toThrow(refusal);
   });
 
   it.each<[string, Partial<PasswordOptions>]>([
@@ -98,7 +99,7 @@ describe('generatePassword', () => {
   });
 
   it.each([15, 129, 20.5, { length: undefined }, { length: null as unknown as number }])('refuses the length %o', (options) => {
-    expect(() => generatePassword(options)).toThrow(new Error('Choose 16\u2013128 characters.'));
+    expect(() => generatePassword(options)).toThrow(new GeneratorError('out-of-range', { min: 16, max: 128 }, 'characters'));
   });
 
   it('draws again from scratch when a group is missing', () => {
@@ -162,14 +163,14 @@ describe('generatePassphrase', () => {
   });
 
   it.each([
-    [{ words: 5 }, 'Choose 6\u201310 words.'],
-    [{ words: 11, separator: ',' }, 'Choose 6\u201310 words.'],
-    [{ words: 6.5 }, 'Choose 6\u201310 words.'],
-    [{ separator: ',' }, 'Choose a supported word separator.'],
-    [{ separator: '' }, 'Choose a supported word separator.'],
-    [{ separator: '--' }, 'Choose a supported word separator.'],
-  ])('refuses %o', (options, message) => {
-    expect(() => generatePassphrase(options)).toThrow(new Error(message));
+    [{ words: 5 }, new GeneratorError('out-of-range', { min: 6, max: 10 }, 'words')],
+    [{ words: 11, separator: ',' }, new GeneratorError('out-of-range', { min: 6, max: 10 }, 'words')],
+    [{ words: 6.5 }, new GeneratorError('out-of-range', { min: 6, max: 10 }, 'words')],
+    [{ separator: ',' }, new GeneratorError('word-separator')],
+    [{ separator: '' }, new GeneratorError('word-separator')],
+    [{ separator: '--' }, new GeneratorError('word-separator')],
+  ])('refuses %o', (options, refusal) => {
+    expect(() => generatePassphrase(options)).toThrow(refusal);
   });
 });
 
@@ -210,13 +211,13 @@ describe('generateUsername', () => {
   });
 
   it.each([
-    [{ style: 'fancy' as 'random' }, 'Choose a username style.'],
-    [{ style: 'random' as const, length: 5 }, 'Choose 6\u201332 characters.'],
-    [{ style: 'random' as const, length: 33 }, 'Choose 6\u201332 characters.'],
-    [{ digits: 7, separator: ' ' }, 'Choose 0\u20136 digits.'],
-    [{ digits: -1 }, 'Choose 0\u20136 digits.'],
-    [{ separator: ' ' }, 'Choose a supported username separator.'],
-  ])('refuses %o', (options, message) => {
-    expect(() => generateUsername(options)).toThrow(new Error(message));
+    [{ style: 'fancy' as 'random' }, new GeneratorError('username-style')],
+    [{ style: 'random' as const, length: 5 }, new GeneratorError('out-of-range', { min: 6, max: 32 }, 'characters')],
+    [{ style: 'random' as const, length: 33 }, new GeneratorError('out-of-range', { min: 6, max: 32 }, 'characters')],
+    [{ digits: 7, separator: ' ' }, new GeneratorError('out-of-range', { min: 0, max: 6 }, 'digits')],
+    [{ digits: -1 }, new GeneratorError('out-of-range', { min: 0, max: 6 }, 'digits')],
+    [{ separator: ' ' }, new GeneratorError('username-separator')],
+  ])('refuses %o', (options, refusal) => {
+    expect(() => generateUsername(options)).toThrow(refusal);
   });
 });

@@ -1,4 +1,5 @@
 export { uniformIndex, randomElement } from './random.ts';
+export { GeneratorError, generatorErrorCodes, type GeneratorErrorCode, type GeneratorUnit } from './errors.ts';
 export {
   requireRange,
   defaultPasswordOptions,

@@ -1,3 +1,4 @@
+import { GeneratorError, type GeneratorUnit } from './errors.ts';
 import type { GeneratorRange } from './limits.ts';
 
 export interface PasswordOptions {
@@ -69,8 +70,8 @@ export function isSeparatorOf<S extends string>(separators: readonly S[], value:
 }
 
 /** Fails unless `value` is an integer from `min` to `max`; a missing or fractional value fails too. */
-export function requireRange(value: unknown, { min, max }: GeneratorRange, unit: string): void {
-  if (!Number.isInteger(value) || (value as number) < min || (value as number) > max) {
-    throw new Error(`Choose ${min}\u2013${max} ${unit}.`);
+export function requireRange(value: unknown, range: GeneratorRange, unit: GeneratorUnit): void {
+  if (!Number.isInteger(value) || (value as number) < range.min || (value as number) > range.max) {
+    throw new GeneratorError('out-of-range', range, unit);
   }
 }

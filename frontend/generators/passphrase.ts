@@ -1,3 +1,4 @@
+import { GeneratorError } from './errors.ts';
 import { generatorLimits } from './limits.ts';
 import { defaultPassphraseOptions, isSeparatorOf, passphraseSeparators, requireRange, type PassphraseOptions } from './options.ts';
 import { uniformIndex, uniformIndices } from './random.ts';
@@ -11,7 +12,7 @@ export function capitalizeFirst(word: string): string {
 export function generatePassphrase(options: Partial<PassphraseOptions> = {}): string {
   const settings: PassphraseOptions = { ...defaultPassphraseOptions, ...options };
   requireRange(settings.words, generatorLimits.passphraseWords, 'words');
-  if (!isSeparatorOf(passphraseSeparators, settings.separator)) throw new Error('Choose a supported word separator.');
+  if (!isSeparatorOf(passphraseSeparators, settings.separator)) throw new GeneratorError('word-separator');
 
   const list = wordList();
   const words = Array.from(uniformIndices(list.length, settings.words), (index) => {

@@ -1,3 +1,4 @@
+import { GeneratorError } from './errors.ts';
 import { generatorLimits } from './limits.ts';
 import { defaultPasswordOptions, requireRange, type PasswordOptions } from './options.ts';
 import { uniformIndices } from './random.ts';
@@ -21,7 +22,7 @@ export function characterGroups(options: PasswordOptions): string[] {
   const symbolAlphabet = [...new Set(Array.from(options.symbolSet))];
   // Checked even with symbols off, so a bad set is reported before it is switched on.
   if (!symbolAlphabet.every(isPrintablePunctuation)) {
-    throw new Error('Symbols must be printable punctuation, without spaces.');
+    throw new GeneratorError('symbols');
   }
 
   const enabled: string[][] = [];
@@ -29,10 +30,10 @@ export function characterGroups(options: PasswordOptions): string[] {
   if (options.lowercase) enabled.push(Array.from(lowercaseLetters));
   if (options.numbers) enabled.push(Array.from(decimalDigits));
   if (options.symbols) enabled.push(symbolAlphabet);
-  if (enabled.length === 0) throw new Error('Select at least one character group.');
+  if (enabled.length === 0) throw new GeneratorError('no-group');
 
   const groups = enabled.map((group) => group.filter((character) => !excluded.has(character)).join(''));
-  if (groups.some((group) => group === '')) throw new Error('An enabled group has no available characters.');
+  if (groups.some((group) => group === '')) throw new GeneratorError('empty-group');
   return groups;
 }
 

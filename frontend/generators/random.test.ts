@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { randomElement, requireRange, uniformIndex } from './index.ts';
+import { GeneratorError, randomElement, requireRange, uniformIndex } from './index.ts';
 import { uniformIndices } from './random.ts';
 import { scriptRandom } from './testing/random-source.ts';
 
@@ -54,7 +54,7 @@ describe('requireRange', () => {
     expect(() => requireRange(value, { min: 16, max: 128 }, 'characters')).not.toThrow();
   });
 
-  it.each([15, 129, 20.5, undefined, null, Number.NaN, '20', ''])('refuses %s with the bounds in the message', (value) => {
-    expect(() => requireRange(value, { min: 16, max: 128 }, 'characters')).toThrow(new Error('Choose 16\u2013128 characters.'));
+  it.each([15, 129, 20.5, undefined, null, Number.NaN, '20', ''])('refuses %s, naming the bounds', (value) => {
+    expect(() => requireRange(value, { min: 16, max: 128 }, 'characters')).toThrow(new GeneratorError('out-of-range', { min: 16, max: 128 }, 'characters'));
   });
 });

@@ -1,3 +1,4 @@
+import { GeneratorError } from './errors.ts';
 import { generatorLimits } from './limits.ts';
 import { defaultUsernameOptions, isSeparatorOf, requireRange, usernameSeparators, type UsernameOptions } from './options.ts';
 import { capitalizeFirst } from './passphrase.ts';
@@ -18,10 +19,10 @@ export function generateUsername(options: Partial<UsernameOptions> = {}): string
     for (const index of uniformIndices(usernameCharacters.length, settings.length - 1)) name += usernameCharacters[index];
     return name;
   }
-  if (settings.style !== 'readable') throw new Error('Choose a username style.');
+  if (settings.style !== 'readable') throw new GeneratorError('username-style');
 
   requireRange(settings.digits, generatorLimits.usernameDigits, 'digits');
-  if (!isSeparatorOf(usernameSeparators, settings.separator)) throw new Error('Choose a supported username separator.');
+  if (!isSeparatorOf(usernameSeparators, settings.separator)) throw new GeneratorError('username-separator');
 
   const list = shortWordList();
   const words = Array.from(uniformIndices(list.length, 2), (index) => {

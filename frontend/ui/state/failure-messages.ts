@@ -1,6 +1,7 @@
 // The user's text for every failure code of the layers below, defined once and
 // chosen at one boundary, describeFailure. Keyed by the closed unions of codes:
 // a code without its text does not compile.
+import type { GeneratorErrorCode, GeneratorRange, GeneratorUnit } from '../../generators/index.ts';
 import { entryLimits, maxRecordLength, passphraseLength, type VaultErrorCode } from '../../vault/index.ts';
 import { frameMessages } from './messages.ts';
 
@@ -36,3 +37,17 @@ export const vaultFailureMessages: Readonly<Record<Exclude<VaultErrorCode, 'vali
   'import-refused': `Import 1–${count(entryLimits.entries)} entries that are not archived.`,
   'unknown-action': 'Unsupported vault action',
 });
+
+/** The generators' refusals; an option out of its range names the range. */
+export const generatorFailureMessages: Readonly<Record<Exclude<GeneratorErrorCode, 'out-of-range'>, string>> = Object.freeze({
+  symbols: 'Symbols must be printable punctuation, without spaces.',
+  'no-group': 'Select at least one character group.',
+  'empty-group': 'An enabled group has no available characters.',
+  'username-style': 'Choose a username style.',
+  'username-separator': 'Choose a supported username separator.',
+  'word-separator': 'Choose a supported word separator.',
+});
+
+export function outOfRangeMessage({ min, max }: GeneratorRange, unit: GeneratorUnit): string {
+  return `Choose ${min}\u2013${max} ${unit}.`;
+}

@@ -1,5 +1,6 @@
+import { GeneratorError } from '../../generators/index.ts';
 import { TotpKeyError, VaultError, VaultValidationError } from '../../vault/index.ts';
-import { vaultFailureMessages } from './failure-messages.ts';
+import { generatorFailureMessages, outOfRangeMessage, vaultFailureMessages } from './failure-messages.ts';
 import { authenticatorKeyMessage, frameMessages as m } from './messages.ts';
 
 const languageErrors = new Set(['SyntaxError', 'TypeError', 'RangeError', 'ReferenceError', 'URIError', 'EvalError']);
@@ -25,9 +26,16 @@ function describeVaultFailure(error: VaultError): string {
   return code === 'validation' || code === 'totp-key' ? m.validation : vaultFailureMessages[code];
 }
 
+function describeGeneratorFailure(error: GeneratorError): string {
+  const { code, range, unit } = error;
+  if (code !== 'out-of-range') return generatorFailureMessages[code];
+  return range === undefined || unit === undefined ? m.actionFailed : outOfRangeMessage(range, unit);
+}
+
 /** The text the user sees for a failed action, chosen by the failure's code. */
 export function describeFailure(error: unknown): string {
   if (error instanceof VaultError) return describeVaultFailure(error);
+  if (error instanceof GeneratorError) return describeGeneratorFailure(error);
   // Duck-typed: errors from the platform may come from another realm.
   if (typeof error === 'object' && error !== null && typeof (error as { message?: unknown }).message === 'string') {
     const { name, message } = error as { name?: unknown; message: string };

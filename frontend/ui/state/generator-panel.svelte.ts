@@ -8,10 +8,12 @@ import {
   generatePassphrase,
   generatePassword,
   generateUsername,
+  GeneratorError,
   type PassphraseOptions,
   type PasswordOptions,
   type UsernameOptions,
 } from '../../generators/index.ts';
+import { describeFailure } from './failure.ts';
 
 export type GeneratorKind = 'password' | 'username';
 export type PasswordMode = 'password' | 'passphrase';
@@ -122,7 +124,7 @@ export class GeneratorPanelState {
       this.#error = '';
     } catch (failure) {
       this.#value = '';
-      this.#error = (failure instanceof Error && failure.message) || generatorMessages.noValue;
+      this.#error = failure instanceof GeneratorError ? describeFailure(failure) : generatorMessages.noValue;
     }
   }
 
