@@ -1,19 +1,18 @@
 import { createHash } from 'node:crypto';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { BrowserClipboardOwner } from './index.ts';
+import { BrowserClipboardOwner, ClipboardError, type ClipboardErrorCode } from './index.ts';
 import { FakeClipboard, FakeClock, webKitGtkStores } from './testing/fakes.ts';
 
-const clearFailed = 'Clipboard could not be cleared. Check clipboard access or clear it yourself.';
 
 let clock: FakeClock;
 let clipboard: FakeClipboard;
-let report: ReturnType<typeof vi.fn<(message: string) => void>>;
+let report: ReturnType<typeof vi.fn<(failure: ClipboardErrorCode) => void>>;
 let owner: BrowserClipboardOwner;
 
 beforeEach(() => {
   clock = new FakeClock();
   clipboard = new FakeClipboard();
-  report = vi.fn<(message: string) => void>();
+  report = vi.fn<(failure: ClipboardErrorCode) => void>();
   owner = new BrowserClipboardOwner(clipboard, report, clock);
 });
 
@@ -129,8 +128,8 @@ describe('configure', () => {
   });
 
   it.each([45, -10, 30.5, Number.NaN])('refuses the interval %s without touching the clipboard', async (seconds) => {
-    await expect(owner.copy('A', seconds)).rejects.toThrow('Unsupported clipboard interval');
-    await expect(owner.configure(seconds)).rejects.toThrow('Unsupported clipboard interval');
+    await expect(owner.copy('A', seconds)).rejects.toThrow(new ClipboardError('unsupported-interval'));
+    await expect(owner.configure(seconds)).rejects.toThrow(new ClipboardError('unsupported-interval'));
     expect(clipboard.writes).toEqual([]);
   });
 });
@@ -142,7 +141,7 @@ describe('failures', () => {
       await owner.copy('A', 30);
       clipboard[refusal] = true;
       await after(30_000);
-      expect(report).toHaveBeenCalledExactlyOnceWith(clearFailed);
+      expect(report).toHaveBeenCalledExactlyOnceWith('clear-failed');
       expect(owner.hash).not.toBeNull();
       expect(owner.armed).toBe(false);
 
@@ -242,9 +241,7 @@ describe('values the platform stores differently', () => {
     async (value) => {
       clipboard.stores = webKitGtkStores;
       await owner.copy('A', 30);
-      await expect(owner.copy(value, 30)).rejects.toThrow(
-        'Clipboard access failed. Reveal and select the value to copy it.',
-      );
+      await expect(owner.copy(value, 30)).rejects.toThrow(new ClipboardError('copy-failed'));
       expect(clipboard.writes).toEqual(['A']);
       await after(30_000);
       expect(clipboard.text).toBe('');
@@ -253,9 +250,7 @@ describe('values the platform stores differently', () => {
 
   it('refuses a value of which the clipboard keeps nothing', async () => {
     clipboard.stores = (text) => text.trim();
-    await expect(owner.copy(' ', 30)).rejects.toThrow(
-      'Clipboard access failed. Reveal and select the value to copy it.',
-    );
+    await expect(owner.copy(' ', 30)).rejects.toThrow(new ClipboardError('copy-failed'));
     expect(owner.hash).toBeNull();
   });
 
@@ -264,7 +259,7 @@ describe('values the platform stores differently', () => {
     await owner.copy('A', 30);
     expect(owner.hash).toBe(createHash('sha256').update('A', 'utf8').digest('hex'));
     await after(30_000);
-    expect(report).toHaveBeenCalledExactlyOnceWith(clearFailed);
+    expect(report).toHaveBeenCalledExactlyOnceWith('clear-failed');
   });
 });
 

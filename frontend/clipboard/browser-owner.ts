@@ -1,5 +1,6 @@
 import { sha256Hex } from './digest.ts';
-import { clipboardMessages, isClipboardInterval } from './messages.ts';
+import { ClipboardError, type ClipboardErrorCode } from './errors.ts';
+import { isClipboardInterval } from './messages.ts';
 import { OperationQueue } from './queue.ts';
 
 /** Text access to the system clipboard; both directions may be refused. */
@@ -39,10 +40,10 @@ export class BrowserClipboardOwner {
   #epoch = 0;
   readonly #queue = new OperationQueue();
   readonly #port: ClipboardPort;
-  readonly #report: (message: string) => void;
+  readonly #report: (failure: ClipboardErrorCode) => void;
   readonly #time: Clock;
 
-  constructor(port: ClipboardPort, report: (message: string) => void, time: Clock = systemClock) {
+  constructor(port: ClipboardPort, report: (failure: ClipboardErrorCode) => void, time: Clock = systemClock) {
     this.#port = port;
     this.#report = report;
     this.#time = time;
@@ -71,10 +72,10 @@ export class BrowserClipboardOwner {
 
   copy(value: string, seconds: number): Promise<void> {
     return this.enqueue(async () => {
-      if (!isClipboardInterval(seconds)) throw new Error(clipboardMessages.unsupportedInterval);
+      if (!isClipboardInterval(seconds)) throw new ClipboardError('unsupported-interval');
       // Page clipboards end a text at a NUL (WebKitGTK does): refused rather
       // than copied in part under a notice that says "Copied".
-      if (value.includes('\u0000')) throw new Error(clipboardMessages.copyFailed);
+      if (value.includes('\u0000')) throw new ClipboardError('copy-failed');
       // A refused write leaves the previous value owned and its timer running.
       await this.#port.writeText(value);
       // The platform may store another text than the one written (WebKitGTK
@@ -82,7 +83,7 @@ export class BrowserClipboardOwner {
       // follows what the clipboard holds, or a clear would take it for foreign.
       // Unreadable now, it is read again at the clear, which reports a failure.
       const held = await this.#port.readText().catch(() => value);
-      if (held === '' && value !== '') throw new Error(clipboardMessages.copyFailed);
+      if (held === '' && value !== '') throw new ClipboardError('copy-failed');
       const digest = await sha256Hex(held);
       this.stop();
       this.#hash = digest;
@@ -94,7 +95,7 @@ export class BrowserClipboardOwner {
 
   configure(seconds: number): Promise<void> {
     return this.enqueue(async () => {
-      if (!isClipboardInterval(seconds)) throw new Error(clipboardMessages.unsupportedInterval);
+      if (!isClipboardInterval(seconds)) throw new ClipboardError('unsupported-interval');
       this.arm(seconds);
     });
   }
@@ -133,7 +134,7 @@ export class BrowserClipboardOwner {
     const timer: { handle: unknown } = { handle: undefined };
     timer.handle = this.#time.set(() => {
       if (this.#timer === timer) this.#timer = null;
-      this.clear(epoch).catch(() => this.#report(clipboardMessages.clearFailed));
+      this.clear(epoch).catch(() => this.#report('clear-failed'));
     }, delay);
     this.#timer = timer;
   }

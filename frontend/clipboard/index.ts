@@ -11,4 +11,5 @@ export {
   type ClipboardReply,
   type ClipboardRequest,
 } from './owner.ts';
-export { clipboardMessages, copyNotice, copyNoticeDuration, isClipboardInterval } from './messages.ts';
+export { ClipboardError, clipboardErrorCodes, type ClipboardErrorCode } from './errors.ts';
+export { copyNotice, copyNoticeDuration, isClipboardInterval } from './messages.ts';

@@ -1,13 +1,5 @@
 import { clipboardSecondsOptions } from '../vault/index.ts';
 
-export const clipboardMessages = Object.freeze({
-  clearFailed: 'Clipboard could not be cleared. Check clipboard access or clear it yourself.',
-  timerNotUpdated: 'Clipboard timer could not be updated. Copy again to retry.',
-  copyRefused: 'Unlock the vault and wait for saving before copying.',
-  copyFailed: 'Clipboard access failed. Reveal and select the value to copy it.',
-  unsupportedInterval: 'Unsupported clipboard interval',
-});
-
 /** How long the copy notice stays in the status line, in milliseconds. */
 export const copyNoticeDuration = 8000;
 

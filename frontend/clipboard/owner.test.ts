@@ -1,5 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { shellCommands, type CommandBridge } from '../shell-contract/index.ts';
+import { shellCommands, ShellError, type CommandBridge } from '../shell-contract/index.ts';
+import { bridgeRefusal } from '../shell-contract/testing.ts';
 import { ClipboardOwner, copyNotice } from './index.ts';
 import { FakeClipboard, FakeClock } from './testing/fakes.ts';
 
@@ -31,7 +32,7 @@ describe('ClipboardOwner start-up', () => {
 
   it.each<[string, () => Promise<unknown>]>([
     ['native false', async () => ({ native: false, cleared: false })],
-    ['a refusal', async () => Promise.reject(new Error('Only the bundled main window can use clipboard actions'))],
+    ['a refusal', async () => bridgeRefusal('caller', 'Only the bundled main window can use clipboard actions')],
     ['no reply', async () => undefined],
     ['a non-boolean flag', async () => ({ native: 'true', cleared: false })],
   ])('uses the in-page owner after %s', async (_, status) => {
@@ -72,12 +73,12 @@ describe('ClipboardOwner with a native shell', () => {
 
   it('passes a shell failure to the caller and carries on with the next operation', async () => {
     const bridge = shell(async (request) => {
-      if (request.action === 'copy') throw new Error('Native clipboard clearing is not available on this platform');
+      if (request.action === 'copy') return bridgeRefusal('unavailable', 'Native clipboard clearing is not available on this platform');
       return { native: true, cleared: false };
     });
     const owner = ownerWith(bridge);
     await owner.initialize();
-    await expect(owner.copy('A', 30)).rejects.toThrow('Native clipboard clearing is not available on this platform');
+    await expect(owner.copy('A', 30)).rejects.toEqual(new ShellError('unavailable', 'Native clipboard clearing is not available on this platform'));
     expect(await owner.clear()).toBe(false);
   });
 

@@ -1,5 +1,6 @@
 import { BrowserClipboardOwner, platformClipboard, systemClock, type ClipboardPort, type Clock } from './browser-owner.ts';
 import { findCommandBridge, invokeClipboard, type CommandBridge } from '../shell-contract/index.ts';
+import type { ClipboardErrorCode } from './errors.ts';
 import { OperationQueue } from './queue.ts';
 
 export type ClipboardRequest =
@@ -36,7 +37,7 @@ export class ClipboardOwner {
   readonly #queue = new OperationQueue();
   readonly #bridge: () => CommandBridge | undefined;
 
-  constructor(report: (message: string) => void, options: ClipboardOwnerOptions = {}) {
+  constructor(report: (failure: ClipboardErrorCode) => void, options: ClipboardOwnerOptions = {}) {
     this.browser = new BrowserClipboardOwner(options.port ?? platformClipboard, report, options.time ?? systemClock);
     this.#bridge = options.bridge ?? findCommandBridge;
   }

@@ -13,7 +13,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium, type BrowserContext, type Page } from 'playwright-core';
-import { bridgeGlobal, shellCommands, type ShellEvent } from '../shell-contract/index.ts';
+import { bridgeGlobal, shellCommands, type ShellErrorCode, type ShellEvent } from '../shell-contract/index.ts';
 import { serve } from './serve.mjs';
 
 const dist = fileURLToPath(new URL('../dist', import.meta.url));
@@ -37,8 +37,33 @@ export interface BridgeCall {
   args: Record<string, unknown>;
 }
 
-/** Answers one command; throw an Error to reject the page's promise with its message. */
+/**
+ * Answers one command. Throw a ShellRefusal to reject the page's promise with
+ * its `{ code, message }`, as the shell's bridge rejects; any other throw is
+ * an `internal` refusal with its message.
+ */
 export type BridgeHandler = (call: BridgeCall) => unknown;
+
+export class ShellRefusal extends Error {
+  readonly code: ShellErrorCode;
+
+  constructor(code: ShellErrorCode, message: string) {
+    super(message);
+    this.code = code;
+  }
+}
+
+/** The binding's answer: the reply, or the refusal the page's bridge rejects with. */
+type BridgeOutcome = { reply: unknown } | { refused: { code: ShellErrorCode; message: string } };
+
+async function outcomeOf(answer: () => unknown): Promise<BridgeOutcome> {
+  try {
+    return { reply: await answer() };
+  } catch (error) {
+    if (error instanceof ShellRefusal) return { refused: { code: error.code, message: error.message } };
+    return { refused: { code: 'internal', message: error instanceof Error ? error.message : String(error) } };
+  }
+}
 
 /** The fake shell behind the page's command bridge. */
 export class FakeShell {
@@ -69,9 +94,9 @@ export class FakeShell {
     if (call.command === shellCommands.clipboard) {
       const request = call.args.request as { action?: unknown } | undefined;
       if (request?.action === 'status') return { native: false, cleared: false };
-      throw new Error('Native clipboard clearing is not available on this platform');
+      throw new ShellRefusal('unavailable', 'Native clipboard clearing is not available on this platform');
     }
-    throw new Error(`Unknown command ${call.command}`);
+    throw new ShellRefusal('unknown-command', `Unknown command ${call.command}`);
   }
 }
 
@@ -127,7 +152,7 @@ declare global {
   interface Window {
     [bridgeGlobal]?: { invoke(command: string, args?: Record<string, unknown>): Promise<unknown> };
     __kelvoE2eViolation?: (text: string) => void;
-    __kelvoE2eInvoke?: (command: string, args: Record<string, unknown>) => Promise<unknown>;
+    __kelvoE2eInvoke?: (command: string, args: Record<string, unknown>) => Promise<BridgeOutcome>;
   }
 }
 
@@ -176,14 +201,19 @@ export async function openApp(options: OpenOptions = {}): Promise<AppSession> {
   });
   if (shell) {
     await context.exposeBinding('__kelvoE2eInvoke', (source, command: string, args: Record<string, unknown>) =>
-      shell.answer({ command, args }, source.page),
+      outcomeOf(() => shell.answer({ command, args }, source.page)),
     );
     await context.addInitScript<typeof bridgeGlobal>((name) => {
       const invoke = window.__kelvoE2eInvoke;
       if (!invoke) return;
       // Arguments cross as JSON, as they do to the real shell.
       window[name] = {
-        invoke: (command, args = {}) => invoke(command, JSON.parse(JSON.stringify(args)) as Record<string, unknown>),
+        invoke: async (command, args = {}) => {
+          const outcome = await invoke(command, JSON.parse(JSON.stringify(args)) as Record<string, unknown>);
+          // The shell's bridge rejects with a plain object, not an Error.
+          if ('refused' in outcome) throw outcome.refused;
+          return outcome.reply;
+        },
       };
     }, bridgeGlobal);
   }

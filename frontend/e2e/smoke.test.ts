@@ -135,7 +135,7 @@ describe('production build', () => {
         const status = await bridge.invoke(commands.clipboard, { request: { action: 'status' } });
         const refused = await bridge.invoke(commands.clipboard, { request: { action: 'clear' } }).then(
           () => 'resolved',
-          (error: unknown) => (error instanceof Error ? error.message : String(error)),
+          (refusal: unknown) => refusal,
         );
         return { frame, status, refused };
       },
@@ -144,7 +144,7 @@ describe('production build', () => {
     expect(replies).toEqual({
       frame: { maximized: true },
       status: { native: false, cleared: false },
-      refused: 'Native clipboard clearing is not available on this platform',
+      refused: { code: 'unavailable', message: 'Native clipboard clearing is not available on this platform' },
     });
     expect(session.shell?.callsOf(shellCommands.window)).toEqual([
       { command: shellCommands.window, args: { action: 'toggle-maximize' } },

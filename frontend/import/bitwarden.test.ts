@@ -126,16 +126,16 @@ describe('the whole file', () => {
   test.each<[string, string, string, number?]>([
     ['a password-protected export', JSON.stringify({ encrypted: true, passwordProtected: true, data: '2.AAAA|BBBB' }), 'encrypted'],
     ['an account-encrypted export', JSON.stringify({ encrypted: true, encKeyValidation_DO_NOT_EDIT: '2.QUJD', items: [login()] }), 'encrypted'],
-    ['no items member', JSON.stringify({ encrypted: false }), 'notAnExport'],
-    ['a list at the top', JSON.stringify([login()]), 'notAnExport'],
-    ['no item at all', exportOf([]), 'noItems'],
-    ['10,001 items', exportOf(Array.from({ length: 10_001 }, () => 0)), 'tooManyItems', 10_001],
-    ['text that is not JSON', '{"items": [1,]}', 'notJson'],
-    ['a repeated key', '{"items": [{"type": 1, "name": "a", "name": "b"}]}', 'repeatedKey'],
-    ['a repeated key written with an escape', '{"items": [], "\\u0069tems": []}', 'repeatedKey'],
-    ['a __proto__ key', '{"items": [{"__proto__": {"type": 1}}]}', 'reservedKey'],
-    ['a constructor key', '{"items": [], "constructor": 1}', 'reservedKey'],
-    ['deep nesting', `{"items": [${'['.repeat(70)}${']'.repeat(70)}]}`, 'tooDeep'],
+    ['no items member', JSON.stringify({ encrypted: false }), 'not-an-export'],
+    ['a list at the top', JSON.stringify([login()]), 'not-an-export'],
+    ['no item at all', exportOf([]), 'no-items'],
+    ['10,001 items', exportOf(Array.from({ length: 10_001 }, () => 0)), 'too-many-items', 10_001],
+    ['text that is not JSON', '{"items": [1,]}', 'not-json'],
+    ['a repeated key', '{"items": [{"type": 1, "name": "a", "name": "b"}]}', 'repeated-key'],
+    ['a repeated key written with an escape', '{"items": [], "\\u0069tems": []}', 'repeated-key'],
+    ['a __proto__ key', '{"items": [{"__proto__": {"type": 1}}]}', 'reserved-key'],
+    ['a constructor key', '{"items": [], "constructor": 1}', 'reserved-key'],
+    ['deep nesting', `{"items": [${'['.repeat(70)}${']'.repeat(70)}]}`, 'too-deep'],
   ])('refuses %s', async (_, text, code, count) => {
     expect(await failureOf(read(text))).toEqual([code, count]);
   });

@@ -203,12 +203,12 @@ export async function readBitwardenJson(text: string, slicer: Slicer): Promise<I
     value = JSON.parse(text);
   } catch {
     // The engine's message quotes the file.
-    fail('notJson');
+    fail('not-json');
   }
-  if (!isObject(value)) fail('notAnExport');
+  if (!isObject(value)) fail('not-an-export');
   if (isEncrypted(value)) fail('encrypted');
   const items = value.items;
-  if (!Array.isArray(items)) fail('notAnExport');
+  if (!Array.isArray(items)) fail('not-an-export');
   slicer.checkCount(items.length);
   const folders = folderNames(value.folders);
   return slicer.map(items, (item, index) => readItem(item, index + 1, folders));

@@ -57,16 +57,16 @@ describe('an unknown header', () => {
   });
 
   test('a mapping without a password column is refused', async () => {
-    expect(await failureOf(reviewMapped(text, { title: 0, username: 1 }))).toEqual(['csvNoPassword', undefined]);
+    expect(await failureOf(reviewMapped(text, { title: 0, username: 1 }))).toEqual(['csv-no-password', undefined]);
   });
 });
 
 describe('bad CSV', () => {
   test.each<[string, string, string, number?]>([
-    ['an unbalanced quote', 'name,url,username,password\nMail,https://a.example,ada,"pw\nOther,https://b.example,bob,pw', 'csvQuotes', 2],
-    ['a row with a column too many', 'name,url,username,password\nMail,https://a.example,ada,pw\nB,https://b.example,bob,pw,extra', 'csvColumns', 3],
-    ['a header only', 'name,url,username,password\n', 'noItems'],
-    ['text without any delimiter', 'just some words\nand more', 'unknownFormat'],
+    ['an unbalanced quote', 'name,url,username,password\nMail,https://a.example,ada,"pw\nOther,https://b.example,bob,pw', 'csv-quotes', 2],
+    ['a row with a column too many', 'name,url,username,password\nMail,https://a.example,ada,pw\nB,https://b.example,bob,pw,extra', 'csv-columns', 3],
+    ['a header only', 'name,url,username,password\n', 'no-items'],
+    ['text without any delimiter', 'just some words\nand more', 'unknown-format'],
   ])('refuses %s', async (_, text, code, count) => {
     expect(await failureOf(read(text))).toEqual([code, count]);
   });

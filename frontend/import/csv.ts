@@ -114,7 +114,7 @@ export function parseCsv(text: string, pause: () => Promise<void>): Promise<CsvT
           failed = true;
           parser.abort();
           // Rows count from 1, the header included.
-          reject(failureOf('csvQuotes', rows.length + (quotes.row ?? 0) + 1));
+          reject(failureOf('csv-quotes', rows.length + (quotes.row ?? 0) + 1));
           return;
         }
         for (const row of results.data) rows.push(row);
@@ -124,10 +124,10 @@ export function parseCsv(text: string, pause: () => Promise<void>): Promise<CsvT
       complete() {
         if (failed) return;
         const [header, ...body] = rows;
-        if (!header || header.length < 2 || header.every((name) => name.trim() === '')) return reject(failureOf('csvNoHeader'));
+        if (!header || header.length < 2 || header.every((name) => name.trim() === '')) return reject(failureOf('csv-no-header'));
         const ragged = body.findIndex((row) => row.length !== header.length);
-        if (ragged >= 0) return reject(failureOf('csvColumns', ragged + 2));
-        if (body.length === 0) return reject(failureOf('noItems'));
+        if (ragged >= 0) return reject(failureOf('csv-columns', ragged + 2));
+        if (body.length === 0) return reject(failureOf('no-items'));
         resolve({ header, rows: body });
       },
     });
@@ -262,7 +262,7 @@ export function readKnownCsv(table: CsvTable, recognised: { format: CsvFormat; p
 
 /** The items of a CSV read through the user's mapping; a mapping without a password column is refused. */
 export function readMappedCsv(table: CsvTable, mapping: ColumnMapping, slicer: Slicer): Promise<ImportItem[]> {
-  if (mapping.password === undefined) fail('csvNoPassword');
+  if (mapping.password === undefined) fail('csv-no-password');
   slicer.checkCount(table.rows.length);
   return slicer.map(table.rows, (row, i) => readRow(row, mapping, 'mapped', i + 1));
 }

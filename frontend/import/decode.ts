@@ -12,6 +12,6 @@ export function decodeImportBytes(bytes: Uint8Array): string {
     // The decoder drops a leading UTF-8 byte order mark.
     return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
   } catch {
-    return fail('notUtf8');
+    return fail('not-utf8');
   }
 }

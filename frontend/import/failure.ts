@@ -1,7 +1,34 @@
-// Import failures carry a code; the text is chosen from the messages table at
-// the panel. Nothing of the file is ever quoted: an export holds plaintext
-// passwords.
-import type { ImportFailureCode } from './messages.ts';
+// Import failures carry a code, and a count where the text names one; the
+// interface chooses the words. Nothing of the file is ever quoted: an export
+// holds plaintext passwords.
+
+export const importFailureCodes = Object.freeze([
+  'file-too-large',
+  'unknown-format',
+  'not-utf8',
+  'utf16',
+  'not-json',
+  'encrypted',
+  'not-an-export',
+  'repeated-key',
+  'reserved-key',
+  'too-deep',
+  'no-items',
+  'too-many-items',
+  'vault-full',
+  'csv-quotes',
+  'csv-columns',
+  'csv-no-password',
+  'csv-no-header',
+  'xml-invalid',
+  'xml-doctype',
+  'not-keepass',
+  'vault-changed',
+  /** The platform could not read the chosen file. */
+  'unreadable',
+] as const);
+
+export type ImportFailureCode = (typeof importFailureCodes)[number];
 
 export class ImportFailure extends Error {
   readonly code: ImportFailureCode;

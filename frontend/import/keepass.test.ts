@@ -38,11 +38,11 @@ describe('bad XML', () => {
   const bomb = `<?xml version="1.0"?><!DOCTYPE lolz [<!ENTITY lol "lol"><!ENTITY lol2 "&lol;&lol;&lol;&lol;">]><KeePassFile><Root><Group><Entry><String><Key>Title</Key><Value>&lol2;</Value></String></Entry></Group></Root></KeePassFile>`;
 
   test.each<[string, string, string]>([
-    ['an entity expansion bomb', bomb, 'xmlDoctype'],
-    ['a document type without entities', '<!doctype KeePassFile><KeePassFile/>', 'xmlDoctype'],
-    ['text that is not XML', '<KeePassFile><Root>', 'xmlInvalid'],
-    ['XML of another kind', '<html><body/></html>', 'notKeePass'],
-    ['a KeePass file without entries', '<KeePassFile><Root><Group><Name>Root</Name></Group></Root></KeePassFile>', 'noItems'],
+    ['an entity expansion bomb', bomb, 'xml-doctype'],
+    ['a document type without entities', '<!doctype KeePassFile><KeePassFile/>', 'xml-doctype'],
+    ['text that is not XML', '<KeePassFile><Root>', 'xml-invalid'],
+    ['XML of another kind', '<html><body/></html>', 'not-keepass'],
+    ['a KeePass file without entries', '<KeePassFile><Root><Group><Name>Root</Name></Group></Root></KeePassFile>', 'no-items'],
   ])('refuses %s', async (_, text, code) => {
     expect((await failureOf(read(text)))[0]).toBe(code);
   });

@@ -137,14 +137,14 @@ const noBin = 'AAAAAAAAAAAAAAAAAAAAAA==';
 
 /** The entries of a KeePass 2 XML export, in document order. */
 export function readKeePassXml(text: string, parse: XmlParser, slicer: Slicer): Promise<ImportItem[]> {
-  if (/<!DOCTYPE|<!ENTITY/i.test(text)) fail('xmlDoctype');
+  if (/<!DOCTYPE|<!ENTITY/i.test(text)) fail('xml-doctype');
   const document = parse(text);
-  if (document.getElementsByTagName('parsererror').length > 0) fail('xmlInvalid');
-  if (document.doctype !== null) fail('xmlDoctype');
+  if (document.getElementsByTagName('parsererror').length > 0) fail('xml-invalid');
+  if (document.doctype !== null) fail('xml-doctype');
   const file = document.documentElement;
   const root = file.localName === 'KeePassFile' ? children(file, 'Root')[0] : undefined;
   const top = root ? children(root, 'Group')[0] : undefined;
-  if (!top) fail('notKeePass');
+  if (!top) fail('not-keepass');
   const meta = children(file, 'Meta')[0];
   const binId = meta ? childText(meta, 'RecycleBinUUID') : undefined;
   const bin = binId && binId !== noBin && childText(meta!, 'RecycleBinEnabled') !== 'False' ? binId : undefined;

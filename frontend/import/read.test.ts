@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { importFailureMessages, importLimits } from './index.ts';
+import { importLimits } from './index.ts';
 import { bytesOf, failureOf, read, review } from './test-support.ts';
 
 const csv = 'name,url,username,password\nMail,https://mail.example.com,ada,Passwört';
@@ -24,18 +24,14 @@ describe('text encoding', () => {
   };
 
   test.each<[string, Uint8Array, string]>([
-    ['Latin-1 text', latin1, 'notUtf8'],
-    ['a lone continuation byte', Uint8Array.of(...bytesOf('{"items":["'), 0x80, ...bytesOf('"]}')), 'notUtf8'],
-    ['an encoded surrogate', Uint8Array.of(...bytesOf('{"items":["'), 0xed, 0xa0, 0x80, ...bytesOf('"]}')), 'notUtf8'],
+    ['Latin-1 text', latin1, 'not-utf8'],
+    ['a lone continuation byte', Uint8Array.of(...bytesOf('{"items":["'), 0x80, ...bytesOf('"]}')), 'not-utf8'],
+    ['an encoded surrogate', Uint8Array.of(...bytesOf('{"items":["'), 0xed, 0xa0, 0x80, ...bytesOf('"]}')), 'not-utf8'],
     ['UTF-16 little-endian with a mark', utf16(true, true), 'utf16'],
     ['UTF-16 big-endian with a mark', utf16(false, true), 'utf16'],
     ['UTF-16 without a mark', utf16(true, false), 'utf16'],
   ])('%s is refused, saying why', async (_, bytes, code) => {
     expect((await failureOf(read(bytes)))[0]).toBe(code);
-  });
-
-  test('the message for text that is not UTF-8 says so', () => {
-    expect(importFailureMessages.notUtf8()).toMatch(/not UTF-8/);
   });
 });
 
@@ -54,15 +50,10 @@ describe('the file', () => {
     const over = padded(importLimits.bytes + 1);
     // Not UTF-8 either: the size is checked first.
     over[100] = 0xff;
-    expect(await failureOf(read(over))).toEqual(['fileTooLarge', undefined]);
+    expect(await failureOf(read(over))).toEqual(['file-too-large', undefined]);
   });
 
   test.each(['', 'hello', '\u0001\u0002'])('content of no known format is refused, naming what is accepted: %j', async (text) => {
-    expect((await failureOf(read(text)))[0]).toBe('unknownFormat');
-    expect(importFailureMessages.unknownFormat()).toMatch(/Bitwarden JSON.*CSV.*KeePass 2 XML/);
-  });
-
-  test('the count beyond the limit is named', () => {
-    expect(importFailureMessages.tooManyItems(12_345)).toBe('This file holds 12,345 items; a vault holds at most 10,000 entries.');
+    expect((await failureOf(read(text)))[0]).toBe('unknown-format');
   });
 });

@@ -31,13 +31,13 @@ function looksLikeCsv(text: string): boolean {
 
 /** Reads an export's bytes; fails with an `ImportFailure` for anything it cannot read whole. */
 export async function readImportFile(bytes: Uint8Array, options: ReadOptions): Promise<ImportRead> {
-  if (bytes.length > importLimits.bytes) fail('fileTooLarge');
+  if (bytes.length > importLimits.bytes) fail('file-too-large');
   const text = decodeImportBytes(bytes);
   const slices = slicer(options.pause, options.progress);
   const start = text.trimStart()[0];
   if (start === '{' || start === '[') return { step: 'review', format: 'bitwarden-json', items: await readBitwardenJson(text, slices) };
   if (start === '<') return { step: 'review', format: 'keepass-xml', items: await readKeePassXml(text, options.parseXml, slices) };
-  if (!looksLikeCsv(text)) fail('unknownFormat');
+  if (!looksLikeCsv(text)) fail('unknown-format');
   const table = await parseCsv(text, options.pause);
   const known = recogniseHeader(table.header);
   if (known === undefined) return { step: 'mapping', table, mapping: guessMapping(table.header) };

@@ -22,8 +22,8 @@ export function slicer(pause: () => Promise<void>, progress: (done: number, tota
   return {
     pause,
     checkCount(count) {
-      if (count === 0) fail('noItems');
-      if (count > importLimits.items) fail('tooManyItems', count);
+      if (count === 0) fail('no-items');
+      if (count > importLimits.items) fail('too-many-items', count);
     },
     async map(items, read) {
       const out = [];

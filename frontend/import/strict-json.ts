@@ -54,13 +54,13 @@ export async function checkJsonStructure(text: string, pause: () => Promise<void
             return; // The syntax error is JSON.parse's to report.
           }
         }
-        if (reserved.has(key)) fail('reservedKey');
-        if (top.keys.has(key)) fail('repeatedKey');
+        if (reserved.has(key)) fail('reserved-key');
+        if (top.keys.has(key)) fail('repeated-key');
         top.keys.add(key);
         top.expectKey = false;
       }
     } else if (c === 0x7b /* { */ || c === 0x5b /* [ */) {
-      if (stack.length >= maxJsonDepth) fail('tooDeep');
+      if (stack.length >= maxJsonDepth) fail('too-deep');
       top = { keys: c === 0x7b ? new Set() : null, expectKey: c === 0x7b };
       stack.push(top);
     } else if (c === 0x7d /* } */ || c === 0x5d /* ] */) {

@@ -5,8 +5,11 @@ import {
   dragSkipSelector,
   findCommandBridge,
   pageEvents,
+  invokeWindow,
   pageNotice,
   shellCommands,
+  ShellError,
+  shellErrorCodes,
   stoppedUnexpectedly,
   windowActions,
 } from './index.ts';
@@ -34,6 +37,12 @@ describe('the shell speaks the same contract', () => {
     const table = shellSource('window/window_command.cpp').match(/actionNames\{\{([\s\S]*?)\}\};/)?.[1] ?? '';
     const names = [...table.matchAll(/\{"([a-z-]+)", WindowAction::/g)].map((match) => match[1]);
     expect(names).toEqual([...windowActions]);
+  });
+
+  it('the shell refuses with exactly the page error codes', () => {
+    const table = shellSource('lib/result.h').match(/errorCodeNames\{\{([\s\S]*?)\}\};/)?.[1] ?? '';
+    const names = [...table.matchAll(/\{ErrorCode::\w+, "([a-z-]+)"\}/g)].map((match) => match[1]);
+    expect(names).toEqual([...shellErrorCodes]);
   });
 
   it('the clipboard command accepts exactly the clear intervals the settings offer', () => {
@@ -66,5 +75,20 @@ describe('findCommandBridge', () => {
     const bridge = { invoke: async () => null };
     global[bridgeGlobal] = bridge;
     expect(findCommandBridge()).toBe(bridge);
+  });
+});
+
+describe('a refusal of the shell', () => {
+  it.each<[string, unknown, ShellError]>([
+    ['its code and text', { code: 'caller', message: 'Only the local main window can control its frame' }, new ShellError('caller', 'Only the local main window can control its frame')],
+    ['an unknown code', { code: 'quota', message: 'Too many' }, new ShellError('internal', 'Too many')],
+    ['a code that is not text', { code: 7, message: 'Seven' }, new ShellError('internal', 'Seven')],
+    ['a bare text', 'Window operation failed', new ShellError('internal', 'Window operation failed')],
+    ['nothing', undefined, new ShellError('internal', 'undefined')],
+  ])('rejects as a ShellError: %s', async (_, reason, expected) => {
+    const bridge = { invoke: () => Promise.reject(reason) };
+    const error = await invokeWindow(bridge, 'minimize').catch((caught: unknown) => caught);
+    expect(error).toBeInstanceOf(ShellError);
+    expect(error).toEqual(expected);
   });
 });

@@ -72,12 +72,67 @@ export function findCommandBridge(): CommandBridge | undefined {
   return typeof bridge?.invoke === 'function' ? (bridge as CommandBridge) : undefined;
 }
 
-/** Sends a window action; resolves with the shell's reply, rejects with its refusal. */
-export function invokeWindow(bridge: CommandBridge, action: WindowAction): Promise<unknown> {
-  return bridge.invoke(shellCommands.window, { action });
+/** Every code a refusal of the shell carries, as the shell names them; the test beside this file holds the lists equal. */
+export const shellErrorCodes = Object.freeze([
+  /** The command's arguments could not be decoded. */
+  'argument',
+  'unknown-command',
+  /** Not the local main window, or not the bundled page. */
+  'caller',
+  'unsupported-request',
+  'unsupported-interval',
+  /** The shell cannot clear the clipboard itself. */
+  'unavailable',
+  /** A window-system or host operation failed. */
+  'host',
+  'internal',
+] as const);
+
+export type ShellErrorCode = (typeof shellErrorCodes)[number];
+
+/** A refusal of the shell: its code, and its text for a developer (never shown to the user). */
+export class ShellError extends Error {
+  override name = 'ShellError';
+  readonly code: ShellErrorCode;
+
+  constructor(code: ShellErrorCode, message: string) {
+    super(message);
+    this.code = code;
+  }
 }
 
-/** Sends a clipboard request; resolves with the shell's reply, rejects with its refusal. */
+function isShellErrorCode(code: unknown): code is ShellErrorCode {
+  return (shellErrorCodes as readonly unknown[]).includes(code);
+}
+
+/**
+ * The bridge's rejection, a plain `{ code, message }`, as a ShellError. An
+ * unknown code, or a rejection of another shape (an older shell's bare text),
+ * is `internal`, keeping its text.
+ */
+export function shellErrorOf(reason: unknown): ShellError {
+  if (reason instanceof ShellError) return reason;
+  if (typeof reason === 'object' && reason !== null) {
+    const { code, message } = reason as { code?: unknown; message?: unknown };
+    if (typeof message === 'string') return new ShellError(isShellErrorCode(code) ? code : 'internal', message);
+  }
+  return new ShellError('internal', String(reason));
+}
+
+async function invoke(bridge: CommandBridge, command: string, args: Record<string, unknown>): Promise<unknown> {
+  try {
+    return await bridge.invoke(command, args);
+  } catch (reason) {
+    throw shellErrorOf(reason);
+  }
+}
+
+/** Sends a window action; resolves with the shell's reply, rejects with its refusal as a ShellError. */
+export function invokeWindow(bridge: CommandBridge, action: WindowAction): Promise<unknown> {
+  return invoke(bridge, shellCommands.window, { action });
+}
+
+/** Sends a clipboard request; resolves with the shell's reply, rejects with its refusal as a ShellError. */
 export function invokeClipboard(bridge: CommandBridge, request: object): Promise<unknown> {
-  return bridge.invoke(shellCommands.clipboard, { request });
+  return invoke(bridge, shellCommands.clipboard, { request });
 }

@@ -2,11 +2,19 @@ import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { describe, expect, test } from 'vitest';
-import { clipboardMessages } from '../../clipboard/index.ts';
 import { passphraseSeparators, usernameSeparators, usernameStyles } from '../../generators/index.ts';
 import { exportFormats } from '../../import/index.ts';
 import { clipboardSecondsOptions, customFieldTypes, idleSecondsOptions, remaskSecondsOptions, themes } from '../../vault/index.ts';
-import { frameMessages, settingsMessages, shortcutLabel } from '../state/index.ts';
+import {
+  clipboardFailureMessages,
+  frameFailureMessages,
+  frameMessages,
+  generatorFailureMessages,
+  importFailureMessages,
+  settingsMessages,
+  shortcutLabel,
+  vaultFailureMessages,
+} from '../state/index.ts';
 import * as settings from './settings-texts.ts';
 import * as texts from './texts.ts';
 
@@ -28,7 +36,16 @@ describe('texts of a desktop application', () => {
   });
 
   test('no text speaks of a web page, a browser or a download', () => {
-    const tables = { ...texts, frameMessages, settingsMessages, clipboardMessages };
+    const tables = {
+      ...texts,
+      frameMessages,
+      settingsMessages,
+      vaultFailureMessages,
+      frameFailureMessages,
+      clipboardFailureMessages,
+      generatorFailureMessages,
+      importFailureMessages,
+    };
     const web = /browser|download|\bweb ?page\b|\bpage\b|\btab\b|vault file|ctrl\/⌘|upgrade recovery/i;
     const found = allTexts(tables, 'texts').filter(([path, text]) => web.test(text) && path !== 'texts.frameTexts.page');
     expect(found).toEqual([]);

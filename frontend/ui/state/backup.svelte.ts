@@ -7,6 +7,7 @@ import type { Feedback } from './feedback.svelte.ts';
 import type { ActionGate } from './gate.svelte.ts';
 import type { Outcome } from './outcome.ts';
 import type { VaultSession } from './session.svelte.ts';
+import { FrameFailure } from './failure.ts';
 import { frameMessages as m } from './messages.ts';
 import type { DraftGuard } from './draft-seam.ts';
 import type { EntrySelection } from './selection.svelte.ts';
@@ -81,13 +82,13 @@ export class Backup {
     const firstRun = this.#firstRun;
     return gate.runVaultAction(async () => {
       // A special file (a pipe, a device) shows as empty and may never end.
-      if (file === null || file.size === 0 || file.size > maxRecordLength) throw new Error(m.chooseBackup);
-      if (!firstRun && !saved) throw new Error(m.confirmBackupSaved);
+      if (file === null || file.size === 0 || file.size > maxRecordLength) throw new FrameFailure('choose-backup');
+      if (!firstRun && !saved) throw new FrameFailure('confirm-backup-saved');
       let text: string;
       try {
         text = await file.text();
       } catch {
-        throw new Error(m.chooseBackup);
+        throw new FrameFailure('choose-backup');
       }
       await session.restore(text, passphrase, firstRun);
       if (!firstRun) {

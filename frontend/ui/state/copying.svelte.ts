@@ -2,15 +2,18 @@
 // copy notice in the status line.
 import {
   ClipboardOwner,
-  clipboardMessages,
   copyNotice,
   copyNoticeDuration,
   type ClipboardPort,
   type Clock,
+  type ClipboardErrorCode,
 } from '../../clipboard/index.ts';
 import type { CommandBridge } from '../../shell-contract/index.ts';
+import { clipboardFailureMessages } from './failure-messages.ts';
+import { FrameFailure } from './failure.ts';
 import type { Feedback } from './feedback.svelte.ts';
 import { done, failed, refused, type Outcome } from './outcome.ts';
+import { frameMessages as m } from './messages.ts';
 
 /** What copying asks of the rest of the frame. */
 export interface CopyingLinks {
@@ -37,7 +40,7 @@ export class Copying {
   constructor(feedback: Feedback, links: CopyingLinks, options: CopyingOptions) {
     this.#feedback = feedback;
     this.#links = links;
-    this.#owner = new ClipboardOwner((message) => this.#report(message), {
+    this.#owner = new ClipboardOwner((failure) => this.#report(failure), {
       ...(options.port ? { port: options.port } : {}),
       time: options.clock,
       bridge: options.bridge,
@@ -58,7 +61,7 @@ export class Copying {
   /** Hands the owner the clearing interval in force; a refusal is reported in the status line. */
   configure(): void {
     this.#owner.configure(this.#links.seconds()).catch(() => {
-      if (!this.#links.covered()) this.#feedback.statusText = clipboardMessages.timerNotUpdated;
+      if (!this.#links.covered()) this.#feedback.statusText = m.timerNotUpdated;
     });
   }
 
@@ -72,7 +75,7 @@ export class Copying {
     try {
       await this.#owner.copy(value, seconds);
     } catch (error) {
-      return failed(error, clipboardMessages.copyFailed);
+      return failed(error, clipboardFailureMessages['copy-failed']);
     }
     if (!this.#links.covered()) this.#feedback.notice(copyNotice(seconds, label), copyNoticeDuration);
     return done;
@@ -82,7 +85,7 @@ export class Copying {
   async copyValue(value: string, label?: string): Promise<void> {
     const outcome = await this.copy(value, label);
     if (outcome.ok) return;
-    throw outcome.failure.code === 'failed' ? outcome.failure.error : new Error(clipboardMessages.copyRefused);
+    throw outcome.failure.code === 'failed' ? outcome.failure.error : new FrameFailure('copy-refused');
   }
 
   /** `copy` for buttons and menus: a refusal or failure becomes the error text. */
@@ -90,7 +93,7 @@ export class Copying {
     const outcome = await this.copy(value, label);
     // Either way the value is not on the clipboard, and the text says how to copy it by hand.
     // Under the cover an error text would read as a lock that needs attention.
-    if (!outcome.ok && !this.#links.covered()) this.#feedback.errorText = clipboardMessages.copyFailed;
+    if (!outcome.ok && !this.#links.covered()) this.#feedback.errorText = clipboardFailureMessages['copy-failed'];
   }
 
   /** Settings' "Clear clipboard" and the lock: whether a value the program copied was removed. */
@@ -107,7 +110,7 @@ export class Copying {
     this.#owner.dispose();
   }
 
-  #report(message: string): void {
-    if (!this.#links.covered()) this.#feedback.statusText = message;
+  #report(failure: ClipboardErrorCode): void {
+    if (!this.#links.covered()) this.#feedback.statusText = clipboardFailureMessages[failure];
   }
 }

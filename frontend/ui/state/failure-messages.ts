@@ -1,9 +1,32 @@
 // The user's text for every failure code of the layers below, defined once and
 // chosen at one boundary, describeFailure. Keyed by the closed unions of codes:
 // a code without its text does not compile.
+import type { ClipboardErrorCode } from '../../clipboard/index.ts';
+import { importLimits, type ImportFailureCode } from '../../import/index.ts';
 import type { GeneratorErrorCode, GeneratorRange, GeneratorUnit } from '../../generators/index.ts';
 import { entryLimits, maxRecordLength, passphraseLength, type VaultErrorCode } from '../../vault/index.ts';
 import { frameMessages } from './messages.ts';
+
+/** The interface's own refusals and failures. */
+export const frameFailureCodes = Object.freeze([
+  'action-failed',
+  'unlock-failed',
+  'choose-backup',
+  'confirm-backup-saved',
+  'window-control',
+  'copy-refused',
+] as const);
+
+export type FrameFailureCode = (typeof frameFailureCodes)[number];
+
+export const frameFailureMessages: Readonly<Record<FrameFailureCode, string>> = Object.freeze({
+  'action-failed': frameMessages.actionFailed,
+  'unlock-failed': frameMessages.unlockFailed,
+  'choose-backup': frameMessages.chooseBackup,
+  'confirm-backup-saved': frameMessages.confirmBackupSaved,
+  'window-control': frameMessages.windowControl,
+  'copy-refused': frameMessages.copyRefused,
+});
 
 const count = (n: number) => n.toLocaleString('en-US');
 const mebibytes = (bytes: number) => bytes / 1_048_576;
@@ -51,3 +74,37 @@ export const generatorFailureMessages: Readonly<Record<Exclude<GeneratorErrorCod
 export function outOfRangeMessage({ min, max }: GeneratorRange, unit: GeneratorUnit): string {
   return `Choose ${min}\u2013${max} ${unit}.`;
 }
+
+/** The in-page clipboard owner's failures. */
+export const clipboardFailureMessages: Readonly<Record<ClipboardErrorCode, string>> = Object.freeze({
+  'unsupported-interval': 'Unsupported clipboard interval',
+  'copy-failed': 'Clipboard access failed. Reveal and select the value to copy it.',
+  'clear-failed': 'Clipboard could not be cleared. Check clipboard access or clear it yourself.',
+});
+
+/** Why a whole file is refused; `n` is the count the failure carries. */
+export const importFailureMessages: Readonly<Record<ImportFailureCode, (n?: number) => string>> = Object.freeze({
+  'file-too-large': () => `Choose an export up to ${importLimits.bytes / 1_048_576} MiB.`,
+  'unknown-format': () =>
+    'This file is not an export Ruvo reads. Choose an unencrypted Bitwarden JSON export, a CSV export with a header row, or a KeePass 2 XML export.',
+  'not-utf8': () => 'This file is not UTF-8 text. Export it again as UTF-8, or save it as UTF-8 in a text editor, then choose it again.',
+  utf16: () => 'This file is UTF-16 text. Save it as UTF-8, then choose it again.',
+  'not-json': () => 'This file is not valid JSON. Choose an unencrypted Bitwarden JSON export.',
+  encrypted: () => 'Choose an unencrypted Bitwarden JSON export. This one is encrypted.',
+  'not-an-export': () => 'This JSON file is not a Bitwarden export: it has no list of items.',
+  'repeated-key': () => 'This JSON file names a member twice in one object. Export it again from the source manager.',
+  'reserved-key': () => 'This JSON file has a member named __proto__, constructor or prototype. Export it again from the source manager.',
+  'too-deep': () => 'This JSON file is nested deeper than an export ever is. Export it again from the source manager.',
+  'no-items': () => 'This export holds no items.',
+  'too-many-items': (n = 0) => `This file holds ${count(n)} items; a vault holds at most ${count(entryLimits.entries)} entries.`,
+  'vault-full': (n = 0) => `Importing these would bring the vault to ${count(n)} entries; it holds at most ${count(entryLimits.entries)}.`,
+  'csv-quotes': (n = 0) => `Row ${count(n)} of this CSV file has an unbalanced quotation mark.`,
+  'csv-columns': (n = 0) => `Row ${count(n)} of this CSV file has a different number of columns than its header.`,
+  'csv-no-password': () => 'Choose the column that holds the passwords.',
+  'csv-no-header': () => 'This CSV file has no header row naming its columns.',
+  'xml-invalid': () => 'This file is not valid XML. Choose a KeePass 2 XML export.',
+  'xml-doctype': () => 'This XML file declares a document type, which a KeePass export never does. Export it again from the source manager.',
+  'not-keepass': () => 'This XML file is not a KeePass 2 export.',
+  'vault-changed': () => 'Vault changed while reading. Choose the file again.',
+  unreadable: () => 'This file could not be read. Choose an export file saved on this computer.',
+});

@@ -23,6 +23,7 @@ import { Copying } from './copying.svelte.ts';
 import type { DraftGuard, DraftPlace } from './draft-seam.ts';
 import { DraftEditor } from './editor.svelte.ts';
 import { Feedback } from './feedback.svelte.ts';
+import { FrameFailure } from './failure.ts';
 import { FocusRequests } from './focus.svelte.ts';
 import { ActionGate, type FrameDocument } from './gate.svelte.ts';
 import { Preferences } from './preferences.svelte.ts';
@@ -325,7 +326,7 @@ export class FrameState {
   /** Sends a window action to the desktop shell; rejects outside it or when the shell refuses. */
   async windowCommand(action: WindowAction): Promise<void> {
     const bridge = this.#bridge();
-    if (!bridge) throw new Error(m.windowControl);
+    if (!bridge) throw new FrameFailure('window-control');
     await invokeWindow(bridge, action);
   }
 

@@ -1,7 +1,7 @@
 import { IDBFactory } from 'fake-indexeddb';
 import { beforeAll, describe, expect, test, vi } from 'vitest';
-import { clipboardMessages } from '../../clipboard/index.ts';
 import { shellCommands } from '../../shell-contract/index.ts';
+import { bridgeRefusal } from '../../shell-contract/testing.ts';
 import {
   appName,
   openLocalStore,
@@ -279,12 +279,12 @@ describe('refreshView', () => {
         invoke: async (_: string, args: Record<string, unknown>) => {
           const request = args.request as { action: string };
           if (request.action === 'status') return { native: true };
-          throw new Error('refused');
+          return bridgeRefusal('unsupported-interval', 'Unsupported clipboard interval');
         },
       };
       const { frame } = await unlockedFrame(record, { bridge: () => bridge });
       await settle();
-      expect(frame.feedback.statusText).toBe(clipboardMessages.timerNotUpdated);
+      expect(frame.feedback.statusText).toBe(frameMessages.timerNotUpdated);
     },
   );
 });

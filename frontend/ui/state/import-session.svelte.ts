@@ -7,7 +7,6 @@ import {
   formatNames,
   importedStatus,
   ImportFailure,
-  importFailureMessages,
   importLimits,
   readImportFile,
   readingProgress,
@@ -43,8 +42,7 @@ const platformXml = (text: string) => new DOMParser().parseFromString(text, 'app
 
 /** The text shown for a failed read: the import's own words, never the engine's. */
 export function describeImportFailure(error: unknown): string {
-  if (error instanceof ImportFailure) return importFailureMessages[error.code](error.count);
-  return importFailureMessages.unreadable();
+  return describeFailure(error instanceof ImportFailure ? error : new ImportFailure('unreadable'));
 }
 
 export class ImportSession {
@@ -122,7 +120,7 @@ export class ImportSession {
     this.#status = '';
     this.#drop();
     if (file.size > importLimits.bytes) {
-      this.#error = importFailureMessages.fileTooLarge();
+      this.#error = describeFailure(new ImportFailure('file-too-large'));
       return;
     }
     const before = this.#snapshot();
@@ -130,7 +128,7 @@ export class ImportSession {
     await this.#read(epoch, before, async () => {
       const bytes = new Uint8Array(await file.arrayBuffer());
       if (epoch !== this.#epoch) return null;
-      if (this.#snapshot() !== before) throw new ImportFailure('vaultChanged');
+      if (this.#snapshot() !== before) throw new ImportFailure('vault-changed');
       return readImportFile(bytes, this.#readOptions(epoch));
     });
   }
@@ -170,7 +168,7 @@ export class ImportSession {
     const count = this.#selectedCount;
     const total = (this.#links.vault()?.entries.length ?? 0) + count;
     if (total > entryLimits.entries) {
-      this.#error = importFailureMessages.vaultFull(total);
+      this.#error = describeFailure(new ImportFailure('vault-full', total));
       return;
     }
     this.#running = true;

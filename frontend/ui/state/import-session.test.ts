@@ -1,8 +1,8 @@
 import { beforeAll, describe, expect, test, vi } from 'vitest';
 import fixture from '../../import/fixtures/bitwarden-export.json?raw';
-import { importedStatus, importFailureMessages as m } from '../../import/index.ts';
+import { importedStatus } from '../../import/index.ts';
 import { newEntryDraft, saveDraftAction } from '../../vault/index.ts';
-import { vaultFailureMessages } from './failure-messages.ts';
+import { importFailureMessages, vaultFailureMessages } from './failure-messages.ts';
 import { ImportSession } from './import-session.svelte.ts';
 import { prepareRecord, unlockedFrame, type Harness } from './test-support.ts';
 
@@ -84,11 +84,11 @@ describe('ImportSession', () => {
   });
 
   test.each([
-    ['a file that is not JSON', () => exportFile('{ "items": [ "Harbor Sav'), m.notJson()],
-    ['an encrypted export', () => exportFile('{"encrypted": true, "items": [{}]}'), m.encrypted()],
-    ['a file above 32 MiB', () => exportFile(' '.repeat(33_554_433)), m.fileTooLarge()],
-    ['Latin-1 text', () => new File([Uint8Array.of(0x6e, 0x61, 0x6d, 0x65, 0x2c, 0x70, 0xf6)], 'export.csv'), m.notUtf8()],
-    ['a file the platform cannot read', () => Object.assign(exportFile(), { arrayBuffer: () => Promise.reject(new DOMException('The requested file could not be read', 'NotReadableError')) }), m.unreadable()],
+    ['a file that is not JSON', () => exportFile('{ "items": [ "Harbor Sav'), importFailureMessages['not-json']()],
+    ['an encrypted export', () => exportFile('{"encrypted": true, "items": [{}]}'), importFailureMessages.encrypted()],
+    ['a file above 32 MiB', () => exportFile(' '.repeat(33_554_433)), importFailureMessages['file-too-large']()],
+    ['Latin-1 text', () => new File([Uint8Array.of(0x6e, 0x61, 0x6d, 0x65, 0x2c, 0x70, 0xf6)], 'export.csv'), importFailureMessages['not-utf8']()],
+    ['a file the platform cannot read', () => Object.assign(exportFile(), { arrayBuffer: () => Promise.reject(new DOMException('The requested file could not be read', 'NotReadableError')) }), importFailureMessages.unreadable()],
   ])('%s shows a message and no review', async (_, file, message) => {
     const { session } = await open();
     await session.choose(file());
@@ -102,7 +102,7 @@ describe('ImportSession', () => {
     expect([session.items, session.mappingHeader, session.mapping]).toEqual([null, ['Site', 'Login', 'Secret'], { title: 0, username: 1, password: 2 }]);
     session.mapColumn('password', undefined);
     await session.confirmMapping();
-    expect([session.items, session.error]).toEqual([null, m.csvNoPassword()]);
+    expect([session.items, session.error]).toEqual([null, importFailureMessages['csv-no-password']()]);
     session.mapColumn('password', 2);
     await session.confirmMapping();
     expect([session.mappingHeader, session.formatName, session.items!.map((item) => item.entry?.password)]).toEqual([null, 'CSV with the columns you chose', ['pw1']]);
@@ -123,7 +123,7 @@ describe('ImportSession', () => {
     expect(session.progress).toBe('');
     session.confirmed = true;
     await session.importSelected(false);
-    expect(session.error).toBe(m.vaultFull(10_001));
+    expect(session.error).toBe(importFailureMessages['vault-full'](10_001));
   });
 
   test('a change of the vault while the file is read asks for the file again', async () => {
@@ -137,7 +137,7 @@ describe('ImportSession', () => {
     await frame.editor.submitDraft();
     finishReading();
     await reading;
-    expect([session.items, session.error]).toEqual([null, m.vaultChanged()]);
+    expect([session.items, session.error]).toEqual([null, importFailureMessages['vault-changed']()]);
   });
 
   test('closing the panel drops the review, and a read or import that finishes later changes nothing', async () => {
@@ -154,5 +154,15 @@ describe('ImportSession', () => {
     again.close();
     await importing;
     expect([again.items, again.status, again.running]).toEqual([null, '', false]);
+  });
+});
+
+describe('the texts of a refused file', () => {
+  test.each<[string, string, RegExp | string]>([
+    ['text that is not UTF-8 says so', importFailureMessages['not-utf8'](), /not UTF-8/],
+    ['content of no known format names what is accepted', importFailureMessages['unknown-format'](), /Bitwarden JSON.*CSV.*KeePass 2 XML/],
+    ['the count beyond the limit is named', importFailureMessages['too-many-items'](12_345), 'This file holds 12,345 items; a vault holds at most 10,000 entries.'],
+  ])('%s', (_, text, expected) => {
+    expect(text).toMatch(expected);
   });
 });

@@ -63,7 +63,17 @@ export {
 } from './categories.ts';
 export { hasTag, searchText, tagCounts, type TagCount } from './tags.ts';
 export { maskOnFocusLoss, remaskWhen, Reveals } from './reveals.svelte.ts';
-export { describeFailure } from './failure.ts';
+export { describeFailure, FrameFailure } from './failure.ts';
+export {
+  clipboardFailureMessages,
+  frameFailureCodes,
+  frameFailureMessages,
+  generatorFailureMessages,
+  importFailureMessages,
+  outOfRangeMessage,
+  vaultFailureMessages,
+  type FrameFailureCode,
+} from './failure-messages.ts';
 export { frameMessages } from './messages.ts';
 export { feedbackPlace, redraftAs, type FeedbackPlace } from './pane-drafts.ts';
 export { shortcutFor, shortcutLabel, type Shortcut } from './shortcuts.ts';

@@ -1,8 +1,9 @@
 import { beforeAll, describe, expect, test, vi } from 'vitest';
-import { clipboardMessages } from '../../clipboard/index.ts';
 import { pageEvents, shellCommands } from '../../shell-contract/index.ts';
 import type { SecurityPreferences } from '../../vault/index.ts';
 import { frameMessages } from './index.ts';
+import { clipboardFailureMessages } from './failure-messages.ts';
+import { FrameFailure } from './failure.ts';
 import {
   FakeBridge,
   key,
@@ -295,7 +296,7 @@ describe('close requests', () => {
     await harness.frame.lock.lockVault(true);
     expect([harness.frame.lock.locking, harness.frame.feedback.errorText, harness.frame.session.unlocked, harness.reloads]).toEqual([
       true,
-      'window operation failed',
+      frameMessages.actionFailed,
       true,
       0,
     ]);
@@ -347,10 +348,10 @@ describe('copying', () => {
     }],
   ])('refused while %s; tryCopyValue shows the clipboard failure outside the cover', async (state, prepare) => {
     const harness = await prepare(state === 'locked' ? await startFrame(record) : await unlockedFrame(record));
-    await expect(harness.frame.copying.copyValue('secret')).rejects.toThrow(clipboardMessages.copyRefused);
+    await expect(harness.frame.copying.copyValue('secret')).rejects.toThrow(new FrameFailure('copy-refused'));
     await harness.frame.copying.tryCopyValue('secret');
     // Under the cover the reason the lock stopped stays in place.
-    const shown = state === 'locking' ? frameMessages.validation : clipboardMessages.copyFailed;
+    const shown = state === 'locking' ? frameMessages.validation : clipboardFailureMessages['copy-failed'];
     expect([harness.frame.feedback.errorText, harness.clipboard.text]).toEqual([shown, '']);
   });
 
@@ -358,7 +359,7 @@ describe('copying', () => {
     const harness = await unlockedFrame(record);
     harness.clipboard.refuseWrite = true;
     await harness.frame.copying.tryCopyValue('secret', 'Password');
-    expect([harness.frame.feedback.errorText, harness.frame.feedback.statusText]).toEqual([clipboardMessages.copyFailed, '']);
+    expect([harness.frame.feedback.errorText, harness.frame.feedback.statusText]).toEqual([clipboardFailureMessages['copy-failed'], '']);
   });
 });
 

@@ -13,6 +13,8 @@ export const frameMessages = Object.freeze({
   // A wrong passphrase says no more than unlocking does.
   unlockFailed: 'Could not unlock. Check the passphrase.',
   windowControl: 'Window control unavailable. Use the desktop window menu.',
+  copyRefused: 'Unlock the vault and wait for saving before copying.',
+  timerNotUpdated: 'Clipboard timer could not be updated. Copy again to retry.',
   waitForAction: 'Wait for the current action to finish.',
   entryGone: 'This entry is no longer available.',
   editBeforeRestoring: 'Save or cancel your edit before restoring.',

@@ -3,6 +3,7 @@
 import { IDBFactory } from 'fake-indexeddb';
 import { FakeClipboard, FakeClock } from '../../clipboard/testing/fakes.ts';
 import { shellCommands, type CommandBridge } from '../../shell-contract/index.ts';
+import { bridgeRefusal } from '../../shell-contract/testing.ts';
 import { appName, openLocalStore, replaceCurrent, VaultKeeper } from '../../vault/index.ts';
 import { FrameState, type FrameOptions } from './frame.svelte.ts';
 
@@ -34,7 +35,7 @@ export class FakeBridge implements CommandBridge {
   async invoke(command: string, args: Record<string, unknown>): Promise<unknown> {
     this.calls.push({ command, args });
     if (command === shellCommands.clipboard) return { native: this.nativeClipboard, cleared: false };
-    if (this.refuseWindow) throw new Error('window operation failed');
+    if (this.refuseWindow) return bridgeRefusal('host', 'window operation failed');
     return { maximized: false };
   }
 
