@@ -3,7 +3,6 @@
 import { ClipboardError } from '../../clipboard/index.ts';
 import { GeneratorError } from '../../generators/index.ts';
 import { ImportFailure } from '../../import/index.ts';
-import { ShellError } from '../../shell-contract/index.ts';
 import { TotpKeyError, VaultError, VaultValidationError } from '../../vault/index.ts';
 import {
   clipboardFailureMessages,
@@ -25,15 +24,6 @@ export class FrameFailure extends Error {
     super(code);
     this.code = code;
   }
-}
-
-const languageErrors = new Set(['SyntaxError', 'TypeError', 'RangeError', 'ReferenceError', 'URIError', 'EvalError']);
-
-function isPlatformError(error: object, name: unknown): boolean {
-  return (
-    (typeof name === 'string' && languageErrors.has(name)) ||
-    Object.prototype.toString.call(error) === '[object DOMException]'
-  );
 }
 
 // Refused for its custom fields alone: the item's own name and website are then
@@ -63,15 +53,8 @@ export function describeFailure(error: unknown): string {
   if (error instanceof ClipboardError) return clipboardFailureMessages[error.code];
   if (error instanceof GeneratorError) return describeGeneratorFailure(error);
   if (error instanceof ImportFailure) return importFailureMessages[error.code](error.count);
-  // The shell's texts are for a developer; the user is told the action failed.
-  if (error instanceof ShellError) return m.actionFailed;
-  // Duck-typed: errors from the platform may come from another realm.
-  if (typeof error === 'object' && error !== null && typeof (error as { message?: unknown }).message === 'string') {
-    const { name, message } = error as { name?: unknown; message: string };
-    // The platform's own errors (a syntax error, an unreadable file) may quote
-    // the input. Until the gate hands on failures rather than their texts, a
-    // failure it rethrew is its text.
-    if (message !== '' && !isPlatformError(error, name)) return message;
-  }
+  // Anything else: a refusal of the shell (its text is for a developer) or the
+  // platform's own error, which may quote the input (a syntax error, an
+  // unreadable file's path).
   return m.actionFailed;
 }

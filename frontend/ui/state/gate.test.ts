@@ -1,6 +1,9 @@
 import { IDBFactory } from 'fake-indexeddb';
 import { beforeAll, describe, expect, test, vi } from 'vitest';
-import { shellCommands } from '../../shell-contract/index.ts';
+import { ClipboardError } from '../../clipboard/index.ts';
+import { GeneratorError } from '../../generators/index.ts';
+import { ImportFailure } from '../../import/index.ts';
+import { shellCommands, ShellError } from '../../shell-contract/index.ts';
 import { bridgeRefusal } from '../../shell-contract/testing.ts';
 import {
   appName,
@@ -12,8 +15,8 @@ import {
   validateDocument,
   VaultValidationError,
 } from '../../vault/index.ts';
-import { describeFailure, done, dropped, failed, failureMessage, frameMessages } from './index.ts';
-import { vaultFailureMessages } from './failure-messages.ts';
+import { describeFailure, done, dropped, failed, failureMessage, FrameFailure, frameMessages } from './index.ts';
+import { clipboardFailureMessages, importFailureMessages, vaultFailureMessages } from './failure-messages.ts';
 import { authenticatorKeyMessage } from './messages.ts';
 import { passphrase, prepareRecord, seededFactory, settle, startFrame, unlockedFrame } from './test-support.ts';
 
@@ -45,6 +48,12 @@ describe('describeFailure', () => {
     ['a refused authenticator key', () => new TotpKeyError('secretLength'), authenticatorKeyMessage('secretLength')],
     ['the platform failing to decrypt, which the vault reports as its own', () => new DOMException('', 'OperationError'), frameMessages.actionFailed],
     ['an error without a message', () => new Error(), frameMessages.actionFailed],
+    ['an error whose text is not the product\'s', () => new Error('Harbor Savings,alice,hunter2'), frameMessages.actionFailed],
+    ['a refusal of the interface', () => new FrameFailure('choose-backup'), frameMessages.chooseBackup],
+    ['a clipboard failure', () => new ClipboardError('copy-failed'), clipboardFailureMessages['copy-failed']],
+    ['a generator option out of range', () => new GeneratorError('out-of-range', { min: 6, max: 10 }, 'words'), 'Choose 6\u201310 words.'],
+    ['a refused file, with its count', () => new ImportFailure('csv-quotes', 12), importFailureMessages['csv-quotes'](12)],
+    ['a refusal of the shell', () => new ShellError('caller', 'Only the local main window can control its frame'), frameMessages.actionFailed],
     ['a syntax error quoting the input', () => new SyntaxError('Unexpected token \'H\', "Harbor Sav"... is not valid JSON'), frameMessages.actionFailed],
     ['a file the platform cannot read', () => new DOMException('/tmp/fifo could not be read', 'NotReadableError'), frameMessages.actionFailed],
     ['a thrown text', () => 'boom', frameMessages.actionFailed],
@@ -137,11 +146,12 @@ describe('runVaultAction', () => {
 
   test('a failure becomes the error text; the next action empties it', async () => {
     const { frame } = await startFrame(null);
-    const thrown = new Error('Nope');
+    const thrown = new VaultError('conflict');
     const outcome = await frame.gate.runVaultAction(() => {
       throw thrown;
     });
-    expect([outcome, frame.feedback.errorText, frame.gate.busy]).toEqual([failed(thrown, 'Nope'), 'Nope', false]);
+    const text = vaultFailureMessages.conflict;
+    expect([outcome, frame.feedback.errorText, frame.gate.busy]).toEqual([failed(thrown, text), text, false]);
     let seen = 'unset';
     await frame.gate.runVaultAction(() => void (seen = frame.feedback.errorText));
     expect([seen, frame.feedback.errorText]).toEqual(['', '']);

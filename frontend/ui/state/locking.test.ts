@@ -1,6 +1,6 @@
 import { beforeAll, describe, expect, test, vi } from 'vitest';
 import { pageEvents, shellCommands } from '../../shell-contract/index.ts';
-import type { SecurityPreferences } from '../../vault/index.ts';
+import { VaultError, type SecurityPreferences } from '../../vault/index.ts';
 import { frameMessages } from './index.ts';
 import { clipboardFailureMessages } from './failure-messages.ts';
 import { FrameFailure } from './failure.ts';
@@ -147,7 +147,7 @@ describe('lockVault', () => {
     let release!: () => void;
     void harness.frame.gate.runVaultAction(async () => {
       await new Promise<void>((resolve) => (release = resolve));
-      if (fails) throw new Error('Save failed. Check free space and export a backup.');
+      if (fails) throw new VaultError('save-failed');
     });
     const locking = harness.frame.lock.lockVault();
     await settle();

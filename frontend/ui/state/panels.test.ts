@@ -1,6 +1,7 @@
 import { describe, expect, test, vi } from 'vitest';
 import { FakeClock } from '../../clipboard/testing/fakes.ts';
 import { entrySnapshot, type VaultEntry } from '../../vault/index.ts';
+import { FrameFailure } from './failure.ts';
 import { GeneratorPanelState, generatorMessages } from './generator-panel.svelte.ts';
 import { HistoryPanelState } from './history-panel.svelte.ts';
 import { done as succeeded, dropped, failed, type Outcome } from './outcome.ts';
@@ -75,7 +76,7 @@ describe('the generator panel', () => {
     await again;
     expect([panel.copied, copies[1]]).toEqual([true, panel.value]);
 
-    const refused = generator('password', () => Promise.reject(new Error('Unlock the vault and wait for saving before copying.'))).panel;
+    const refused = generator('password', () => Promise.reject(new FrameFailure('copy-refused'))).panel;
     refused.toggle();
     const value = refused.value;
     await refused.copyPreview();

@@ -7,8 +7,8 @@ import {
   type Theme,
   type VaultDocument,
 } from '../../vault/index.ts';
+import { FrameFailure } from './failure.ts';
 import type { ActionGate, FrameDocument } from './gate.svelte.ts';
-import { frameMessages as m } from './messages.ts';
 import type { Outcome } from './outcome.ts';
 import type { VaultSession } from './session.svelte.ts';
 
@@ -61,7 +61,7 @@ export class Preferences {
   setTheme(theme: Theme): Promise<Outcome> {
     const { gate, session } = this.#links;
     return gate.runVaultAction(async () => {
-      if (session.view === null) throw new Error(m.actionFailed);
+      if (session.view === null) throw new FrameFailure('action-failed');
       await session.apply({ type: 'theme.set', theme });
     });
   }

@@ -11,9 +11,8 @@ import {
   type VaultDocument,
 } from '../../vault/index.ts';
 import type { Feedback } from './feedback.svelte.ts';
-import { describeFailure } from './failure.ts';
+import { describeFailure, FrameFailure } from './failure.ts';
 import type { ActionGate } from './gate.svelte.ts';
-import { frameMessages as m } from './messages.ts';
 import { dropped, type Outcome } from './outcome.ts';
 
 /** What the session tells the rest of the frame, and asks of it. */
@@ -115,7 +114,7 @@ export class VaultSession {
             await keeper.unlock(passphrase);
           } catch {
             // Wrong passphrase, damaged or foreign record: one answer for all.
-            throw new Error(m.unlockFailed);
+            throw new FrameFailure('unlock-failed');
           }
         }
         this.#refresh();
@@ -180,7 +179,7 @@ export class VaultSession {
   }
 
   #requireKeeper(): VaultKeeper {
-    if (this.#keeper === null) throw new Error(m.actionFailed);
+    if (this.#keeper === null) throw new FrameFailure('action-failed');
     return this.#keeper;
   }
 }
