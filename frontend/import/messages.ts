@@ -1,7 +1,7 @@
 // The texts the review shows of the items it read, defined once; why a whole
 // file is refused is the interface's to word, by the failure's code.
 import { entryLimits } from '../vault/index.ts';
-
+import type { ImportFormat } from './read.ts';
 
 const count = (n: number) => n.toLocaleString('en-US');
 
@@ -51,7 +51,7 @@ export const formatNames = {
   'csv-firefox': 'Firefox CSV',
   'csv-chromium': 'Chrome, Edge, Brave or Opera CSV',
   'csv-mapped': 'CSV with the columns you chose',
-} as const;
+} as const satisfies Record<ImportFormat, string>;
 
 /** "Reading 3,000 of 8,000 items…" */
 export function readingProgress(done: number, total: number): string {
