@@ -56,6 +56,9 @@ export default defineConfig({
           name: 'ui',
           environment: 'jsdom',
           include: ['ui/**/*.test.ts'],
+          // The page fetches the workspace's code on its first unlock; tests that
+          // start unlocked find it loaded, as a page that has unlocked once does.
+          setupFiles: ['ui/components/workspace.setup.ts'],
         },
       },
       {

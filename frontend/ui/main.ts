@@ -1,7 +1,12 @@
-import { mount } from 'svelte';
-import './styles/index.css';
-import App from './App.svelte';
+// The page's entry, kept small: it opens the store and then fetches the
+// interface, whose code takes longer to arrive and be evaluated than the store
+// takes to open, so the welcome form is there in the first frame. The two
+// modules are named rather than the vault's index, which would bring the whole
+// vault into this script.
+import { appName } from '../vault/app.ts';
+import { openLocalStore } from '../vault/store.ts';
 
-const target = document.getElementById('app');
-if (!target) throw new Error('Missing #app');
-mount(App, { target });
+const store = openLocalStore(appName, globalThis.indexedDB);
+// Reported by the gate, which awaits it.
+store.catch(() => {});
+void import('./page.ts').then(({ startPage }) => startPage(store));

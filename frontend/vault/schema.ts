@@ -13,13 +13,12 @@ import { isPlainObject, isTimestamp, isUuid, isWebsite } from './formats.ts';
 import { allEntryKinds, isTableKind, kindFields } from './kinds.ts';
 import { checkFieldMessage, documentMessages as m } from './messages.ts';
 import { clipboardSecondsOptions, idleSecondsOptions, remaskSecondsOptions, themes } from './preferences.ts';
+import { appName } from './app.ts';
 import { entryLimits } from './limits.ts';
 import { isTotpUri } from './totp.ts';
 import type { CustomField, PasswordHistoryItem, VaultDocument, VaultVersion } from './types.ts';
 
-export const appName = 'passwords';
-
-export { entryLimits };
+export { appName, entryLimits };
 
 type ObjectIssue = v.StrictObjectIssue | v.BaseIssue<unknown>;
 

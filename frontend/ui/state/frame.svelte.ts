@@ -40,11 +40,13 @@ import { EntrySelection } from './selection.svelte.ts';
 import { Viewport, type FrameWindow } from './viewport.svelte.ts';
 import { PassphraseChange } from './passphrase-change.svelte.ts';
 import { shortcutFor } from './shortcuts.ts';
-import type { VaultEntry } from '../../vault/index.ts';
+import type { LocalStore, VaultEntry } from '../../vault/index.ts';
 
 /** Everything the frame reaches outside itself; tests replace any of it. */
 export interface FrameOptions {
   indexedDB?: IDBFactory;
+  /** The store, opened ahead by the page; else opened at start from `indexedDB`. */
+  store?: Promise<LocalStore>;
   clipboardPort?: ClipboardPort;
   /** The desktop shell's command bridge, looked up when needed; absent in an ordinary browser. */
   bridge?: () => CommandBridge | undefined;
@@ -181,7 +183,11 @@ export class FrameState {
           focus.request('search');
         },
       },
-      { indexedDB: options.indexedDB ?? globalThis.indexedDB, persist: options.persist ?? defaultPersist },
+      {
+        indexedDB: options.indexedDB ?? globalThis.indexedDB,
+        ...(options.store ? { store: options.store } : {}),
+        persist: options.persist ?? defaultPersist,
+      },
     ));
     const preferences = (this.preferences = new Preferences({
       gate,

@@ -29,6 +29,8 @@ export interface SessionLinks {
 
 export interface SessionOptions {
   indexedDB: IDBFactory | undefined;
+  /** The store, if the page began opening it before the interface was built. */
+  store?: Promise<LocalStore>;
   /** The Storage standard's persist request. */
   persist: () => Promise<unknown>;
 }
@@ -43,7 +45,7 @@ export class VaultSession {
   readonly #options: SessionOptions;
   #db: LocalStore | null = null;
   #keeper: VaultKeeper | null = null;
-  #started = false;
+  #starting: Promise<void> | null = null;
   #disposed = false;
 
   constructor(links: SessionLinks, options: SessionOptions) {
@@ -76,13 +78,19 @@ export class VaultSession {
     return this.#keeper?.envelope ?? null;
   }
 
-  /** Opens the store and a locked keeper; a failure is shown and final. */
-  async start(): Promise<void> {
-    if (this.#started) return;
-    this.#started = true;
+  /** Opens the store and a locked keeper; a failure is shown and final. Later calls share the first. */
+  start(): Promise<void> {
+    this.#starting ??= this.#start();
+    return this.#starting;
+  }
+
+  async #start(): Promise<void> {
+    // The shell's answer about the clipboard is not needed for the form: both are asked at once.
+    const prepared = this.#links.prepare();
+    // Awaited below; a store that fails first is the failure shown.
+    prepared.catch(() => {});
     try {
-      await this.#links.prepare();
-      const db = await openLocalStore(appName, this.#options.indexedDB);
+      const db = await (this.#options.store ?? openLocalStore(appName, this.#options.indexedDB));
       if (this.#disposed) {
         db.close();
         return;
@@ -93,6 +101,7 @@ export class VaultSession {
       this.#keeper = keeper;
       this.#vaultExists = stored;
       this.#storageReady = true;
+      await prepared;
     } catch (error) {
       this.#links.feedback.errorText = describeFailure(error);
     }

@@ -1,0 +1,3 @@
+import { loadWorkspace } from './workspace.ts';
+
+await loadWorkspace();
