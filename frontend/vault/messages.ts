@@ -1,4 +1,7 @@
-// Every user-facing text of the vault at rest, defined once.
+// The texts of the document rules, one per rule, defined once: a validation
+// failure lists the rules that broke with these, and an imported item refused
+// by the rules shows them. Every other failure of the vault carries a code
+// (errors.ts), worded by the interface.
 import { entryLimits as limits } from './limits.ts';
 
 const count = (n: number) => n.toLocaleString('en-US');
