@@ -635,8 +635,8 @@ def clipboard(ctx):
     # WebKitGTK would keep only the part before a NUL: refused, and what the clipboard held stays.
     subprocess.run(["xclip", "-selection", "clipboard"], input="held before", text=True, timeout=10)
     refused = probe.eval(r"""try { await window.__owner.copy('before\u0000after', 0); return null; }
-                             catch (error) { return error.message; }""")
-    check(refused == "Clipboard access failed. Reveal and select the value to copy it.", f"a NUL copy gave {refused!r}")
+                             catch (error) { return error.code; }""")
+    check(refused == "copy-failed", f"a NUL copy gave {refused!r}")
     check(system_clipboard() == "held before", f"after a refused copy the clipboard holds {system_clipboard()!r}")
     # Text another program put there after the copy stays.
     probe.eval(r"await window.__owner.copy('4111\u00a01111', 0); return true;")
