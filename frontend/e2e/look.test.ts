@@ -1,21 +1,14 @@
 // The look's responses to theme, platform media features and window width,
 // read from computed styles in a dark vault with entries, under the shell's
 // own title-bar script.
-import { readFileSync } from 'node:fs';
 import type { CDPSession } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { icons } from '../ui/icons/icons.ts';
 import { openApp, type AppSession } from './harness.ts';
+import { titlebarOrigin, titlebarScript } from './titlebar.ts';
 import { submitWelcome, texts, unlockStored, welcomeShown, workspaceShown } from './steps.ts';
 import { passphrase, sealedRecord, vaultEntry } from './vault-records.ts';
 
-// The script mounts only in the origin the shell writes into it: here kelvo.localhost, which reaches the test server.
-const shellFile = (name: string) => readFileSync(new URL(`../../shell/src/window/${name}`, import.meta.url), 'utf8');
-const titlebarScript = shellFile('titlebar.js').replace(
-  '"%KELVO_TITLEBAR%"',
-  `{ appName: 'Ruvo Passwords', texts: ${shellFile('titlebar_texts.json')},` +
-    " origin: { scheme: 'http', host: 'kelvo.localhost:' + window.location.port } }",
-);
 const entries = [
   vaultEntry({ title: 'Bank', username: 'me', password: 'hunter2hunter2', website: 'https://bank.example.com' }),
   vaultEntry({ title: 'Mail', username: 'someone@example.com', password: 'correct-pony' }),
@@ -48,9 +41,7 @@ describe('the look', () => {
         await context.addInitScript(titlebarScript);
       },
     });
-    const origin = new URL(app.url);
-    origin.hostname = 'kelvo.localhost';
-    await page().goto(origin.href);
+    await page().goto(titlebarOrigin(app.url));
     await unlockStored(page(), await sealedRecord('dark', {}, entries));
     await row('Bank').locator('.item-open').click();
     cdp = await app.context.newCDPSession(page());

@@ -1,6 +1,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { shellCommands } from '../shell-contract/index.ts';
 import { openApp, type AppSession } from './harness.ts';
+import { titlebarOrigin, titlebarScript } from './titlebar.ts';
 import { alertText, openFirstRun, submitWelcome, texts, welcomeShown, workspaceShown } from './steps.ts';
 import { passphrase } from './vault-records.ts';
 
@@ -101,23 +102,6 @@ describe('the workspace inside the desktop shell', () => {
     expect(await app.page.locator('#password-navigation').isVisible()).toBe(true);
   });
 
-  it('drags and maximises the window from the header', async () => {
-    const title = app.page.locator('.workspace-title');
-    await title.click();
-    await title.dblclick();
-    expect(windowActions()).toEqual(['drag', 'drag', 'toggle-maximize']);
-  });
-
-  it('reports a window command that fails', async () => {
-    app.shell!.override(shellCommands.window, () => {
-      throw new Error('no window');
-    });
-    await app.page.locator('.workspace-title').click();
-    await app.page.getByText('Window control unavailable. Use the desktop window menu.').waitFor();
-    expect(await app.page.locator('main [role="alert"]').count()).toBe(1);
-    app.shell!.override(shellCommands.window, undefined);
-  });
-
   it('opens the pane for a new entry, hides it with the header button, and gives a phone the whole width', async () => {
     const toggle = app.page.locator('.details-toggle');
     expect([await toggle.getAttribute('aria-label'), await toggle.isDisabled()]).toEqual(['Show right sidebar', true]);
@@ -210,5 +194,50 @@ describe('two windows on one profile', () => {
     } finally {
       await app.close();
     }
+  });
+});
+
+// The shell's title-bar script drags the window from the page's header as from its own strip.
+describe('the workspace header under the shell\'s title bar', () => {
+  let app: AppSession;
+  // The title bar asks for the window's state on its own; only the header's presses count here.
+  let before = 0;
+  const windowActions = () => app.shell!.callsOf(shellCommands.window).map((call) => call.args.action).slice(before);
+
+  beforeAll(async () => {
+    app = await openApp({
+      bridge: true,
+      beforeLoad: async (context) => {
+        await context.addInitScript(titlebarScript);
+      },
+    });
+    await app.page.goto(titlebarOrigin(app.url));
+    await welcomeShown(app.page, texts.firstRun);
+    await submitWelcome(app.page, passphrase, passphrase);
+    await workspaceShown(app.page);
+    await app.page.locator('.kelvo-titlebar').waitFor({ state: 'attached' });
+  });
+
+  afterAll(async () => {
+    await app?.close();
+  });
+
+  it('drags and maximises the window from the header', async () => {
+    before = app.shell!.callsOf(shellCommands.window).length;
+    const title = app.page.locator('.workspace-title');
+    await title.click();
+    await title.dblclick();
+    expect(windowActions()).toEqual(['drag', 'drag', 'toggle-maximize']);
+  });
+
+  it('reports a window command that fails', async () => {
+    before = app.shell!.callsOf(shellCommands.window).length;
+    app.shell!.override(shellCommands.window, () => {
+      throw new Error('no window');
+    });
+    await app.page.locator('.workspace-title').click();
+    await app.page.getByText('Window control unavailable. Use the desktop window menu.').waitFor();
+    expect(await app.page.locator('main [role="alert"]').count()).toBe(1);
+    app.shell!.override(shellCommands.window, undefined);
   });
 });

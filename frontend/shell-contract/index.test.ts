@@ -2,6 +2,7 @@ import { readFileSync } from 'node:fs';
 import { afterEach, describe, expect, it } from 'vitest';
 import {
   bridgeGlobal,
+  dragAreaAttribute,
   dragSkipSelector,
   findCommandBridge,
   pageEvents,
@@ -29,6 +30,8 @@ describe('the shell speaks the same contract', () => {
     ['window/titlebar.js', `window.dispatchEvent(new Event('${pageEvents.closeRequest}'))`],
     ['window/titlebar.js', `window.${bridgeGlobal}.invoke('${shellCommands.window}', { action })`],
     ['window/titlebar.js', `.closest('${dragSkipSelector}')`],
+    ['window/titlebar.js', `.closest('[${dragAreaAttribute}]')`],
+    ['window/titlebar.js', `window.dispatchEvent(new Event('${pageEvents.frameError}'))`],
   ])('%s: %s', (path, text) => {
     expect(shellSource(path)).toContain(text);
   });

@@ -16,7 +16,7 @@ export const pageEvents = Object.freeze({
   focusLost: 'kelvo-focus-lost',
   /** From the shell or the title bar's close button: the close itself is held back for the page. */
   closeRequest: 'kelvo-close-request',
-  /** From the page's own drag area: a window command failed. */
+  /** From the title bar, for a drag area of the page: the window command failed. */
   frameError: 'kelvo-frame-error',
 } as const);
 
@@ -45,9 +45,12 @@ export const windowActions = Object.freeze([
 export type WindowAction = (typeof windowActions)[number];
 
 /**
- * What keeps its own press inside a drag area, in the title bar's strip and the
- * page's header alike; a press anywhere else there moves the window.
+ * The attribute that makes an element a drag area: the shell's title-bar script
+ * moves the window from a press there (its own strip and the page's header).
  */
+export const dragAreaAttribute = 'data-kelvo-drag';
+
+/** What keeps its own press inside a drag area; a press anywhere else there moves the window. */
 export const dragSkipSelector = 'button, a, input, [role="tablist"]';
 
 /** The query the shell adds to the page it loads after the page's process ended unexpectedly. */

@@ -1,6 +1,7 @@
 import { render } from '@testing-library/svelte';
 import { createRawSnippet } from 'svelte';
 import { describe, expect, it, vi } from 'vitest';
+import { dragAreaAttribute } from '../../shell-contract/index.ts';
 import WorkspaceLayout from './WorkspaceLayout.svelte';
 
 const content = (name: string) => createRawSnippet(() => ({ render: () => `<p>${name}</p>` }));
@@ -14,8 +15,6 @@ function layout(flags: { paneAvailable: boolean; paneOpen: boolean; settingsOpen
     navigationVisible: true,
     onToggleNavigation: vi.fn(),
     onTogglePane,
-    desktop: () => false,
-    windowCommand: () => Promise.resolve(),
     railTools: content('rail tools'),
     settings: content('settings page'),
     list: content('list column'),
@@ -26,6 +25,12 @@ function layout(flags: { paneAvailable: boolean; paneOpen: boolean; settingsOpen
 }
 
 describe('WorkspaceLayout', () => {
+  // The shell's title bar drags the window from it; the header keeps no drag code of its own.
+  it('offers its header to the shell as a drag area', () => {
+    const { container } = layout({ paneAvailable: false, paneOpen: false, settingsOpen: false });
+    expect(container.querySelector('.workspace-chrome')?.hasAttribute(dragAreaAttribute)).toBe(true);
+  });
+
   it.each([
     { paneAvailable: false, paneOpen: false, settingsOpen: false, label: 'Show right sidebar', expanded: 'false', disabled: true },
     { paneAvailable: true, paneOpen: true, settingsOpen: false, label: 'Hide right sidebar', expanded: 'true', disabled: false },

@@ -10,7 +10,6 @@ import {
   pageEvents,
   stoppedUnexpectedly,
   type CommandBridge,
-  type WindowAction,
 } from '../../shell-contract/index.ts';
 import { MediaQuery } from 'svelte/reactivity';
 import { afterNextPaint } from '../../vault/index.ts';
@@ -23,7 +22,6 @@ import { Copying } from './copying.svelte.ts';
 import type { DraftGuard, DraftPlace } from './draft-seam.ts';
 import { DraftEditor } from './editor.svelte.ts';
 import { Feedback } from './feedback.svelte.ts';
-import { FrameFailure } from './failure.ts';
 import { FocusRequests } from './focus.svelte.ts';
 import { ActionGate, type FrameDocument } from './gate.svelte.ts';
 import { Preferences } from './preferences.svelte.ts';
@@ -292,11 +290,6 @@ export class FrameState {
     );
   }
 
-  /** The page runs inside the desktop shell (its command bridge is present). */
-  get insideShell(): boolean {
-    return this.#bridge() !== undefined;
-  }
-
   // Where the feedback lines stand: beside an open edit, and in the pane while
   // the phone layout hides the list behind it.
   get #place(): FeedbackPlace {
@@ -327,13 +320,6 @@ export class FrameState {
     if (stoppedUnexpectedly(this.#search) && !this.feedback.errorText) this.feedback.errorText = m.stoppedUnexpectedly;
     // While the user reads the form, so that the first unlock's sort does not make them.
     afterNextPaint(prepareCollators);
-  }
-
-  /** Sends a window action to the desktop shell; rejects outside it or when the shell refuses. */
-  async windowCommand(action: WindowAction): Promise<void> {
-    const bridge = this.#bridge();
-    if (!bridge) throw new FrameFailure('window-control');
-    await invokeWindow(bridge, action);
   }
 
   // Inside the shell the page starts anew in a new web process, so nothing of

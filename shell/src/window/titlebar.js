@@ -97,22 +97,30 @@
       status.textContent = '';
     }
 
-    function call(action) {
-      Promise.resolve()
-        .then(() => invoke(action))
-        .then(reflect, () => {
-          status.textContent = texts.failure;
-        });
+    function showFailure() {
+      status.textContent = texts.failure;
     }
 
-    drag.addEventListener('mousedown', (event) => {
+    function call(action, failed = showFailure) {
+      Promise.resolve()
+        .then(() => invoke(action))
+        .then(reflect, failed);
+    }
+
+    // The one place a window is dragged from: this strip, and any area the
+    // page marks the same way (its workspace header). A failure in the page's
+    // area is the page's to show, where its user is looking.
+    function onDragPress(event) {
       if (event.button !== 0) return;
       const target = event.target;
-      if (target instanceof Element && target.closest('button, a, input, [role="tablist"]')) return;
+      const area = target instanceof Element ? target.closest('[data-kelvo-drag]') : null;
+      if (!area || target.closest('button, a, input, [role="tablist"]')) return;
       event.preventDefault();
+      const failed = header.contains(area) ? showFailure : () => window.dispatchEvent(new Event('kelvo-frame-error'));
       // The second press of a double click maximises; a third press starts a move again.
-      call(event.detail === 2 ? 'toggle-maximize' : 'drag');
-    });
+      call(event.detail === 2 ? 'toggle-maximize' : 'drag', failed);
+    }
+    document.addEventListener('mousedown', onDragPress);
 
     header.append(nav, drag, controls, status);
     for (const edge of edges) {
@@ -153,6 +161,7 @@
         disposed = true;
         clearTimeout(resizeTimer);
         window.removeEventListener('resize', onResize);
+        document.removeEventListener('mousedown', onDragPress);
         header.remove();
         if (sheet) document.adoptedStyleSheets = document.adoptedStyleSheets.filter((other) => other !== sheet);
         root.removeAttribute('data-kelvo-desktop');

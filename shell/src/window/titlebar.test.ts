@@ -266,6 +266,64 @@ describe('window commands', () => {
     expect(event.defaultPrevented).toBe(sent.length > 0);
   });
 
+  /** A page header marked as a drag area, holding plain text beside the controls that keep their own presses. */
+  function pageArea() {
+    const area = document.createElement('div');
+    area.setAttribute('data-kelvo-drag', '');
+    area.innerHTML =
+      '<span class="title">Passwords</span><button>b</button><a href="#x">a</a><div role="tablist"><span class="tab">t</span></div>';
+    document.body.append(area);
+    return area;
+  }
+
+  it.each([
+    { label: 'a press on its text drags', target: '.title', init: {}, sent: ['drag'] },
+    { label: 'a second press maximises', target: '.title', init: { detail: 2 }, sent: ['toggle-maximize'] },
+    { label: 'a secondary button does nothing', target: '.title', init: { button: 2 }, sent: [] },
+    { label: 'a button keeps its press', target: 'button', init: {}, sent: [] },
+    { label: 'a link keeps its press', target: 'a', init: {}, sent: [] },
+    { label: 'a tab list keeps its press', target: '.tab', init: {}, sent: [] },
+  ])('page area: $label', async ({ target, init, sent }) => {
+    const bridge = await mounted();
+    const event = press(pageArea().querySelector(target)!, { button: 0, detail: 1, ...init });
+    await settle();
+    expect(bridge.actions).toEqual(sent);
+    // Suppressing the default keeps a drag from selecting text; untouched presses keep it.
+    expect(event.defaultPrevented).toBe(sent.length > 0);
+  });
+
+  it('a press outside every drag area is the page\'s own', async () => {
+    const bridge = await mounted();
+    const outside = document.createElement('p');
+    document.body.append(outside);
+    expect(press(outside, { button: 0, detail: 1 }).defaultPrevented).toBe(false);
+    await settle();
+    expect(bridge.actions).toEqual([]);
+  });
+
+  // The page shows the failure where its user is looking; the title bar's status stays as it was.
+  it('a failed drag from a page area is reported to the page', async () => {
+    let working = true;
+    await mounted(() => (working ? { maximized: false } : Promise.reject(new Error('no window'))));
+    working = false;
+    const reported = vi.fn();
+    window.addEventListener('kelvo-frame-error', reported);
+    press(pageArea().querySelector('.title')!, { button: 0, detail: 1 });
+    await settle();
+    window.removeEventListener('kelvo-frame-error', reported);
+    expect(reported).toHaveBeenCalledOnce();
+    expect(part('.kelvo-window-status').textContent).toBe('');
+  });
+
+  it('page areas stop dragging once the title bar is disposed', async () => {
+    const bridge = await mounted();
+    const area = pageArea();
+    shell.__KELVO_TITLEBAR__?.dispose();
+    press(area.querySelector('.title')!, { button: 0, detail: 1 });
+    await settle();
+    expect(bridge.actions).toEqual([]);
+  });
+
   it('each resize handle starts its own resize', async () => {
     const bridge = await mounted();
     const handles = [...document.querySelectorAll('.kelvo-window-resize')];
