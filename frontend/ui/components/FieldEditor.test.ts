@@ -9,7 +9,9 @@ const privateKey = '-----BEGIN KEY-----\nabc\n-----END KEY-----';
 function setup(kind: TableKind, fill: Record<string, string>, props: Record<string, unknown> = {}) {
   const values = { ...emptyFields(kind), ...fill };
   const onCopy = vi.fn();
-  const view = render(FieldEditor, { kind, values, onCopy, ...props });
+  // The editor's state takes what is typed.
+  const onChange = (key: string, value: string) => void (values[key] = value);
+  const view = render(FieldEditor, { kind, values, onCopy, onChange, ...props });
   return { values, onCopy, ...view };
 }
 

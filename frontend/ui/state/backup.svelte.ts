@@ -30,17 +30,39 @@ export interface BackupLinks {
 export class Backup {
   #restoreOpen = $state(false);
   #firstRun = $state(false);
-  /** The restore dialog's chosen file. */
-  backupFile = $state<File | null>(null);
-  /** The restore dialog's passphrase field. */
-  backupPassphrase = $state('');
-  /** The restore dialog's "I saved my current backup". */
-  backupSaved = $state(false);
+  #backupFile = $state<File | null>(null);
+  #backupPassphrase = $state('');
+  #backupSaved = $state(false);
 
   readonly #links: BackupLinks;
 
   constructor(links: BackupLinks) {
     this.#links = links;
+  }
+
+  /** The restore dialog's chosen file. */
+  get backupFile(): File | null {
+    return this.#backupFile;
+  }
+  /** The restore dialog's passphrase field. */
+  get backupPassphrase(): string {
+    return this.#backupPassphrase;
+  }
+  /** The restore dialog's "I saved my current backup". */
+  get backupSaved(): boolean {
+    return this.#backupSaved;
+  }
+
+  chooseFile(file: File | null): void {
+    this.#backupFile = file;
+  }
+
+  typePassphrase(text: string): void {
+    this.#backupPassphrase = text;
+  }
+
+  confirmSaved(saved: boolean): void {
+    this.#backupSaved = saved;
   }
 
   get restoreOpen(): boolean {
@@ -74,10 +96,10 @@ export class Backup {
 
   /** The restore dialog's "Replace vault": a failure stays in the open dialog. */
   restoreBackup(): Promise<Outcome> {
-    const file = this.backupFile;
-    const passphrase = this.backupPassphrase;
-    const saved = this.backupSaved;
-    this.backupPassphrase = '';
+    const file = this.#backupFile;
+    const passphrase = this.#backupPassphrase;
+    const saved = this.#backupSaved;
+    this.#backupPassphrase = '';
     const { gate, session, draft, selection, feedback } = this.#links;
     const firstRun = this.#firstRun;
     return gate.runVaultAction(async () => {
@@ -129,12 +151,12 @@ export class Backup {
   /** The lock's cover closes the dialog and drops its passphrase at once. */
   cover(): void {
     this.#restoreOpen = false;
-    this.backupPassphrase = '';
+    this.#backupPassphrase = '';
   }
 
   clearFields(): void {
-    this.backupFile = null;
-    this.backupPassphrase = '';
-    this.backupSaved = false;
+    this.#backupFile = null;
+    this.#backupPassphrase = '';
+    this.#backupSaved = false;
   }
 }

@@ -71,9 +71,9 @@ describe('restoreBackup', () => {
     const harness = await open();
     const before = harness.frame.session.envelope;
     harness.frame.backup.openRestoreDialog();
-    harness.frame.backup.backupFile = chosen();
-    harness.frame.backup.backupSaved = saved;
-    harness.frame.backup.backupPassphrase = passphrase;
+    harness.frame.backup.chooseFile(chosen());
+    harness.frame.backup.confirmSaved(saved);
+    harness.frame.backup.typePassphrase(passphrase);
     await harness.frame.backup.restoreBackup();
     expect([
       harness.frame.feedback.errorText,
@@ -86,9 +86,9 @@ describe('restoreBackup', () => {
   test('a wrong passphrase cannot decrypt', async () => {
     const harness = await open();
     harness.frame.backup.openRestoreDialog();
-    harness.frame.backup.backupFile = file(backup);
-    harness.frame.backup.backupSaved = true;
-    harness.frame.backup.backupPassphrase = 'not the backup passphrase';
+    harness.frame.backup.chooseFile(file(backup));
+    harness.frame.backup.confirmSaved(true);
+    harness.frame.backup.typePassphrase('not the backup passphrase');
     await harness.frame.backup.restoreBackup();
     expect([harness.frame.feedback.errorText, harness.frame.backup.restoreOpen]).toEqual([frameMessages.decryptFailed, true]);
   });
@@ -100,9 +100,9 @@ describe('restoreBackup', () => {
     frame.selection.selectCategory('trash');
     await frame.panels.openSettings();
     frame.backup.openRestoreDialog();
-    frame.backup.backupFile = file(backup);
-    frame.backup.backupSaved = true;
-    frame.backup.backupPassphrase = passphrase;
+    frame.backup.chooseFile(file(backup));
+    frame.backup.confirmSaved(true);
+    frame.backup.typePassphrase(passphrase);
     await frame.backup.restoreBackup();
     expect([
       frame.feedback.errorText,

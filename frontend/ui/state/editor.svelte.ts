@@ -29,6 +29,11 @@ import type { VaultSession } from './session.svelte.ts';
 import type { DraftGuard, DraftPlace } from './draft-seam.ts';
 import { redraftAs } from './pane-drafts.ts';
 
+/** What the edit form changes of a draft besides its kind fields. */
+export type DraftChange = Partial<
+  Pick<VaultEntry, 'title' | 'username' | 'password' | 'website' | 'totp' | 'notes' | 'customFields' | 'tags' | 'favorite'>
+>;
+
 export interface EditorLinks {
   gate: Pick<ActionGate, 'busy' | 'runVaultAction'>;
   session: Pick<VaultSession, 'view' | 'apply'>;
@@ -43,7 +48,7 @@ export interface EditorLinks {
 }
 
 export class DraftEditor implements DraftGuard {
-  /** The working copy of a new, duplicated or edited entry; its members are bound by the edit form. */
+  /** The working copy of a new, duplicated or edited entry. */
   draft = $state<VaultEntry | null>(null);
   #draftBaseline = $state<string | null>(null);
   #editing = $state(false);
@@ -173,6 +178,28 @@ export class DraftEditor implements DraftGuard {
     if (this.#links.gate.busy || this.#links.covered()) return;
     this.draft = redraftAs(draft, kind);
     this.revealed = false;
+  }
+
+  /** The edit form: members of the draft as typed. */
+  change(change: DraftChange): void {
+    if (this.draft !== null) Object.assign(this.draft, change);
+  }
+
+  /**
+   * The edit form: a kind field as typed. An edited public key brings its
+   * fingerprint along; an untouched one keeps the stored fingerprint, so an
+   * unchanged edit still closes without asking.
+   */
+  changeField(key: string, value: string): void {
+    const fields = this.draft?.fields;
+    if (fields === undefined || fields[key] === value) return;
+    fields[key] = value;
+    if (key === 'publicKey' && this.draft?.kind === 'ssh') void this.completeFingerprint();
+  }
+
+  /** The edit form's and the details' reveal button. */
+  toggleReveal(): void {
+    this.revealed = !this.#revealed;
   }
 
   /** An SSH key draft's fingerprint, worked out from its public key when that is one. */

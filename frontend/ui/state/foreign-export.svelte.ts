@@ -20,9 +20,8 @@ export interface ForeignExportLinks {
 }
 
 export class ForeignExport {
-  format = $state<ExportFormat>('bitwarden-json');
-  /** The master passphrase, typed again. */
-  passphrase = $state('');
+  #format = $state<ExportFormat>('bitwarden-json');
+  #passphrase = $state('');
   #exporting = $state(false);
   #error = $state('');
   #status = $state('');
@@ -30,6 +29,22 @@ export class ForeignExport {
 
   constructor(links: ForeignExportLinks) {
     this.#links = links;
+  }
+
+  get format(): ExportFormat {
+    return this.#format;
+  }
+  /** The master passphrase, typed again. */
+  get passphrase(): string {
+    return this.#passphrase;
+  }
+
+  choose(format: ExportFormat): void {
+    this.#format = format;
+  }
+
+  typePassphrase(text: string): void {
+    this.#passphrase = text;
   }
 
   get exporting(): boolean {
@@ -44,11 +59,11 @@ export class ForeignExport {
 
   /** Saves an open edit, checks the passphrase, then offers the file. */
   async run(busy: boolean): Promise<Outcome> {
-    const passphrase = this.passphrase;
-    this.passphrase = '';
+    const passphrase = this.#passphrase;
+    this.#passphrase = '';
     if (busy || this.#exporting) return dropped;
     const { gate, session, draft, clock, download } = this.#links;
-    const format = this.format;
+    const format = this.#format;
     this.#exporting = true;
     this.#error = '';
     this.#status = '';
@@ -73,7 +88,7 @@ export class ForeignExport {
 
   /** Leaving Settings or locking: the typed passphrase goes. */
   close(): void {
-    this.passphrase = '';
+    this.#passphrase = '';
     this.#error = '';
     this.#status = '';
   }

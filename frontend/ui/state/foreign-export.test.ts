@@ -25,7 +25,7 @@ async function open() {
 describe('Export for another manager', () => {
   test('a wrong passphrase writes nothing and says so in the form; the typed text is dropped', async () => {
     const { exporter, saved, frame } = await open();
-    exporter.passphrase = 'not it';
+    exporter.typePassphrase('not it');
     await exporter.run(false);
     expect([exporter.error, exporter.passphrase, saved, frame.feedback.errorText]).toEqual([vaultFailureMessages['not-this-passphrase'], '', [], '']);
   });
@@ -36,8 +36,8 @@ describe('Export for another manager', () => {
     ['csv', /\.csv$/, '"Harbor Savings","","m.okafor","tidal-Quartz-88"'],
   ] as const)('the master passphrase gives the %s file to save', async (format, name, content) => {
     const { exporter, saved, clock } = await open();
-    exporter.format = format;
-    exporter.passphrase = passphrase;
+    exporter.choose(format);
+    exporter.typePassphrase(passphrase);
     await exporter.run(false);
     const date = new Date(clock.now()).toISOString().slice(0, 10);
     expect(saved).toHaveLength(1);
@@ -49,7 +49,7 @@ describe('Export for another manager', () => {
 
   test('locking drops a typed passphrase', async () => {
     const { exporter, frame } = await open();
-    exporter.passphrase = passphrase;
+    exporter.typePassphrase(passphrase);
     await frame.lock.lockVault();
     expect(exporter.passphrase).toBe('');
   });

@@ -22,12 +22,20 @@ export class HistoryPanelState {
   #chosen = $state(-1);
   #working = $state(false);
   #error = $state('');
-  /** "I understand this only changes the saved vault entry." */
-  confirmed = $state(false);
+  #confirmed = $state(false);
 
   readonly #links: HistoryLinks;
   readonly #clock: Pick<Clock, 'set' | 'cancel'>;
   #timer: unknown = null;
+
+  /** "I understand this only changes the saved vault entry." */
+  get confirmed(): boolean {
+    return this.#confirmed;
+  }
+
+  confirm(confirmed: boolean): void {
+    this.#confirmed = confirmed;
+  }
 
   constructor(links: HistoryLinks) {
     this.#links = links;
@@ -71,14 +79,14 @@ export class HistoryPanelState {
   /** "Review restore" on an item. */
   review(index: number): void {
     this.#chosen = index;
-    this.confirmed = false;
+    this.#confirmed = false;
     this.hideItem();
   }
 
   /** "Cancel history restore". */
   cancelReview(): void {
     this.#chosen = -1;
-    this.confirmed = false;
+    this.#confirmed = false;
   }
 
   restoreReviewed(): Promise<void> {
@@ -96,7 +104,7 @@ export class HistoryPanelState {
   }
 
   async #change(run: (snapshot: string) => Promise<Outcome>): Promise<void> {
-    if (this.#working || !this.confirmed) return;
+    if (this.#working || !this.#confirmed) return;
     this.#working = true;
     this.#error = '';
     this.hideItem();
@@ -109,7 +117,7 @@ export class HistoryPanelState {
         return;
       }
       this.#chosen = -1;
-      this.confirmed = false;
+      this.#confirmed = false;
     } finally {
       this.#working = false;
     }

@@ -51,8 +51,7 @@ export class ImportSession {
   /** The CSV waiting for its column mapping. */
   #table = $state.raw<CsvTable | null>(null);
   #mapping = $state.raw<ColumnMapping>({});
-  /** "I reviewed the selected items and the unsupported entries." */
-  confirmed = $state(false);
+  #confirmed = $state(false);
   #running = $state(false);
   #reading = $state(false);
   #progress = $state('');
@@ -65,6 +64,15 @@ export class ImportSession {
   // Bumped by every new choice and by closing: a read or import that finishes later is stale.
   #epoch = 0;
   #closed = false;
+
+  /** "I reviewed the selected items and the unsupported entries." */
+  get confirmed(): boolean {
+    return this.#confirmed;
+  }
+
+  confirm(confirmed: boolean): void {
+    this.#confirmed = confirmed;
+  }
 
   constructor(links: ImportSessionLinks) {
     this.#links = links;
@@ -110,7 +118,7 @@ export class ImportSession {
   }
   /** The import button: nothing else running, confirmed, and something selected. */
   canImport(busy: boolean): boolean {
-    return !busy && !this.#running && !this.#reading && this.confirmed && this.#selectedCount > 0;
+    return !busy && !this.#running && !this.#reading && this.#confirmed && this.#selectedCount > 0;
   }
 
   /** Reads a chosen export into a new review, or into the mapping step for a CSV of unknown header. */
@@ -262,6 +270,6 @@ export class ImportSession {
     this.#token = null;
     this.#reading = false;
     this.#progress = '';
-    this.confirmed = false;
+    this.#confirmed = false;
   }
 }

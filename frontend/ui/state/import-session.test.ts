@@ -48,7 +48,7 @@ describe('ImportSession', () => {
     expect(session.canImport(false)).toBe(false);
 
     for (let i = 1; i < 12; i++) session.select(i, false);
-    session.confirmed = true;
+    session.confirm(true);
     expect([session.selectedCount, session.canImport(false), session.canImport(true)]).toEqual([2, true, false]);
     await session.importSelected(false);
     expect([session.items, session.confirmed, session.status, session.error]).toEqual([null, false, importedStatus(2), '']);
@@ -60,7 +60,7 @@ describe('ImportSession', () => {
   test('an import dropped behind a running action keeps the review and claims nothing', async () => {
     const { frame, session } = await open();
     await session.choose(exportFile());
-    session.confirmed = true;
+    session.confirm(true);
     let release!: () => void;
     const running = frame.gate.runVaultAction(() => new Promise<void>((resolve) => (release = resolve)));
     // The button is disabled while busy; a click that still arrives is dropped by the gate.
@@ -74,7 +74,7 @@ describe('ImportSession', () => {
   test('a failed import keeps the review and shows the message in the panel', async () => {
     const { frame, session } = await open();
     await session.choose(exportFile());
-    session.confirmed = true;
+    session.confirm(true);
     // An open edit is saved first, which changes the entries the review was made against.
     frame.editor.newEntry();
     frame.editor.draft!.title = 'Saved first';
@@ -121,7 +121,7 @@ describe('ImportSession', () => {
     await session.choose(exportFile(JSON.stringify({ items })));
     expect(seen.some((text) => /^Reading \d{1,3}(,\d{3})? of 10,000 items…$/.test(text))).toBe(true);
     expect(session.progress).toBe('');
-    session.confirmed = true;
+    session.confirm(true);
     await session.importSelected(false);
     expect(session.error).toBe(importFailureMessages['vault-full'](10_001));
   });
@@ -149,7 +149,7 @@ describe('ImportSession', () => {
 
     const again = new ImportSession({ vault: () => frame.session.view, importEntries: (e, t) => frame.editor.importEntries(e, t), clock: { now: () => 0 } });
     await again.choose(exportFile());
-    again.confirmed = true;
+    again.confirm(true);
     const importing = again.importSelected(false);
     again.close();
     await importing;

@@ -12,7 +12,7 @@ export { findReusedPasswords, reusedLoginCount } from './reuse.ts';
 export { Backup } from './backup.svelte.ts';
 export { PassphraseChange } from './passphrase-change.svelte.ts';
 export { Copying } from './copying.svelte.ts';
-export { DraftEditor } from './editor.svelte.ts';
+export { DraftEditor, type DraftChange } from './editor.svelte.ts';
 export { Feedback } from './feedback.svelte.ts';
 export {
   GeneratorPanelState,

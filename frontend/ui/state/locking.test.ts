@@ -118,7 +118,7 @@ describe('lockVault', () => {
     frame.feedback.errorText = 'old failure';
     frame.feedback.statusText = 'old notice';
     frame.backup.openRestoreDialog();
-    frame.backup.backupPassphrase = 'backup secret';
+    frame.backup.typePassphrase('backup secret');
     const locking = frame.lock.lockVault();
     expect([
       frame.lock.locking,

@@ -157,7 +157,7 @@ describe('the password history panel', () => {
 
     const bookmarked = { ...login(['older', 'oldest']), favorite: true };
     show(bookmarked);
-    panel.confirmed = true;
+    panel.confirm(true);
     await panel.restoreReviewed();
     expect(restore).toHaveBeenCalledWith(1, entrySnapshot(bookmarked));
     expect([panel.chosen, panel.confirmed, panel.working]).toEqual([-1, false, false]);
@@ -166,7 +166,7 @@ describe('the password history panel', () => {
   test('a restore dropped behind another action keeps the review and its confirmation', async () => {
     const { panel } = history(() => Promise.resolve(dropped));
     panel.review(0);
-    panel.confirmed = true;
+    panel.confirm(true);
     await panel.restoreReviewed();
     expect([panel.error, panel.chosen, panel.confirmed, panel.working]).toEqual(['', 0, true, false]);
   });
@@ -177,7 +177,7 @@ describe('the password history panel', () => {
       return Promise.resolve(failed(new Error(message), message));
     });
     panel.review(0);
-    panel.confirmed = true;
+    panel.confirm(true);
     await panel.restoreReviewed();
     expect([panel.error, panel.chosen, panel.confirmed, panel.working]).toEqual([
       'Entry changed. Reopen password history.',

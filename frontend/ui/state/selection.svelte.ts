@@ -89,6 +89,12 @@ export class EntrySelection {
     return '';
   }
 
+  /** The health review's reused passwords: a refusal shows where the user is looking, on the page that stays open. */
+  openReused(id: string): void {
+    const refusal = this.openFromSearch(id);
+    if (refusal) this.#links.feedback.errorText = refusal;
+  }
+
   /** Selects an entry without the draft's guard: the entry just saved, or none after a deletion. */
   markSelected(id: string): void {
     this.#selectedId = id;
