@@ -43,15 +43,11 @@ struct FreeWith {
   }
 };
 
-// A value GLib hands over that is no GObject, freed by its own function. A
-// local takes GLib's g_autofree or g_autoptr instead; this is for members and
-// values passed on.
+// A value the toolkit hands over that is no GObject (a script message
+// reply), freed by its own function. A local takes GLib's g_autofree or
+// g_autoptr instead; this is for members and values passed on.
 template <class T, auto Free>
 using Owned = std::unique_ptr<T, FreeWith<Free>>;
-
-using OwnedText = Owned<gchar, g_free>;
-using OwnedBytes = Owned<GBytes, g_bytes_unref>;
-using OwnedError = Owned<GError, g_error_free>;
 
 // One signal handler, disconnected when this goes away unless the instance
 // has already been finalised. A weak reference would not do: it reads empty
