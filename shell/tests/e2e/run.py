@@ -1133,6 +1133,16 @@ def lock_on_blur(ctx):
     set_security(probe, window, {"lockOnBlur": True})
     loads = len(probe.named("load"))
 
+    # The workspace header moves the window as the title strip does, and the move is no focus loss.
+    before = geometry(window)
+    x, y = page_point(probe, window, ".workspace-title")
+    pointer_drag(x, y, 120, 80, 10)
+    probe.settle(1.2)
+    after = geometry(window)
+    moved = (after["X"] - before["X"], after["Y"] - before["Y"])
+    check(abs(moved[0] - 120) <= 2 and abs(moved[1] - 80) <= 2, f"the header drag moved the window by {moved}")
+    check(len(probe.named("load")) == loads and probe.eval(WORKSPACE), "moving the window locked the vault")
+
     add_file_field(probe, ".kelvo,application/json")
     x, y = page_point(probe, window, "#probe-file")
     for name, open_dialog in (
