@@ -24,6 +24,8 @@ export class GeneratorError extends Error {
   readonly range: GeneratorRange | undefined;
   readonly unit: GeneratorUnit | undefined;
 
+  constructor(code: 'out-of-range', range: GeneratorRange, unit: GeneratorUnit);
+  constructor(code: Exclude<GeneratorErrorCode, 'out-of-range'>);
   constructor(code: GeneratorErrorCode, range?: GeneratorRange, unit?: GeneratorUnit) {
     super(code);
     this.code = code;
