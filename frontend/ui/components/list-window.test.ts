@@ -21,6 +21,11 @@ describe('listWindow', () => {
     // Taller rows on a touch screen: fewer fit, and an offset reaches fewer rows down.
     expect(listWindow(10_000, 100 * 60, 10 * 60, 60)).toEqual({ start: 100 - rowMargin, end: 110 + rowMargin });
   });
+
+  it('keeps a margin of its own, clamped at the ends', () => {
+    expect(listWindow(10_000, 500 * rowHeight, viewport, rowHeight, 1)).toEqual({ start: 499, end: 511 });
+    expect(listWindow(10, 0, viewport, rowHeight, 1)).toEqual({ start: 0, end: 10 });
+  });
 });
 
 describe('renderedRows', () => {

@@ -6,6 +6,11 @@
 export const rowHeight = 48;
 /** Rows kept above and below the visible ones. */
 export const rowMargin = 8;
+/**
+ * The entry list's margin: a search redraws every row in the document, and
+ * a row drawn ahead costs each keystroke more than it saves a scroll.
+ */
+export const entryRowMargin = 1;
 /** The viewport assumed before the list has been measured. */
 const unmeasuredViewport = 1200;
 
@@ -17,12 +22,12 @@ export interface ListWindow {
 }
 
 /** The rows on screen and the margin, for a scroll offset, a viewport height and a row height in pixels. */
-export function listWindow(count: number, scrollTop: number, viewport: number, row = rowHeight): ListWindow {
+export function listWindow(count: number, scrollTop: number, viewport: number, row = rowHeight, margin = rowMargin): ListWindow {
   const height = viewport > 0 ? viewport : unmeasuredViewport;
   // A list that just became shorter is drawn before the browser clamps its offset.
   const top = Math.max(0, Math.min(scrollTop, count * row - height));
-  const start = Math.max(0, Math.floor(top / row) - rowMargin);
-  const end = Math.min(count, Math.ceil((top + height) / row) + rowMargin);
+  const start = Math.max(0, Math.floor(top / row) - margin);
+  const end = Math.min(count, Math.ceil((top + height) / row) + margin);
   return { start, end: Math.max(start, end) };
 }
 
