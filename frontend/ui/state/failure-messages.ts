@@ -2,7 +2,9 @@
 // chosen at one boundary, describeFailure. Keyed by the closed unions of codes:
 // a code without its text does not compile.
 import type { ClipboardErrorCode } from '../../clipboard/index.ts';
-import { importLimits, type ImportFailureCode } from '../../import/index.ts';
+// By name, as in failure.ts: the import's index would bring its readers.
+import { importLimits } from '../../import/limits.ts';
+import type { ImportFailureCode } from '../../import/index.ts';
 import type { GeneratorErrorCode, GeneratorRange, GeneratorUnit } from '../../generators/index.ts';
 import { entryLimits, maxRecordLength, passphraseLength, type VaultErrorCode } from '../../vault/index.ts';
 import { frameMessages } from './messages.ts';

@@ -1,8 +1,10 @@
 // The one boundary where a failure becomes the user's text: every layer's
 // error carries a code, and the text is chosen here, from failure-messages.ts.
 import { ClipboardError } from '../../clipboard/index.ts';
-import { GeneratorError } from '../../generators/index.ts';
-import { ImportFailure } from '../../import/index.ts';
+// The two error modules by name: through their folders' index the locked page's
+// script would carry the generators' word list and the import's readers.
+import { GeneratorError } from '../../generators/errors.ts';
+import { ImportFailure } from '../../import/failure.ts';
 import { TotpKeyError, VaultError, VaultValidationError } from '../../vault/index.ts';
 import {
   clipboardFailureMessages,

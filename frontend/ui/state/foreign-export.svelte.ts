@@ -2,7 +2,7 @@
 // the outcome. The file is written only through the save dialog the download
 // opens; nothing of it is kept here.
 import type { Clock } from '../../clipboard/index.ts';
-import { exportFileName, exportWriters, type ExportFormat } from '../../import/index.ts';
+import type { ExportFormat } from '../../import/index.ts';
 import type { ActionGate } from './gate.svelte.ts';
 import { describeFailure } from './failure.ts';
 import { dropped, failed, type Outcome } from './outcome.ts';
@@ -79,6 +79,8 @@ export class ForeignExport {
     const outcome = await gate.runVaultAction(async () => {
       await draft.saveDraft();
       const entries = session.view?.entries ?? [];
+      // The writers come with the workspace's code, not the locked page's.
+      const { exportFileName, exportWriters } = await import('../../import/index.ts');
       download(exportWriters[format](entries), exportFileName(format, new Date(clock.now())));
     });
     if (outcome.ok) this.#status = m.foreignExportStarted;

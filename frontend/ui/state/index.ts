@@ -5,7 +5,6 @@ export { VaultSession } from './session.svelte.ts';
 export { Preferences } from './preferences.svelte.ts';
 export { WelcomeForm } from './welcome-form.svelte.ts';
 export { done, dropped, failed, failureMessage, refused, succeeded, type Failure, type Outcome } from './outcome.ts';
-export { ImportSession, type ImportSessionLinks } from './import-session.svelte.ts';
 export { ForeignExport, type ForeignExportLinks } from './foreign-export.svelte.ts';
 export { SettingsSession, settingsMessages, type SettingsOperations } from './settings-page.svelte.ts';
 export { findReusedPasswords, reusedLoginCount } from './reuse.ts';
@@ -14,13 +13,6 @@ export { PassphraseChange } from './passphrase-change.svelte.ts';
 export { Copying } from './copying.svelte.ts';
 export { DraftEditor, type DraftChange } from './editor.svelte.ts';
 export { Feedback } from './feedback.svelte.ts';
-export {
-  GeneratorPanelState,
-  generatorMessages,
-  type GeneratorKind,
-  type GeneratorLinks,
-  type PasswordMode,
-} from './generator-panel.svelte.ts';
 export { HistoryPanelState, type HistoryLinks } from './history-panel.svelte.ts';
 export { FocusRequests, type FocusRequest, type FocusTarget } from './focus.svelte.ts';
 export { Lock } from './lock.svelte.ts';
