@@ -1068,9 +1068,14 @@ def reseal(probe, edit):
     return probe.eval(RESEAL.replace("EDIT", edit).replace("PASSPHRASE", json.dumps(PASSPHRASE)), timeout=30)
 
 
-# The security preferences a version-1 vault gets when a scenario changes one of them.
-SECURITY = {"idleSeconds": 300, "lockOnHide": True, "lockOnBlur": False, "clipboardSeconds": 30,
-            "clearClipboardOnLock": True, "remaskSeconds": 15, "hideUsernames": False}
+def default_security():
+    """The security preferences a version-1 vault gets when a scenario changes one of them: the
+    vault's defaults, read from their one definition."""
+    with open(os.path.join(FRONTEND, "vault", "preferences.ts"), encoding="utf-8") as source:
+        found = re.search(r"defaultSecurityPreferences\b[^=]*= Object\.freeze\(\{(.*?)\}\);", source.read(), re.S)
+    check(found, "no defaultSecurityPreferences in vault/preferences.ts")
+    return {key: json.loads(value) for key, value in re.findall(r"(\w+): (true|false|\d+),", found.group(1))}
+
 
 # While the vault is locked, the scenario changes its security preferences in
 # the record, rather than through the settings page it does not test.
@@ -1087,7 +1092,7 @@ SECURITY_EDIT = """
 def set_security(probe, window, changes):
     """Locks, changes the vault's security preferences in its record, and unlocks."""
     lock(probe, window)
-    security = reseal(probe, SECURITY_EDIT.replace("CHANGES", json.dumps(changes)).replace("BASE", json.dumps(SECURITY)))
+    security = reseal(probe, SECURITY_EDIT.replace("CHANGES", json.dumps(changes)).replace("BASE", json.dumps(default_security())))
     check(all(security[key] == value for key, value in changes.items()), f"preferences now {security}")
     unlock(probe, window)
 
