@@ -129,10 +129,10 @@ describe('panels that show their own failure', () => {
     frame.editor.draft!.title = 'Open edit';
     const imported = newEntryDraft().entry;
     imported.title = 'Imported';
-    expect(failureMessage(await frame.editor.importEntries([imported], token))).toBe('Vault entries changed during review. Choose the file again.');
+    expect(failureMessage(await frame.commands.importEntries([imported], token))).toBe('Vault entries changed during review. Choose the file again.');
     // The edit was saved before the import was refused.
     expect(frame.session.view?.entries.map((entry) => entry.title)).toEqual(['Open edit']);
-    await frame.editor.importEntries([imported], entriesSnapshot(frame.session.view!));
+    await frame.commands.importEntries([imported], entriesSnapshot(frame.session.view!));
     expect(frame.session.view?.entries.map((entry) => entry.title)).toEqual(['Open edit', 'Imported']);
   });
 
@@ -145,11 +145,11 @@ describe('panels that show their own failure', () => {
     frame.editor.draft!.password = 'two';
     await frame.editor.submitDraft();
     const shown = entrySnapshot(frame.selection.selectedEntry!);
-    await frame.editor.patchSelected({ favorite: true });
-    expect(failureMessage(await frame.editor.restoreHistory(frame.selection.selectedId, 0, shown))).toBe('Entry changed. Reopen password history.');
-    await frame.editor.restoreHistory(frame.selection.selectedId, 0, entrySnapshot(frame.selection.selectedEntry!));
+    await frame.commands.patchSelected({ favorite: true });
+    expect(failureMessage(await frame.commands.restoreHistory(frame.selection.selectedId, 0, shown))).toBe('Entry changed. Reopen password history.');
+    await frame.commands.restoreHistory(frame.selection.selectedId, 0, entrySnapshot(frame.selection.selectedEntry!));
     expect(frame.selection.selectedEntry?.password).toBe('one');
-    await frame.editor.clearHistory(frame.selection.selectedId, entrySnapshot(frame.selection.selectedEntry!));
+    await frame.commands.clearHistory(frame.selection.selectedId, entrySnapshot(frame.selection.selectedEntry!));
     expect(frame.selection.selectedEntry?.passwordHistory).toBeUndefined();
   });
 });

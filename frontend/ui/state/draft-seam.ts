@@ -11,8 +11,6 @@ export interface DraftGuard {
   /** Shows the draft with the refusal when it has unsaved changes; true when refused. */
   refuseWhileDirty(message: string): boolean;
   closeDraft(): void;
-  /** Hides the revealed password. */
-  conceal(): void;
   saveDraft(): Promise<void>;
 }
 

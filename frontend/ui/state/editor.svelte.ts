@@ -1,19 +1,12 @@
-// The draft editor and the entry commands: new, edit, duplicate, save and
-// cancel; bookmark, archive, Trash and deletion of the selected entry; the
-// history panel's and the import panel's changes; and the revealed login
-// password, which masks itself again after `remaskSeconds`.
-import type { Clock } from '../../clipboard/index.ts';
+// The draft editor: new, edit, duplicate, save and cancel, the edit form's
+// changes, and the guard an unsaved draft puts on moving away.
 import {
-  deletePermanentlyAction,
   draftMessages,
   duplicateDraft,
   editDraft,
   entrySnapshot,
   hasUnsavedChanges,
-  importEntriesAction,
   newEntryDraft,
-  now,
-  replaceMembersAction,
   saveDraftAction,
   sshFingerprint,
   type EntryKind,
@@ -24,7 +17,7 @@ import type { Feedback } from './feedback.svelte.ts';
 import type { FocusRequests } from './focus.svelte.ts';
 import type { ActionGate } from './gate.svelte.ts';
 import { dropped, type Outcome } from './outcome.ts';
-import type { Preferences } from './preferences.svelte.ts';
+import type { PasswordReveal } from './reveal.svelte.ts';
 import type { VaultSession } from './session.svelte.ts';
 import type { DraftGuard, DraftPlace } from './draft-seam.ts';
 import { redraftAs } from './pane-drafts.ts';
@@ -37,14 +30,14 @@ export type DraftChange = Partial<
 export interface EditorLinks {
   gate: Pick<ActionGate, 'busy' | 'runVaultAction'>;
   session: Pick<VaultSession, 'view' | 'apply'>;
-  preferences: Pick<Preferences, 'security'>;
   /** The frame's side of the seam: the category, the selection, the pane and the settings page. */
   place: DraftPlace;
   feedback: Feedback;
   focus: FocusRequests;
+  /** The login password shown in clear goes with the draft it belongs to. */
+  reveal: Pick<PasswordReveal, 'conceal'>;
   /** The privacy cover is up. */
   covered(): boolean;
-  clock: Clock;
 }
 
 export class DraftEditor implements DraftGuard {
@@ -52,8 +45,6 @@ export class DraftEditor implements DraftGuard {
   draft = $state<VaultEntry | null>(null);
   #draftBaseline = $state<string | null>(null);
   #editing = $state(false);
-  #revealed = $state(false);
-  #deleteOpen = $state(false);
   #discardAsked = $state(false);
   #savedId = $state('');
   #draftDirty = $derived(
@@ -61,8 +52,6 @@ export class DraftEditor implements DraftGuard {
   );
 
   readonly #links: EditorLinks;
-  #remaskTimer: unknown = null;
-  #remaskArmedFor = 0;
 
   constructor(links: EditorLinks) {
     this.#links = links;
@@ -79,17 +68,6 @@ export class DraftEditor implements DraftGuard {
   /** The draft holds unsaved changes (a new or duplicated draft always does). */
   get draftDirty(): boolean {
     return this.#draftDirty;
-  }
-  /** The login password is shown in clear in the entry pane; cleared again after `remaskSeconds`. */
-  get revealed(): boolean {
-    return this.#revealed;
-  }
-  set revealed(value: boolean) {
-    this.#revealed = value;
-    this.armRemask();
-  }
-  get deleteOpen(): boolean {
-    return this.#deleteOpen;
   }
 
   /** "Discard changes?" is asked, over a draft that is still open. */
@@ -154,7 +132,7 @@ export class DraftEditor implements DraftGuard {
     this.#draftBaseline = saved ? entrySnapshot(saved) : null;
     this.draft = null;
     this.#editing = false;
-    this.revealed = false;
+    this.#links.reveal.conceal();
   }
 
   /** The entry saved last, until a draft opens again: its details say it was saved. */
@@ -177,7 +155,7 @@ export class DraftEditor implements DraftGuard {
     if (draft === null || this.#draftBaseline !== null || draft.kind === kind) return;
     if (this.#links.gate.busy || this.#links.covered()) return;
     this.draft = redraftAs(draft, kind);
-    this.revealed = false;
+    this.#links.reveal.conceal();
   }
 
   /** The edit form: members of the draft as typed. */
@@ -197,11 +175,6 @@ export class DraftEditor implements DraftGuard {
     if (key === 'publicKey' && this.draft?.kind === 'ssh') void this.completeFingerprint();
   }
 
-  /** The edit form's and the details' reveal button. */
-  toggleReveal(): void {
-    this.revealed = !this.#revealed;
-  }
-
   /** An SSH key draft's fingerprint, worked out from its public key when that is one. */
   async completeFingerprint(): Promise<void> {
     const draft = this.draft;
@@ -218,7 +191,7 @@ export class DraftEditor implements DraftGuard {
     const draft = this.draft;
     if (draft === null || draft.kind !== 'login' || this.#links.gate.busy) return;
     draft[member] = value;
-    if (member === 'password') this.revealed = false;
+    if (member === 'password') this.#links.reveal.conceal();
   }
 
   /** "Cancel", "Cancel editing" and Escape: an unchanged draft closes, a changed one asks first. */
@@ -241,60 +214,6 @@ export class DraftEditor implements DraftGuard {
     this.#links.focus.request(this.#links.place.selectedEntry === null ? 'list' : 'entry-name');
   }
 
-  /** Replaces members of the selected entry (bookmark, archive, Trash, restore). */
-  patchSelected(change: Partial<Omit<VaultEntry, 'id'>>): Promise<Outcome> {
-    return this.#links.gate.runVaultAction(async () => {
-      const entry = this.#links.place.selectedEntry;
-      if (entry === null) return;
-      await this.#links.session.apply(replaceMembersAction(entry, change));
-      this.revealed = false;
-    });
-  }
-
-  /** "Delete permanently": opens the confirmation for the selected entry. */
-  openDeleteDialog(): void {
-    if (this.#links.place.selectedEntry === null || this.#links.covered()) return;
-    // The dialog shows the error text; an older one does not concern it.
-    this.#links.feedback.errorText = '';
-    this.revealed = false;
-    this.#deleteOpen = true;
-  }
-
-  closeDeleteDialog(): void {
-    this.#deleteOpen = false;
-  }
-
-  /** The delete confirmation's button: removes the selected entry (in Trash) for good. */
-  deletePermanently(): Promise<Outcome> {
-    return this.#links.gate.runVaultAction(async () => {
-      const entry = this.#links.place.selectedEntry;
-      if (entry === null) return;
-      await this.#links.session.apply(deletePermanentlyAction(entry));
-      this.#links.place.markSelected('');
-      this.#deleteOpen = false;
-    });
-  }
-
-  /** The history panel's restore: makes an earlier password current */
-  restoreHistory(entryId: string, index: number, snapshot: string): Promise<Outcome> {
-    return this.#links.gate.runVaultAction(() =>
-      this.#links.session.apply({ type: 'history.restore', id: entryId, index, expected: snapshot, at: now() }),
-    );
-  }
-
-  /** The history panel's clear */
-  clearHistory(entryId: string, snapshot: string): Promise<Outcome> {
-    return this.#links.gate.runVaultAction(() => this.#links.session.apply({ type: 'history.clear', id: entryId, expected: snapshot }));
-  }
-
-  /** The import panel's import: saves an open edit, then appends the reviewed logins */
-  importEntries(entries: VaultEntry[], token: string): Promise<Outcome> {
-    return this.#links.gate.runVaultAction(async () => {
-      await this.saveDraft();
-      await this.#links.session.apply(importEntriesAction(entries, token));
-    });
-  }
-
   /** Shows the draft with the refusal when it has unsaved changes; true when refused. */
   refuseWhileDirty(message: string): boolean {
     if (!this.#draftDirty) return false;
@@ -309,33 +228,7 @@ export class DraftEditor implements DraftGuard {
     this.draft = null;
     this.#draftBaseline = null;
     this.#editing = false;
-    this.revealed = false;
-  }
-
-  /** Hides the revealed password. */
-  conceal(): void {
-    this.revealed = false;
-  }
-
-  /**
-   * Arms the timer that hides the revealed password after `remaskSeconds`; it
-   * restarts when the flag is set again or the interval changes (after a refresh).
-   */
-  armRemask(): void {
-    const clock = this.#links.clock;
-    const seconds = this.#links.preferences.security.remaskSeconds;
-    if (this.#revealed && this.#remaskTimer !== null && this.#remaskArmedFor === seconds) return;
-    this.#cancelRemask();
-    if (!this.#revealed || seconds === 0) return;
-    this.#remaskArmedFor = seconds;
-    this.#remaskTimer = clock.set(() => {
-      this.#remaskTimer = null;
-      this.#revealed = false;
-    }, seconds * 1000);
-  }
-
-  dispose(): void {
-    this.#cancelRemask();
+    this.#links.reveal.conceal();
   }
 
   #openDraft(entry: VaultEntry, baseline: string | null): void {
@@ -343,13 +236,8 @@ export class DraftEditor implements DraftGuard {
     this.draft = entry;
     this.#draftBaseline = baseline;
     this.#links.place.showPane();
-    this.revealed = false;
+    this.#links.reveal.conceal();
     this.#editing = true;
     this.#links.focus.request('draft-name');
-  }
-
-  #cancelRemask(): void {
-    if (this.#remaskTimer !== null) this.#links.clock.cancel(this.#remaskTimer);
-    this.#remaskTimer = null;
   }
 }

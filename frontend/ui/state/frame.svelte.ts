@@ -21,6 +21,8 @@ import { prepareCollators } from './collators.ts';
 import { Copying } from './copying.svelte.ts';
 import type { DraftGuard, DraftPlace } from './draft-seam.ts';
 import { DraftEditor } from './editor.svelte.ts';
+import { EntryCommands } from './entry-commands.svelte.ts';
+import { PasswordReveal } from './reveal.svelte.ts';
 import { Feedback } from './feedback.svelte.ts';
 import { FocusRequests } from './focus.svelte.ts';
 import { ActionGate, type FrameDocument } from './gate.svelte.ts';
@@ -128,8 +130,12 @@ export class FrameState {
   readonly panels: Panels;
   /** The narrow layout and focus mode. */
   readonly viewport: Viewport;
-  /** The draft, the entry commands, the delete confirmation and the revealed password. */
+  /** The draft: new, edit, duplicate, save, cancel, and the discard prompt. */
   readonly editor: DraftEditor;
+  /** The login password shown in clear, and its timer. */
+  readonly reveal: PasswordReveal;
+  /** The selected entry's commands and the delete confirmation. */
+  readonly commands: EntryCommands;
   /** Copying with timed clearing. */
   readonly copying: Copying;
   /** Export and the restore dialog. */
@@ -173,7 +179,7 @@ export class FrameState {
         refreshed: () => {
           preferences.applyTheme();
           this.copying.configure();
-          this.editor.armRemask();
+          reveal.rearm();
         },
         opened: () => {
           this.lock.recordActivity();
@@ -194,6 +200,7 @@ export class FrameState {
       systemDark: options.systemDark ?? systemDarkQuery(),
     }));
     this.welcome = new WelcomeForm(session);
+    const reveal = (this.reveal = new PasswordReveal({ clock, seconds: () => preferences.security.remaskSeconds }));
     const list = (this.list = new ListQuery(() => session.view?.entries ?? noEntries));
     const viewport = (this.viewport = new Viewport(win));
     // The seam's draft side: the editor reads the selection, so it is made
@@ -207,12 +214,11 @@ export class FrameState {
       },
       refuseWhileDirty: (message) => editor.refuseWhileDirty(message),
       closeDraft: () => editor.closeDraft(),
-      conceal: () => editor.conceal(),
       saveDraft: () => editor.saveDraft(),
     };
     const pane = (this.pane = new PaneVisibility({
       occupied: (): boolean => draft.editing || selection.selectedEntry !== null,
-      conceal: () => draft.conceal(),
+      conceal: () => reveal.conceal(),
       focus,
     }));
     const panels = (this.panels = new Panels({
@@ -235,7 +241,8 @@ export class FrameState {
       showPane: () => pane.show(),
       closeSettings: () => panels.closeSettings(),
     };
-    const editor = (this.editor = new DraftEditor({ gate, session, preferences, place, feedback, focus, covered, clock }));
+    const editor = (this.editor = new DraftEditor({ gate, session, place, feedback, focus, reveal, covered }));
+    this.commands = new EntryCommands({ gate, session, place, draft, reveal, feedback, covered });
     const copying = (this.copying = new Copying(
       feedback,
       {
@@ -264,11 +271,12 @@ export class FrameState {
         session,
         preferences,
         draft: editor,
+        reveal,
         clipboard: copying,
         feedback,
         cover: () => {
           panels.closeQuickSearch();
-          editor.closeDeleteDialog();
+          this.commands.closeDeleteDialog();
           backup.cover();
           passphraseChange.cover();
         },
@@ -372,7 +380,7 @@ export class FrameState {
     this.#disposed = true;
     this.#detach?.();
     this.feedback.dispose();
-    this.editor.dispose();
+    this.reveal.dispose();
     this.copying.dispose();
     this.session.dispose();
   }
@@ -384,7 +392,7 @@ export class FrameState {
     const { gate, panels, viewport, editor, backup, lock, passphraseChange } = this;
     const workspace = this.session.view !== null && !lock.locking;
     // A modal dialog owns the keyboard until it closes, the discard prompt too.
-    const modal = backup.restoreOpen || editor.deleteOpen || editor.discardAsked || passphraseChange.open;
+    const modal = backup.restoreOpen || this.commands.deleteOpen || editor.discardAsked || passphraseChange.open;
     const navigable = workspace && !modal;
     switch (shortcut) {
       case 'new':

@@ -26,7 +26,7 @@ async function open(): Promise<Harness & { session: ImportSession }> {
   const { frame, clock } = harness;
   const session = new ImportSession({
     vault: () => frame.session.view,
-    importEntries: (entries, token) => frame.editor.importEntries(entries, token),
+    importEntries: (entries, token) => frame.commands.importEntries(entries, token),
     clock,
   });
   return Object.assign(harness, { session });
@@ -113,7 +113,7 @@ describe('ImportSession', () => {
     const seen: string[] = [];
     const session: ImportSession = new ImportSession({
       vault: () => frame.session.view,
-      importEntries: (entries, token) => frame.editor.importEntries(entries, token),
+      importEntries: (entries, token) => frame.commands.importEntries(entries, token),
       clock,
       pause: async () => void seen.push(session.progress),
     });
@@ -147,7 +147,7 @@ describe('ImportSession', () => {
     await reading;
     expect([session.items, session.error]).toEqual([null, '']);
 
-    const again = new ImportSession({ vault: () => frame.session.view, importEntries: (e, t) => frame.editor.importEntries(e, t), clock: { now: () => 0 } });
+    const again = new ImportSession({ vault: () => frame.session.view, importEntries: (e, t) => frame.commands.importEntries(e, t), clock: { now: () => 0 } });
     await again.choose(exportFile());
     again.confirm(true);
     const importing = again.importSelected(false);

@@ -12,6 +12,8 @@ export { Backup } from './backup.svelte.ts';
 export { PassphraseChange } from './passphrase-change.svelte.ts';
 export { Copying } from './copying.svelte.ts';
 export { DraftEditor, type DraftChange } from './editor.svelte.ts';
+export { EntryCommands } from './entry-commands.svelte.ts';
+export { PasswordReveal } from './reveal.svelte.ts';
 export { Feedback } from './feedback.svelte.ts';
 export { HistoryPanelState, type HistoryLinks } from './history-panel.svelte.ts';
 export { FocusRequests, type FocusRequest, type FocusTarget } from './focus.svelte.ts';

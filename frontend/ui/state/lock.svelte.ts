@@ -4,6 +4,7 @@ import type { Clock } from '../../clipboard/index.ts';
 import { invokeWindow, pageEvents, type CommandBridge } from '../../shell-contract/index.ts';
 import type { Copying } from './copying.svelte.ts';
 import type { DraftEditor } from './editor.svelte.ts';
+import type { PasswordReveal } from './reveal.svelte.ts';
 import type { Feedback } from './feedback.svelte.ts';
 import { describeFailure } from './failure.ts';
 import type { ActionGate, FrameDocument } from './gate.svelte.ts';
@@ -20,7 +21,8 @@ export interface LockLinks {
   gate: Pick<ActionGate, 'settled'>;
   session: Pick<VaultSession, 'unlocked' | 'view'>;
   preferences: Pick<Preferences, 'security'>;
-  draft: Pick<DraftEditor, 'draftDirty' | 'saveDraft' | 'conceal'>;
+  draft: Pick<DraftEditor, 'draftDirty' | 'saveDraft'>;
+  reveal: Pick<PasswordReveal, 'conceal'>;
   clipboard: Pick<Copying, 'clearClipboard' | 'clearSelection'>;
   feedback: Feedback;
   /** Closes what the cover hides: the quick search and the dialogs. */
@@ -74,7 +76,7 @@ export class Lock {
     const { gate, preferences, draft, clipboard, feedback } = this.#links;
     this.#locking = true;
     this.#links.cover();
-    draft.conceal();
+    this.#links.reveal.conceal();
     feedback.clear();
 
     await gate.settled();
@@ -129,12 +131,12 @@ export class Lock {
       // Inside the shell focus loss arrives as its own event, but a revealed
       // password still hides at once when the page loses focus.
       if (this.#options.bridge() === undefined) this.#focusLost();
-      else this.#links.draft.conceal();
+      else this.#links.reveal.conceal();
     });
     listeners.on(win, pageEvents.focusLost, () => this.#focusLost());
     listeners.on(doc, 'visibilitychange', () => {
       if (doc?.visibilityState !== 'hidden') return;
-      this.#links.draft.conceal();
+      this.#links.reveal.conceal();
       if (this.#links.session.unlocked && this.#links.preferences.security.lockOnHide) void this.lockVault();
     });
     listeners.on(win, pageEvents.closeRequest, () => this.#closeRequest());
@@ -175,7 +177,7 @@ export class Lock {
   }
 
   #focusLost(): void {
-    this.#links.draft.conceal();
+    this.#links.reveal.conceal();
     if (this.#links.session.unlocked && this.#links.preferences.security.lockOnBlur) void this.lockVault();
   }
 

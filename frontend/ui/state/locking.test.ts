@@ -104,9 +104,9 @@ describe('hiding and focus loss', () => {
     ['window blur inside the shell, lockOnBlur on', { lockOnBlur: true }, blur, bridge, false, true],
   ])('%s', async (_, security, trigger, shell, locks, conceals) => {
     const harness = await withSecurity(security, shell);
-    harness.frame.editor.revealed = true;
+    harness.frame.reveal.revealed = true;
     trigger(harness);
-    expect([harness.frame.lock.locking, harness.frame.editor.revealed]).toEqual([locks, !conceals]);
+    expect([harness.frame.lock.locking, harness.frame.reveal.revealed]).toEqual([locks, !conceals]);
   });
 });
 

@@ -132,13 +132,13 @@ describe('navigation', () => {
   test('closing the entry keeps the selection; the pane button brings it back', async () => {
     const { frame } = await open();
     frame.selection.selectEntry(ids.active);
-    frame.editor.revealed = true;
+    frame.reveal.revealed = true;
     frame.pane.close();
     expect([
       frame.selection.selectedId,
       frame.pane.available,
       frame.pane.open,
-      frame.editor.revealed,
+      frame.reveal.revealed,
       frame.focus.current?.target,
     ]).toEqual([ids.active, true, false, false, 'pane-toggle']);
     frame.pane.toggle();
@@ -206,11 +206,11 @@ describe('navigation', () => {
   test('the revealed password hides itself after remaskSeconds', async () => {
     const { frame, clock } = await open();
     await frame.preferences.setSecurity({ remaskSeconds: 5 });
-    frame.editor.revealed = true;
+    frame.reveal.revealed = true;
     clock.advance(4_999);
-    expect(frame.editor.revealed).toBe(true);
+    expect(frame.reveal.revealed).toBe(true);
     clock.advance(1);
-    expect(frame.editor.revealed).toBe(false);
+    expect(frame.reveal.revealed).toBe(false);
   });
 
   test('the phone flag follows the viewport width', async () => {
@@ -363,7 +363,7 @@ describe('entry commands', () => {
     frame.selection.selectEntry(ids.active);
     frame.editor.editSelected();
     frame.editor.draft!.username = 'bob';
-    await frame.editor.patchSelected({ favorite: true });
+    await frame.commands.patchSelected({ favorite: true });
     await frame.editor.submitDraft();
     expect([
       frame.feedback.errorText,
@@ -384,7 +384,7 @@ describe('entry commands', () => {
     frame.editor.editSelected();
     frame.editor.draft!.password = 'second';
     await frame.editor.submitDraft();
-    await frame.editor.patchSelected({ deleted: true });
+    await frame.commands.patchSelected({ deleted: true });
     expect([
       frame.feedback.errorText,
       frame.selection.selectedId,
@@ -402,29 +402,29 @@ describe('entry commands', () => {
   test('deleting permanently clears the selection and closes the dialog', async () => {
     const { frame } = await open();
     frame.selection.selectEntry(ids.trashed);
-    frame.editor.openDeleteDialog();
-    await frame.editor.deletePermanently();
-    expect([frame.feedback.errorText, frame.selection.selectedId, frame.editor.deleteOpen]).toEqual(['', '', false]);
+    frame.commands.openDeleteDialog();
+    await frame.commands.deletePermanently();
+    expect([frame.feedback.errorText, frame.selection.selectedId, frame.commands.deleteOpen]).toEqual(['', '', false]);
     expect(frame.session.view?.entries.some((entry) => entry.id === ids.trashed)).toBe(false);
   });
 
   test('the delete confirmation opens without an older error and with the password hidden', async () => {
     const { frame } = await open();
-    const { editor, feedback } = frame;
+    const { commands, reveal, feedback } = frame;
     frame.selection.selectEntry(ids.trashed);
-    editor.revealed = true;
+    reveal.revealed = true;
     feedback.errorText = 'an older failure';
-    editor.openDeleteDialog();
-    expect([editor.deleteOpen, feedback.errorText, editor.revealed]).toEqual([true, '', false]);
+    commands.openDeleteDialog();
+    expect([commands.deleteOpen, feedback.errorText, reveal.revealed]).toEqual([true, '', false]);
   });
 
   test('deleting an entry outside Trash is refused and removes nothing', async () => {
     const { frame } = await open();
     frame.selection.selectEntry(ids.active);
-    frame.editor.openDeleteDialog();
-    await frame.editor.deletePermanently();
+    frame.commands.openDeleteDialog();
+    await frame.commands.deletePermanently();
     expect(frame.feedback.errorText).toBe('Only an unchanged entry in Trash can be permanently deleted.');
-    expect([frame.selection.selectedId, frame.editor.deleteOpen]).toEqual([ids.active, true]);
+    expect([frame.selection.selectedId, frame.commands.deleteOpen]).toEqual([ids.active, true]);
   });
 
   test('duplicating opens a new draft with the review notice', async () => {
@@ -480,7 +480,7 @@ describe('keyboard shortcuts', () => {
       'Ctrl+N with the delete dialog open is left alone',
       (f: FrameState) => {
         f.selection.selectEntry(ids.trashed);
-        f.editor.openDeleteDialog();
+        f.commands.openDeleteDialog();
       },
       ctrl('n'),
       false,
