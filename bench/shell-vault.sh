@@ -17,6 +17,9 @@
 #     turn about with the PBKDF2-SHA256 600,000 floor in the same page;
 #   - a search keystroke → next paint, beside the bare list's (budget 1.5x)
 #     and a keystroke in the passphrase field;
+#   - the same keys from their press at the display server (XTest) to the
+#     first changed pixels of the search field (XGetImage), beside the bare
+#     list's (budget 1.3x);
 #   - opening an entry (a click on a row) → pane painted, beside a click on
 #     a row of the bare list (budget 1.5x);
 #   - the vault module's own unlock of 10,000 logins beside its floor
@@ -38,7 +41,7 @@ export KELVO_BENCH_HOME="$home" KELVO_BENCH_BINARY="$build/shell/ruvo-passwords-
   KELVO_BENCH_FLOOR="$build/shell/ruvo-passwords-floor" \
   KELVO_BENCH_ROUNDS="${2:-7}" KELVO_E2E_DIR="$root/shell/tests/e2e" KELVO_BENCH_BASELINE="${KELVO_BENCH_BASELINE:-}"
 xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- /usr/bin/python3 - <<'PY' 2>/dev/null
-import json, os, statistics, subprocess, sys, time
+import ctypes, json, os, statistics, subprocess, sys, time
 
 sys.path.insert(0, os.environ["KELVO_E2E_DIR"])
 from run import Probe, check, find_window, geometry, run, start_accessibility_bus, until
@@ -95,6 +98,67 @@ def key(name):
     run("xdotool", "key", "--clearmodifiers", name)
 
 
+class Screen:
+    """The display's pixels and keyboard through Xlib and XTest, without a process between key and grab."""
+
+    class Image(ctypes.Structure):
+        _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                    ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                    ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                    ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int)]
+
+    def __init__(self):
+        self.x = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x.XGetImage.restype = ctypes.POINTER(Screen.Image)
+        self.x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                     ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.x.XFree.argtypes = [ctypes.c_void_p]
+        self.x.XFlush.argtypes = [ctypes.c_void_p]
+        self.x.XStringToKeysym.restype = ctypes.c_ulong
+        self.x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.display = self.x.XOpenDisplay(None)
+        check(self.display, "no X display")
+        self.root = self.x.XDefaultRootWindow(self.display)
+
+    def grab(self, area):
+        x, y, width, height = area
+        image = self.x.XGetImage(self.display, self.root, x, y, width, height, 0xFFFFFFFF, 2)  # ZPixmap
+        data = ctypes.string_at(image.contents.data, image.contents.bytes_per_line * height)
+        self.x.XFree(image.contents.data)
+        self.x.XFree(image)
+        return data
+
+    def key_to_pixels(self, letter, area, timeout=2.0):
+        """Milliseconds from the key's press to the first grab of `area` that differs from before it."""
+        code = self.x.XKeysymToKeycode(self.display, self.x.XStringToKeysym(letter.encode()))
+        before = self.grab(area)
+        self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
+        self.x.XFlush(self.display)
+        start = time.monotonic()
+        while self.grab(area) == before and time.monotonic() - start < timeout:
+            pass
+        spent = (time.monotonic() - start) * 1000
+        self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
+        self.x.XFlush(self.display)
+        return spent
+
+
+def search_area(probe, window):
+    """Screen rectangle of the search field, where a keystroke's frame first shows."""
+    rect = probe.eval(f"const r = document.querySelector('{SEARCH}').getBoundingClientRect();"
+                      " return [r.x, r.y, r.width, r.height];")
+    origin = geometry(window)
+    return int(origin["X"] + rect[0]), int(origin["Y"] + rect[1]), int(rect[2]), int(rect[3])
+
+
 def activate(window):
     run("xdotool", "windowactivate", "--sync", window)
 
@@ -134,6 +198,7 @@ def unlock(probe, rounds, cores):
     figure("keystroke in the passphrase field → next paint", cores, field_keys)
 
 
+screen = Screen()
 try:
     probe.wait_event("load")
     activate(find_window())
@@ -183,6 +248,24 @@ try:
         figure("list search: keystroke → next paint (bare list)", cores, bare_keystrokes)
         figure(f"list search: keystroke → next paint, {COUNT} mixed entries", cores, keystrokes, 1.5,
                "list search: keystroke → next paint (bare list)")
+
+        # The same keys timed outside the page: from the key's press at the display server to the
+        # first changed pixels of the search field, whose frame also carries the list's new rows.
+        pixels, bare_pixels = [], []
+        for word in ["account", "github", "alice", "example", "key"]:
+            for who, win, times in ((probe, window, pixels), (bare, bare_window, bare_pixels)):
+                activate(win)
+                who.eval(f"document.querySelector('{SEARCH}').focus(); return true;")
+                area = search_area(who, win)
+                for letter in word:
+                    times.append(screen.key_to_pixels(letter, area))
+                    time.sleep(0.05)
+                key("ctrl+a")
+                key("BackSpace")
+                until(who, f"return document.querySelector('{SEARCH}').value;", "", "search cleared")
+        figure("list search: key → changed pixels (bare list)", cores, bare_pixels)
+        figure(f"list search: key → changed pixels, {COUNT} mixed entries", cores, pixels, 1.3,
+               "list search: key → changed pixels (bare list)")
 
         opens, bare_opens = [], []
         for i in range(15):
