@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { actionFallbacks, regainFocus, sectionOf } from './focus.ts';
+import { actionFallbacks, refocusSecretOnActivation, regainFocus, sectionOf } from './focus.ts';
 import { element } from './test-dom.ts';
 
 const rowIds = ['0b0e5c52-58b5-4c4e-9d1e-6a3c1d7e0a01', '0b0e5c52-58b5-4c4e-9d1e-6a3c1d7e0a02'];
@@ -84,5 +84,24 @@ describe('sectionOf', () => {
     await regainFocus([control, section], actionFallbacks(''));
     expect(document.activeElement).toBe(section);
     expect(sectionOf(document.querySelector('.entry-name'))).toBeNull();
+  });
+});
+
+describe('refocusSecretOnActivation', () => {
+  // What the window's return does to the focused field: a fresh focus for a password, nothing for others.
+  it.each([
+    ['a password field', 'password', ['blur', 'focus']],
+    ['a website field, whose blur completes it', 'url', []],
+  ])('%s', (_, type, expected) => {
+    const field = element('input', { type }) as HTMLInputElement;
+    document.body.replaceChildren(field);
+    field.focus();
+    const seen: string[] = [];
+    for (const name of ['blur', 'focus']) field.addEventListener(name, () => seen.push(name));
+    const detach = refocusSecretOnActivation(window);
+    window.dispatchEvent(new FocusEvent('focus'));
+    detach();
+    window.dispatchEvent(new FocusEvent('focus'));
+    expect([seen, document.activeElement === field]).toEqual([expected, true]);
   });
 });

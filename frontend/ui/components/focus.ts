@@ -8,7 +8,7 @@ export const focusSelectors: Readonly<Record<FocusTarget, readonly string[]>> = 
   'draft-name': ['#password-entry-pane [data-kelvo-draft-name]'],
   'pane-toggle': ['.workspace-chrome .details-toggle'],
   list: ['#main .item-open[tabindex="0"]', '#main .item-open', '#main input[type="search"]'],
-  search: ['#main input[type="search"]'],
+  'vault-list': ['#main'],
 });
 
 /**
@@ -68,4 +68,24 @@ export async function regainFocus(controls: readonly (Element | null)[], fallbac
   if (!lost(document.activeElement)) return;
   const target = [...controls, ...fallbacks.map((selector) => document.querySelector(selector))].find(usable);
   target?.focus();
+}
+
+/**
+ * When the window is active again, a screen reader may hold the web view
+ * itself as focused (Orca does, after a switch to another window) and then
+ * echoes every key typed into the password field that still has the focus,
+ * letter by letter. Focusing that field afresh tells it where the keys go.
+ * Only password fields: another field's blur may act (the website's completion).
+ */
+export function refocusSecretOnActivation(win: Window): () => void {
+  const refocus = () => {
+    const field = win.document.activeElement;
+    if (!(field instanceof HTMLInputElement) || field.type !== 'password') return;
+    const { selectionStart, selectionEnd, selectionDirection } = field;
+    field.blur();
+    field.focus({ preventScroll: true });
+    field.setSelectionRange(selectionStart, selectionEnd, selectionDirection ?? undefined);
+  };
+  win.addEventListener('focus', refocus);
+  return () => win.removeEventListener('focus', refocus);
 }

@@ -3,10 +3,11 @@
 /**
  * Where the keyboard focus should go once the next render has drawn it: the
  * draft's "Name" field, the open entry's name, the button that shows the pane
- * again, the list (its first row, else its search field), or the list's search
- * field (where the workspace opens, a named control a screen reader announces).
+ * again, the list (its first row, else its search field), or the list's named
+ * region (where the workspace opens: a screen reader announces a region the page
+ * focuses, but not a text field, whose caret it takes for the focus).
  */
-export type FocusTarget = 'draft-name' | 'entry-name' | 'pane-toggle' | 'list' | 'search';
+export type FocusTarget = 'draft-name' | 'entry-name' | 'pane-toggle' | 'list' | 'vault-list';
 
 export interface FocusRequest {
   readonly target: FocusTarget;

@@ -183,8 +183,8 @@ export class FrameState {
         },
         opened: () => {
           this.lock.recordActivity();
-          // The welcome form is gone: the workspace opens on a named control, so a screen reader says where the user is.
-          focus.request('search');
+          // The welcome form is gone: the workspace opens on its named list region, so a screen reader says where the user is.
+          focus.request('vault-list');
         },
       },
       {

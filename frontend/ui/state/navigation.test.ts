@@ -225,8 +225,8 @@ describe('navigation', () => {
 
   test('Enter in the search opens the first match in place, and takes the focus along where the pane covers the list', async () => {
     const { frame, win } = await open();
-    // The unlock's own move: the workspace opens on a named control a screen reader announces.
-    expect(frame.focus.current?.target).toBe('search');
+    // The unlock's own move: the workspace opens on a named region a screen reader announces.
+    expect(frame.focus.current?.target).toBe('vault-list');
     frame.focus.done(frame.focus.current!);
     frame.selection.openMatch(ids.active);
     expect([frame.selection.selectedId, frame.focus.current]).toEqual([ids.active, null]);
