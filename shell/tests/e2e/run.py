@@ -27,7 +27,7 @@ import time
 
 SCENARIOS = {}
 # Seconds a scenario may take, where it needs longer than the others.
-LIMITS = {"passphrase-kill": 280}
+LIMITS = {"passphrase-kill": 280, "screen-reader": 240}
 TITLE = "Ruvo Passwords"
 START_URL = "kelvo://localhost/index.html"
 TEXTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "frontend", "ui", "components",
@@ -2532,6 +2532,11 @@ def inside(name, release, probe):
         wm.terminate()
         wm.wait()
         shutil.rmtree(home, ignore_errors=True)
+
+
+# Scenarios kept in modules of their own register here, on this module even when it runs as __main__.
+sys.modules.setdefault("run", sys.modules[__name__])
+import screen_reader  # noqa: E402,F401
 
 
 def main():
