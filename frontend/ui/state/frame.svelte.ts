@@ -1,22 +1,14 @@
 // The interface's whole state, composed of small parts with one job each:
 // the feedback lines, the action gate, the list's query, the selection, the
 // pane, the panels over the workspace, the viewport, the draft editor,
-// copying, the backup flows and the lock. This class makes them, links them, installs
-// the page's listeners and carries the shortcuts that reach across parts.
-import { systemClock, type ClipboardPort, type Clock } from '../../clipboard/index.ts';
-import {
-  findCommandBridge,
-  invokeWindow,
-  pageEvents,
-  stoppedUnexpectedly,
-  type CommandBridge,
-} from '../../shell-contract/index.ts';
-import { MediaQuery } from 'svelte/reactivity';
+// the revealed password, the entry commands, copying, the backup flows and the
+// lock. This class makes them, links them and installs the page's listeners.
+import { systemClock } from '../../clipboard/index.ts';
+import { findCommandBridge, invokeWindow, pageEvents, stoppedUnexpectedly, type CommandBridge } from '../../shell-contract/index.ts';
 import { afterNextPaint } from '../../vault/index.ts';
 import { forgetEstimates } from '../../vault/health/index.ts';
-import { Backup, type BackupLinks } from './backup.svelte.ts';
+import { Backup } from './backup.svelte.ts';
 import { ForeignExport } from './foreign-export.svelte.ts';
-import { backupMediaType, downloadLinkLifetime } from './backup-file.ts';
 import { prepareCollators } from './collators.ts';
 import { Copying } from './copying.svelte.ts';
 import type { DraftGuard, DraftPlace } from './draft-seam.ts';
@@ -25,7 +17,9 @@ import { EntryCommands } from './entry-commands.svelte.ts';
 import { PasswordReveal } from './reveal.svelte.ts';
 import { Feedback } from './feedback.svelte.ts';
 import { FocusRequests } from './focus.svelte.ts';
-import { ActionGate, type FrameDocument } from './gate.svelte.ts';
+import { ActionGate } from './gate.svelte.ts';
+import { defaultPersist, linkDownload, systemDarkQuery, takePageQuery, type FrameOptions } from './frame-options.ts';
+import { workspaceShortcut } from './frame-keys.ts';
 import { Preferences } from './preferences.svelte.ts';
 import { VaultSession } from './session.svelte.ts';
 import { WelcomeForm } from './welcome-form.svelte.ts';
@@ -39,70 +33,7 @@ import { Panels } from './panels.svelte.ts';
 import { EntrySelection } from './selection.svelte.ts';
 import { Viewport, type FrameWindow } from './viewport.svelte.ts';
 import { PassphraseChange } from './passphrase-change.svelte.ts';
-import { shortcutFor } from './shortcuts.ts';
-import type { LocalStore, VaultEntry } from '../../vault/index.ts';
-
-/** Everything the frame reaches outside itself; tests replace any of it. */
-export interface FrameOptions {
-  indexedDB?: IDBFactory;
-  /** The store, opened ahead by the page; else opened at start from `indexedDB`. */
-  store?: Promise<LocalStore>;
-  clipboardPort?: ClipboardPort;
-  /** The desktop shell's command bridge, looked up when needed; absent in an ordinary browser. */
-  bridge?: () => CommandBridge | undefined;
-  clock?: Clock;
-  reload?: () => void;
-  /** The page address's query, which tells of an unexpected end of the page before this one. */
-  search?: string;
-  window?: FrameWindow;
-  document?: FrameDocument;
-  /** The Storage standard's persist request. */
-  persist?: () => Promise<unknown>;
-  /** The desktop prefers a dark scheme. */
-  systemDark?: () => boolean;
-  /** Offers a text as a file download. */
-  download?: (text: string, fileName: string) => void;
-}
-
-/** The page's `prefers-color-scheme`, followed as it changes; light where the page cannot ask. */
-function systemDarkQuery(): () => boolean {
-  if (typeof globalThis.matchMedia !== 'function') return () => false;
-  const query = new MediaQuery('(prefers-color-scheme: dark)');
-  return () => query.current;
-}
-
-// Read once: the address goes back to the plain page, so the notice is not
-// told again by a later load of the same address.
-function takePageQuery(): string {
-  const search = globalThis.location?.search ?? '';
-  if (search) globalThis.history?.replaceState(null, '', globalThis.location.pathname);
-  return search;
-}
-
-function defaultPersist(): Promise<unknown> {
-  return globalThis.navigator?.storage?.persist?.() ?? Promise.resolve(false);
-}
-
-function linkDownload(clock: Clock): Pick<BackupLinks, 'download' | 'prepareDownload'> {
-  // Making the file of a 10,000-entry record costs more than a click may take,
-  // so the page makes it ahead, when the export comes into view.
-  let prepared: { text: string; blob: Blob } | null = null;
-  const fileOf = (text: string): Blob => {
-    if (prepared?.text !== text) prepared = { text, blob: new Blob([text], { type: backupMediaType }) };
-    return prepared.blob;
-  };
-  return {
-    prepareDownload: (text) => void fileOf(text),
-    download: (text, fileName) => {
-      const url = URL.createObjectURL(fileOf(text));
-      const link = document.createElement('a');
-      link.href = url;
-      link.download = fileName;
-      link.click();
-      clock.set(() => URL.revokeObjectURL(url), downloadLinkLifetime);
-    },
-  };
-}
+import type { VaultEntry } from '../../vault/index.ts';
 
 // One empty list while locked, so the list's caches see the same input.
 const noEntries: readonly VaultEntry[] = Object.freeze([]);
@@ -358,7 +289,7 @@ export class FrameState {
     const detachLock = this.lock.attach();
     const listeners = new Listeners();
     listeners.on(win, 'resize', () => this.viewport.measure());
-    listeners.on(win, 'keydown', (event) => this.#keydown(event as KeyboardEvent));
+    listeners.on(win, 'keydown', (event) => workspaceShortcut(this, event as KeyboardEvent));
     listeners.on(win, pageEvents.frameError, () => this.windowControlFailed());
     listeners.on(win, 'beforeunload', (event) => {
       if (!this.editor.draftDirty && !this.gate.busy) return;
@@ -383,44 +314,5 @@ export class FrameState {
     this.reveal.dispose();
     this.copying.dispose();
     this.session.dispose();
-  }
-
-  // The lock shortcut belongs to the lock's own listener.
-  #keydown(event: KeyboardEvent): void {
-    const shortcut = shortcutFor(event);
-    if (shortcut === null) return;
-    const { gate, panels, viewport, editor, backup, lock, passphraseChange } = this;
-    const workspace = this.session.view !== null && !lock.locking;
-    // A modal dialog owns the keyboard until it closes, the discard prompt too.
-    const modal = backup.restoreOpen || this.commands.deleteOpen || editor.discardAsked || passphraseChange.open;
-    const navigable = workspace && !modal;
-    switch (shortcut) {
-      case 'new':
-        if (!navigable) return;
-        event.preventDefault();
-        if (!panels.quickSearchOpen) editor.newEntry();
-        return;
-      case 'search':
-        if (!navigable) return;
-        event.preventDefault();
-        if (panels.quickSearchOpen) panels.closeQuickSearch();
-        else panels.openQuickSearch();
-        return;
-      case 'settings':
-        if (!navigable) return;
-        event.preventDefault();
-        if (!panels.quickSearchOpen) void panels.openSettings();
-        return;
-      case 'save':
-        if (!editor.editing || panels.quickSearchOpen || editor.discardAsked || lock.locking) return;
-        event.preventDefault();
-        void editor.submitDraft();
-        return;
-      case 'focus-mode':
-        if (!workspace) return;
-        event.preventDefault();
-        viewport.toggleFocusMode();
-        return;
-    }
   }
 }

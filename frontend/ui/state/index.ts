@@ -1,5 +1,6 @@
 // The interface's state: the frame, its parts, and the flows between them and the vault.
-export { FrameState, type FrameOptions } from './frame.svelte.ts';
+export { FrameState } from './frame.svelte.ts';
+export type { FrameOptions } from './frame-options.ts';
 export { ActionGate, type FrameDocument } from './gate.svelte.ts';
 export { VaultSession } from './session.svelte.ts';
 export { Preferences } from './preferences.svelte.ts';

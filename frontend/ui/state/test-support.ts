@@ -5,7 +5,8 @@ import { FakeClipboard, FakeClock } from '../../clipboard/testing/fakes.ts';
 import { shellCommands, type CommandBridge } from '../../shell-contract/index.ts';
 import { bridgeRefusal } from '../../shell-contract/testing.ts';
 import { appName, openLocalStore, replaceCurrent, VaultKeeper } from '../../vault/index.ts';
-import { FrameState, type FrameOptions } from './frame.svelte.ts';
+import { FrameState } from './frame.svelte.ts';
+import type { FrameOptions } from './frame-options.ts';
 
 export { FakeClipboard, FakeClock };
 
