@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "host/gtk/callback_guard.h"
+
 namespace kelvo::probe {
 namespace {
 
@@ -55,32 +57,33 @@ void emit(const nlohmann::json& line) {
 }
 
 void onReport(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
-  gchar* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
-  auto parsed = nlohmann::json::parse(text ? text : "null", nullptr, false);
-  g_free(text);
-  emit({{"type", "event"}, {"event", parsed}});
+  g_autofree gchar* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+  gtk::guarded("the probe's report", [&] {
+    emit({{"type", "event"}, {"event", nlohmann::json::parse(text ? text : "null", nullptr, false)}});
+  });
 }
 
 void onEvaluated(GObject* view, GAsyncResult* result, gpointer data) {
   const auto id = GPOINTER_TO_INT(data);
-  GError* error = nullptr;
-  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
-  if (!value) {
-    emit({{"type", "result"}, {"id", id}, {"ok", false}, {"error", error ? error->message : "failed"}});
-    g_clear_error(&error);
-    return;
-  }
-  nlohmann::json decoded = nullptr;
-  if (!jsc_value_is_undefined(value)) {
-    gchar* json = jsc_value_to_json(value, 0);
-    if (json) decoded = nlohmann::json::parse(json, nullptr, false);
-    g_free(json);
-  }
-  g_object_unref(value);
-  emit({{"type", "result"}, {"id", id}, {"ok", true}, {"value", decoded}});
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(JSCValue) value =
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  gtk::guarded("the probe's result", [&] {
+    if (!value) {
+      emit({{"type", "result"}, {"id", id}, {"ok", false}, {"error", error ? error->message : "failed"}});
+      return;
+    }
+    nlohmann::json decoded = nullptr;
+    if (!jsc_value_is_undefined(value)) {
+      g_autofree gchar* json = jsc_value_to_json(value, 0);
+      if (json) decoded = nlohmann::json::parse(json, nullptr, false);
+    }
+    emit({{"type", "result"}, {"id", id}, {"ok", true}, {"value", decoded}});
+  });
 }
 
 void readNextLine();
+void answer(const nlohmann::json& request);
 
 void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer) {
   static constexpr const char* names[] = {"load-started", "load-redirected", "load-committed", "load-finished"};
@@ -89,10 +92,15 @@ void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer) {
 
 void onLine(GObject* source, GAsyncResult* result, gpointer) {
   gsize length = 0;
-  gchar* line = g_data_input_stream_read_line_finish_utf8(G_DATA_INPUT_STREAM(source), result, &length, nullptr);
+  g_autofree gchar* line =
+      g_data_input_stream_read_line_finish_utf8(G_DATA_INPUT_STREAM(source), result, &length, nullptr);
   if (!line) return;  // end of input
-  const auto request = nlohmann::json::parse(line, nullptr, false);
-  g_free(line);
+  // A request the probe cannot read is dropped; the next line is still read.
+  gtk::guarded("the probe's request", [&] { answer(nlohmann::json::parse(line, nullptr, false)); });
+  readNextLine();
+}
+
+void answer(const nlohmann::json& request) {
   if (request.is_object() && request.contains("alternate")) {
     // What the web view itself shows when a load fails: content that never
     // passes the navigation filter.
@@ -104,7 +112,6 @@ void onLine(GObject* source, GAsyncResult* result, gpointer) {
     webkit_web_view_call_async_javascript_function(probe.view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
                                                    onEvaluated, GINT_TO_POINTER(id));
   }
-  readNextLine();
 }
 
 void readNextLine() {
@@ -119,14 +126,12 @@ void attach(WebKitWebView* view, WebKitUserContentManager* content) {
   g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), nullptr);
   g_signal_connect(content, "script-message-received::kelvoProbe", G_CALLBACK(onReport), nullptr);
   webkit_user_content_manager_register_script_message_handler(content, "kelvoProbe");
-  WebKitUserScript* script = webkit_user_script_new(reporterScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  g_autoptr(WebKitUserScript) script = webkit_user_script_new(
+      reporterScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
 
-  GInputStream* stdinStream = g_unix_input_stream_new(0, FALSE);
+  g_autoptr(GInputStream) stdinStream = g_unix_input_stream_new(0, FALSE);
   probe.input = g_data_input_stream_new(stdinStream);
-  g_object_unref(stdinStream);
   readNextLine();
 }
 
