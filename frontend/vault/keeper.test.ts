@@ -22,6 +22,9 @@ import { dumpStore as dump, openTestStore as open, putRecord } from './test-stor
 
 // Each key derivation costs some 0.3 s here: tests share vaults where that hides no fault.
 const slow = { timeout: 30_000 };
+// hasRecord reads the record itself only after the next paint (here a task);
+// this lets that read finish, so the keeper has seen the record.
+const readAhead = () => new Promise((resolve) => setTimeout(resolve, 50));
 
 const passphrase = 'correct horse battery staple';
 const otherPassphrase = 'a different backup passphrase';
@@ -391,6 +394,7 @@ describe('create and unlock', () => {
     await writer.create(passphrase);
     const reader = new VaultKeeper(db);
     expect(await reader.hasRecord()).toBe(true);
+    await readAhead();
 
     // Another window saves meanwhile: same key, another text.
     await writer.dispatch({ type: 'entry.put', entry: entryOf(1), expected: null });
@@ -403,6 +407,7 @@ describe('create and unlock', () => {
     await backup.create(otherPassphrase);
     const late = new VaultKeeper(db);
     expect(await late.hasRecord()).toBe(true);
+    await readAhead();
     await writer.restore(backup.envelope!, otherPassphrase);
     expect(await rejection(late.unlock(passphrase))).toEqual(new VaultError('decrypt-failed'));
     expect(late.unlocked).toBe(false);

@@ -18,7 +18,7 @@ import { isVaultError, VaultError } from './errors.ts';
 import { afterNextPaint, nextTask } from './paint.ts';
 import { checkNewPassphrase } from './passphrase.ts';
 import { appName } from './schema.ts';
-import { readCurrent, readRecords, recoveryKeys, replaceCurrent, replaceRecords, type LocalStore, type RecoveryCopies } from './store.ts';
+import { hasCurrent, readCurrent, readRecords, recoveryKeys, replaceCurrent, replaceRecords, type LocalStore, type RecoveryCopies } from './store.ts';
 import type { VaultDocument } from './types.ts';
 
 // Held as one frozen record and replaced in one assignment, after the last step
@@ -84,7 +84,7 @@ async function resealCopies(copies: RecoveryCopies, passphrase: string, known: S
 export class VaultKeeper {
   readonly #db: LocalStore;
   #state: Unlocked | null = null;
-  // The record text seen by hasRecord, still encrypted: unlock starts the slow
+  // The record text read ahead after hasRecord, still encrypted: unlock starts the slow
   // key derivation from it while it reads the store again.
   #seen: string | null = null;
   // Its first checks, passed while the user types: unlock then derives at once.
@@ -140,9 +140,28 @@ export class VaultKeeper {
     }
   }
 
-  /** Reads whether a record is stored. */
+  /** Tells whether a record is stored; the record itself is read once the welcome screen has been painted. */
   async hasRecord(): Promise<boolean> {
-    const seen = await readCurrent(this.#db);
+    const stored = await hasCurrent(this.#db);
+    this.#seen = null;
+    this.#checked = null;
+    if (stored) afterNextPaint(() => void this.#readAhead());
+    return stored;
+  }
+
+  // The record's text and its first checks, long before a passphrase is typed,
+  // then its members decoded after another frame; an unlock that comes first
+  // reads and decodes on its own.
+  async #readAhead(): Promise<void> {
+    if (this.#unlocking || this.#state !== null) return;
+    let seen: string | null;
+    try {
+      seen = await readCurrent(this.#db);
+    } catch {
+      // Reported when the record is opened.
+      return;
+    }
+    if (this.#unlocking || this.#state !== null) return;
     this.#seen = seen;
     this.#checked = null;
     try {
@@ -151,14 +170,11 @@ export class VaultKeeper {
       // A record that fails them fails again, and is reported, at unlock.
     }
     const checked = this.#checked;
-    // Decoded once the welcome screen has been painted, long before a passphrase
-    // is typed; an unlock that comes first decodes on its own.
     if (checked !== null) {
       afterNextPaint(() => {
         if (this.#checked === checked && !this.#unlocking) decodeCheckedRecord(checked);
       });
     }
-    return seen !== null;
   }
 
   async unlock(passphrase: string): Promise<void> {

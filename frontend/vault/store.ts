@@ -76,6 +76,21 @@ export function openLocalStore(
   });
 }
 
+/** Whether a record is stored, without reading it (a full vault's record is megabytes). */
+export function hasCurrent(db: LocalStore): Promise<boolean> {
+  return new Promise((resolve, reject) => {
+    const failed = () => reject(new VaultError('storage-unreadable'));
+    try {
+      const transaction = db.transaction(storeName, 'readonly');
+      const count = transaction.objectStore(storeName).count(currentKey);
+      transaction.oncomplete = () => resolve(count.result > 0);
+      transaction.onabort = failed;
+    } catch {
+      failed();
+    }
+  });
+}
+
 export function readCurrent(db: LocalStore): Promise<string | null> {
   return new Promise((resolve, reject) => {
     const failed = () => reject(new VaultError('storage-unreadable'));
