@@ -30,40 +30,17 @@
 # usage: bench/shell-vault.sh [build dir] [rounds]   (default: build, 7)
 #   KELVO_BENCH_BASELINE=<another ruvo-passwords-bench> adds it to the start figure, interleaved.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$(cd "${1:-$root/build}" && pwd)"
-cmake --build "$build" --target ruvo-passwords-bench ruvo-passwords-floor >/dev/null
-home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
-mkdir -m 700 "$home/runtime"
+source "$(dirname "${BASH_SOURCE[0]}")/shell-session.sh" "${1:-}" "${2:-7}" ruvo-passwords-bench ruvo-passwords-floor
+run_session <<'PY'
+import ctypes, json, os, statistics, sys, time
 
-export KELVO_BENCH_HOME="$home" KELVO_BENCH_BINARY="$build/shell/ruvo-passwords-bench" \
-  KELVO_BENCH_FLOOR="$build/shell/ruvo-passwords-floor" \
-  KELVO_BENCH_ROUNDS="${2:-7}" KELVO_E2E_DIR="$root/shell/tests/e2e" KELVO_BENCH_BASELINE="${KELVO_BENCH_BASELINE:-}"
-xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- /usr/bin/python3 - <<'PY' 2>/dev/null
-import ctypes, json, os, statistics, subprocess, sys, time
+sys.path.insert(0, os.environ["KELVO_BENCH_DIR"])
+from shell_session import COUNT, CORES, FIELD, PASSPHRASE, Desktop, baseline, binary, env, floor, rounds
+from run import Probe, check, find_window, geometry, run, until
 
-sys.path.insert(0, os.environ["KELVO_E2E_DIR"])
-from run import Probe, check, find_window, geometry, run, start_accessibility_bus, until
-
-home = os.environ["KELVO_BENCH_HOME"]
-rounds = int(os.environ["KELVO_BENCH_ROUNDS"])
-env = dict(os.environ, XDG_RUNTIME_DIR=f"{home}/runtime", XDG_DATA_HOME=f"{home}/data",
-           XDG_CACHE_HOME=f"{home}/cache", XDG_CONFIG_HOME=f"{home}/config", HOME=home)
-env.pop("WAYLAND_DISPLAY", None)
-PASSPHRASE = "correct horse battery staple"
-COUNT = 10_000
-FIELD = "input[type=password]"
 SEARCH = "input[type=search]"
 
-wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
-while run("wmctrl", "-m").returncode != 0:
-    time.sleep(0.1)
-a11y = start_accessibility_bus(env)
-binary = os.environ["KELVO_BENCH_BINARY"]
-floor = os.environ["KELVO_BENCH_FLOOR"]
-PINNED = ["taskset", "-c", "0,1"]
-CORES = (("all", []), ("2", PINNED))
+desktop = Desktop()
 probe = Probe(binary, env)
 figures = {}  # (name, cores) → (values, budget as a ratio to the floor or in ms, floor's name)
 
@@ -212,8 +189,8 @@ try:
     # Fresh starts on the stored vault beside the bare form's, turn about (and the baseline build if given).
     starts = {("ours", cores): ([*prefix, binary], []) for cores, prefix in CORES}
     starts.update({("floor", cores): ([*prefix, floor, "form"], []) for cores, prefix in CORES})
-    if os.environ["KELVO_BENCH_BASELINE"]:
-        starts[("baseline", "all")] = ([os.environ["KELVO_BENCH_BASELINE"]], [])
+    if baseline:
+        starts[("baseline", "all")] = ([baseline], [])
     for _ in range(5):
         for command, times in starts.values():
             started = Probe(command, env)
@@ -282,9 +259,7 @@ try:
         probe.stop()
 finally:
     probe.stop()
-    wm.terminate()
-    if a11y:
-        a11y.terminate()
+    desktop.stop()
 
 load = os.getloadavg()
 print(f"load average {load[0]:.1f} {load[1]:.1f} {load[2]:.1f} on {os.cpu_count()} cores; WebKitGTK, the shell's"
