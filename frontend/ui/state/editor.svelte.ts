@@ -41,14 +41,13 @@ export interface EditorLinks {
 }
 
 export class DraftEditor implements DraftGuard {
-  /** The working copy of a new, duplicated or edited entry. */
-  draft = $state<VaultEntry | null>(null);
+  #draft = $state<VaultEntry | null>(null);
   #draftBaseline = $state<string | null>(null);
   #editing = $state(false);
   #discardAsked = $state(false);
   #savedId = $state('');
   #draftDirty = $derived(
-    this.#editing && this.draft !== null && hasUnsavedChanges({ entry: this.draft, baseline: this.#draftBaseline }),
+    this.#editing && this.#draft !== null && hasUnsavedChanges({ entry: this.#draft, baseline: this.#draftBaseline }),
   );
 
   readonly #links: EditorLinks;
@@ -57,6 +56,10 @@ export class DraftEditor implements DraftGuard {
     this.#links = links;
   }
 
+  /** The working copy of a new, duplicated or edited entry; the edit form changes it through `change`. */
+  get draft(): VaultEntry | null {
+    return this.#draft;
+  }
   /** `entrySnapshot` of the entry when its edit began; null for a new or duplicated draft. */
   get draftBaseline(): string | null {
     return this.#draftBaseline;
@@ -77,7 +80,7 @@ export class DraftEditor implements DraftGuard {
 
   /** An edit with its draft is open (a failure's message should stand beside it). */
   get open(): boolean {
-    return this.#editing && this.draft !== null;
+    return this.#editing && this.#draft !== null;
   }
 
   /** Starts a new draft of the given table kind, else of the current category's kind, else a login. */
@@ -117,7 +120,7 @@ export class DraftEditor implements DraftGuard {
    * Not gated: callers run it through `runVaultAction`, except the lock procedure.
    */
   async saveDraft(): Promise<void> {
-    const draft = this.draft;
+    const draft = this.#draft;
     if (draft === null) return;
     if (!this.#draftDirty) {
       this.closeDraft();
@@ -130,7 +133,7 @@ export class DraftEditor implements DraftGuard {
     this.#savedId = action.entry.id;
     const saved = this.#links.place.selectedEntry;
     this.#draftBaseline = saved ? entrySnapshot(saved) : null;
-    this.draft = null;
+    this.#draft = null;
     this.#editing = false;
     this.#links.reveal.conceal();
   }
@@ -151,16 +154,16 @@ export class DraftEditor implements DraftGuard {
    * the name, notes and bookmark typed so far. The only way to a secure note.
    */
   changeDraftKind(kind: EntryKind): void {
-    const draft = this.draft;
+    const draft = this.#draft;
     if (draft === null || this.#draftBaseline !== null || draft.kind === kind) return;
     if (this.#links.gate.busy || this.#links.covered()) return;
-    this.draft = redraftAs(draft, kind);
+    this.#draft = redraftAs(draft, kind);
     this.#links.reveal.conceal();
   }
 
   /** The edit form: members of the draft as typed. */
   change(change: DraftChange): void {
-    if (this.draft !== null) Object.assign(this.draft, change);
+    if (this.#draft !== null) Object.assign(this.#draft, change);
   }
 
   /**
@@ -169,26 +172,26 @@ export class DraftEditor implements DraftGuard {
    * unchanged edit still closes without asking.
    */
   changeField(key: string, value: string): void {
-    const fields = this.draft?.fields;
+    const fields = this.#draft?.fields;
     if (fields === undefined || fields[key] === value) return;
     fields[key] = value;
-    if (key === 'publicKey' && this.draft?.kind === 'ssh') void this.completeFingerprint();
+    if (key === 'publicKey' && this.#draft?.kind === 'ssh') void this.completeFingerprint();
   }
 
   /** An SSH key draft's fingerprint, worked out from its public key when that is one. */
   async completeFingerprint(): Promise<void> {
-    const draft = this.draft;
+    const draft = this.#draft;
     const fields = draft?.kind === 'ssh' ? draft.fields : undefined;
     if (fields === undefined) return;
     const publicKey = fields.publicKey ?? '';
     const fingerprint = await sshFingerprint(publicKey);
     // The key may have been edited again, or the draft closed, meanwhile.
-    if (fingerprint !== null && this.draft === draft && fields.publicKey === publicKey) fields.fingerprint = fingerprint;
+    if (fingerprint !== null && this.#draft === draft && fields.publicKey === publicKey) fields.fingerprint = fingerprint;
   }
 
   /** A generator panel's "Use": writes the value into the draft; a used password is masked. */
   useGenerated(member: 'username' | 'password', value: string): void {
-    const draft = this.draft;
+    const draft = this.#draft;
     if (draft === null || draft.kind !== 'login' || this.#links.gate.busy) return;
     draft[member] = value;
     if (member === 'password') this.#links.reveal.conceal();
@@ -225,7 +228,7 @@ export class DraftEditor implements DraftGuard {
   /** Drops the draft and leaves the edit form. */
   closeDraft(): void {
     this.#discardAsked = false;
-    this.draft = null;
+    this.#draft = null;
     this.#draftBaseline = null;
     this.#editing = false;
     this.#links.reveal.conceal();
@@ -233,7 +236,7 @@ export class DraftEditor implements DraftGuard {
 
   #openDraft(entry: VaultEntry, baseline: string | null): void {
     this.#savedId = '';
-    this.draft = entry;
+    this.#draft = entry;
     this.#draftBaseline = baseline;
     this.#links.place.showPane();
     this.#links.reveal.conceal();
