@@ -212,34 +212,33 @@ try:
         bare.wait_event("load")
         bare_window = find_window("Floor")
         probe.eval("window.shellBench.installTimer(true); return true;")
-        keystrokes, bare_keystrokes = [], []
-        for word in ["account", "github", "alice", "example", "key"]:
-            for who, page, win, times in ((probe, SEARCH, window, keystrokes), (bare, SEARCH, bare_window, bare_keystrokes)):
-                activate(win)
-                who.eval(f"document.querySelector('{page}').focus(); return true;")
-                for letter in word:
-                    times.append(timed(who, "keydown", lambda: key(letter)))
-                key("ctrl+a")
-                key("BackSpace")
-                until(who, f"return document.querySelector('{page}').value;", "", "search cleared")
+        def search_keys(time_key):
+            """Each word typed into both search fields, turn about; `time_key(probe, window, letter)` times one key."""
+            ours, bare_times = [], []
+            for word in ["account", "github", "alice", "example", "key"]:
+                for who, win, times in ((probe, window, ours), (bare, bare_window, bare_times)):
+                    activate(win)
+                    who.eval(f"document.querySelector('{SEARCH}').focus(); return true;")
+                    for letter in word:
+                        times.append(time_key(who, win, letter))
+                    key("ctrl+a")
+                    key("BackSpace")
+                    until(who, f"return document.querySelector('{SEARCH}').value;", "", "search cleared")
+            return ours, bare_times
+
+        keystrokes, bare_keystrokes = search_keys(lambda who, win, letter: timed(who, "keydown", lambda: key(letter)))
         figure("list search: keystroke → next paint (bare list)", cores, bare_keystrokes)
         figure(f"list search: keystroke → next paint, {COUNT} mixed entries", cores, keystrokes, 1.5,
                "list search: keystroke → next paint (bare list)")
 
         # The same keys timed outside the page: from the key's press at the display server to the
         # first changed pixels of the search field, whose frame also carries the list's new rows.
-        pixels, bare_pixels = [], []
-        for word in ["account", "github", "alice", "example", "key"]:
-            for who, win, times in ((probe, window, pixels), (bare, bare_window, bare_pixels)):
-                activate(win)
-                who.eval(f"document.querySelector('{SEARCH}').focus(); return true;")
-                area = search_area(who, win)
-                for letter in word:
-                    times.append(screen.key_to_pixels(letter, area))
-                    time.sleep(0.05)
-                key("ctrl+a")
-                key("BackSpace")
-                until(who, f"return document.querySelector('{SEARCH}').value;", "", "search cleared")
+        def key_to_pixels(who, win, letter):
+            spent = screen.key_to_pixels(letter, search_area(who, win))
+            time.sleep(0.05)
+            return spent
+
+        pixels, bare_pixels = search_keys(key_to_pixels)
         figure("list search: key → changed pixels (bare list)", cores, bare_pixels)
         figure(f"list search: key → changed pixels, {COUNT} mixed entries", cores, pixels, 1.3,
                "list search: key → changed pixels (bare list)")
