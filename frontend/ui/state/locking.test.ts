@@ -1,7 +1,7 @@
 import { beforeAll, describe, expect, test, vi } from 'vitest';
 import { pageEvents, shellCommands } from '../../shell-contract/index.ts';
 import { VaultError, type SecurityPreferences } from '../../vault/index.ts';
-import { frameMessages } from './index.ts';
+import { frameMessages, refused } from './index.ts';
 import { clipboardFailureMessages } from './failure-messages.ts';
 import { FrameFailure } from './failure.ts';
 import {
@@ -349,6 +349,7 @@ describe('copying', () => {
   ])('refused while %s; tryCopyValue shows the clipboard failure outside the cover', async (state, prepare) => {
     const harness = await prepare(state === 'locked' ? await startFrame(record) : await unlockedFrame(record));
     await expect(harness.frame.copying.copyValue('secret')).rejects.toThrow(new FrameFailure('copy-refused'));
+    expect(await harness.frame.copying.copy('secret')).toEqual(refused);
     await harness.frame.copying.tryCopyValue('secret');
     // Under the cover the reason the lock stopped stays in place.
     const shown = state === 'locking' ? frameMessages.validation : clipboardFailureMessages['copy-failed'];
@@ -358,6 +359,9 @@ describe('copying', () => {
   test('a refused clipboard write shows the clipboard failure', async () => {
     const harness = await unlockedFrame(record);
     harness.clipboard.refuseWrite = true;
+    // A failure, not a refusal: the copy was allowed and the clipboard would not take it.
+    const outcome = await harness.frame.copying.copy('secret', 'Password');
+    expect([outcome.ok, !outcome.ok && outcome.failure.code]).toEqual([false, 'failed']);
     await harness.frame.copying.tryCopyValue('secret', 'Password');
     expect([harness.frame.feedback.errorText, harness.frame.feedback.statusText]).toEqual([clipboardFailureMessages['copy-failed'], '']);
   });
