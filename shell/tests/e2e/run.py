@@ -13,6 +13,7 @@ which is why this runs under /usr/bin/python3. With KELVO_E2E_SHOT set to a
 file name, a failing check saves a screenshot of the display there.
 """
 
+import ast
 import json
 import os
 import queue
@@ -2123,12 +2124,30 @@ DEAF_PORTAL_BUS = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus C
 MESSAGES = os.path.join(os.path.dirname(TEXTS), "..", "state", "messages.ts")
 
 
+VAULT_LIMITS = os.path.join(os.path.dirname(TEXTS), "..", "..", "vault", "limits.ts")
+
+
+def limit_value(expression):
+    """A `${…}` of a message: arithmetic over the vault's exported number limits."""
+    with open(VAULT_LIMITS, encoding="utf-8") as source:
+        limits = dict(re.findall(r"^export const (\w+) = ([\d_]+);", source.read(), re.M))
+    tree = ast.parse(expression, mode="eval")
+    for node in ast.walk(tree):
+        check(isinstance(node, (ast.Expression, ast.BinOp, ast.operator, ast.Constant, ast.Name, ast.Load)),
+              f"a message computes {expression!r}")
+        check(not isinstance(node, ast.Name) or node.id in limits, f"no limit {getattr(node, 'id', '')}")
+    value = eval(compile(tree, "limit", "eval"), {"__builtins__": {}}, {k: int(v) for k, v in limits.items()})
+    return str(int(value)) if float(value).is_integer() else str(value)
+
+
 def frame_message(name):
     """One of the frame's messages, read from its source so the checks follow it."""
     with open(MESSAGES, encoding="utf-8") as source:
-        found = re.search(rf"^\s*{name}: '([^']*)',", source.read(), re.M)
+        found = re.search(rf"^\s*{name}: (?:'([^']*)'|`([^`]*)`),", source.read(), re.M)
     check(found, f"no frame message {name}")
-    return found.group(1)
+    if found.group(1) is not None:
+        return found.group(1)
+    return re.sub(r"\$\{([^}]*)\}", lambda m: limit_value(m.group(1)), found.group(2))
 
 
 def web_processes(pid):
