@@ -1397,6 +1397,17 @@ def accessibility(ctx):
             ("landmark", "Mail, login, saved"), ("heading", "Mail"), ("push button", pane["entryOptions"]),
             ("push button", pane["copyUsername"]), ("toggle button", pane["revealPassword"]),
             ("push button", pane["copyPassword"]), ("push button", pane["moveToTrash"])], "entry pane")
+        # The history's summary is a button that says whether the section is open.
+        with open(TEXTS, encoding="utf-8") as source:
+            history = re.search(r"summary: \(count: number\) => `([^$`]*)\$\{count\}`", source.read()).group(1) + "0"
+        summary = tree.wait_within(("landmark", layout["pane"]), [("push button", history)], "history summary")[
+            ("push button", history)]
+        check(expanded(summary) is False, "the history summary does not say it is collapsed")
+        summary.queryAction().doAction(0)
+        deadline = time.monotonic() + 10
+        while not expanded(summary):
+            check(time.monotonic() < deadline, "the history summary does not say it is expanded once opened")
+            time.sleep(0.2)
 
         # A dialog: the delete confirmation of an entry in Trash, opened and dismissed through the tree.
         details[("push button", pane["moveToTrash"])].queryAction().doAction(0)
@@ -1421,6 +1432,13 @@ def accessibility(ctx):
     finally:
         launcher.terminate()
         launcher.wait()
+
+
+def expanded(node):
+    """True or False for an accessible that can expand, else None."""
+    import pyatspi
+    states = node.getState()
+    return states.contains(pyatspi.STATE_EXPANDED) if states.contains(pyatspi.STATE_EXPANDABLE) else None
 
 
 def alive(pid):

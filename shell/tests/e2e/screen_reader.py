@@ -266,3 +266,4 @@ def screen_reader(ctx):
             reader.stop()
         launcher.terminate()
         launcher.wait()
+
