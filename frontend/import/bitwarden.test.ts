@@ -1,7 +1,6 @@
 import { describe, expect, test } from 'vitest';
-import { documentMessages, newDocument } from '../vault/index.ts';
+import { entryLimits, newDocument } from '../vault/index.ts';
 import exportText from './fixtures/bitwarden-export.json?raw';
-import { importItemMessages, notCarriedMessages as lost } from './index.ts';
 import { failureOf, read, readStamp, review } from './test-support.ts';
 
 type Item = Record<string, unknown>;
@@ -18,12 +17,12 @@ const exportOf = (items: unknown[], top: Item = {}) => JSON.stringify({ encrypte
 describe('an export with every item type', () => {
   test('every item comes in as its kind, with what does not come across named on its row', async () => {
     const rows = await review(exportText);
-    expect(rows.map((row) => [row.title, row.entry?.kind ?? row.error, row.notCarried])).toEqual([
+    expect(rows.map((row) => [row.title, row.entry?.kind ?? row.error?.code, row.notCarried])).toEqual([
       ['Harbor Savings', 'login', []],
       ['Pinecone Chat', 'login', []],
       ['Code Foundry', 'login', []],
       ['Payroll Portal', 'login', []],
-      ['Trailhead Outfitters', 'login', [lost.passkey]],
+      ['Trailhead Outfitters', 'login', ['passkey']],
       ['Lakeside Library', 'login', []],
       ['Wi-Fi at the cabin', 'note', []],
       ['Travel card', 'card', []],
@@ -32,7 +31,7 @@ describe('an export with every item type', () => {
       ['  Ticket Desk  ', 'login', []],
       ['Item 12', 'login', []],
       ['Build server key', 'ssh', []],
-      ['Old forum', 'login', [lost.linkedField]],
+      ['Old forum', 'login', ['linked-field']],
     ]);
   });
 
@@ -92,7 +91,7 @@ describe('items', () => {
     ['an item that is not an object', 'https://mail.example.com'],
   ])('%s stays in the source manager', async (_, item) => {
     const [row] = await review(exportOf([item, login()]));
-    expect(row).toMatchObject({ error: importItemMessages.notAnItem, selected: false });
+    expect(row).toMatchObject({ error: { code: 'not-an-item' }, selected: false });
   });
 
   test.each<[string, Item]>([
@@ -104,12 +103,12 @@ describe('items', () => {
     ['favorite as text', login({ favorite: 'yes' })],
   ])('%s rejects only that item', async (_, item) => {
     const rows = await review(exportOf([item, login({ name: 'Other' })]));
-    expect(rows.map((row) => row.error ?? 'accepted')).toEqual([importItemMessages.badMember, 'accepted']);
+    expect(rows.map((row) => row.error?.code ?? 'accepted')).toEqual(['bad-member', 'accepted']);
   });
 
-  test('a rule of the vault rejects the item with the rule’s text', async () => {
+  test('a rule of the vault rejects the item with the rule it broke', async () => {
     const [row] = await review(exportOf([login({ name: 'x'.repeat(201) })]));
-    expect(row!.error).toBe(documentMessages.title);
+    expect(row!.error).toEqual({ code: 'validation', issues: [{ path: 'entries[0].title', rule: 'title', limit: entryLimits.title }] });
   });
 
   test('possible duplicates of the vault and of earlier items start unticked', async () => {

@@ -3,7 +3,7 @@
 import { kindFields, type EntryKind } from '../vault/index.ts';
 import { emptyCandidate, isoTime, type CandidateField, type ImportCandidate, type ImportItem } from './candidate.ts';
 import { fail } from './failure.ts';
-import { importItemMessages, itemTitle } from './messages.ts';
+import { itemTitle } from './messages.ts';
 import { checkJsonStructure } from './strict-json.ts';
 import type { Slicer } from './slices.ts';
 
@@ -65,7 +65,7 @@ function readFields(candidate: ImportCandidate, fields: unknown): void {
   for (const field of list(fields)) {
     const member = object(field);
     if (member.type === 3) {
-      if (!candidate.notCarried.includes('linkedField')) candidate.notCarried.push('linkedField');
+      if (!candidate.notCarried.includes('linked-field')) candidate.notCarried.push('linked-field');
       continue;
     }
     const type = typeof member.type === 'number' ? fieldTypes[member.type] : undefined;
@@ -156,9 +156,9 @@ function readHistory(candidate: ImportCandidate, history: unknown): void {
 
 function readItem(item: unknown, position: number, folders: ReadonlyMap<string, string>): ImportItem {
   const title = isObject(item) && typeof item.name === 'string' ? item.name : itemTitle(position);
-  if (!isObject(item)) return { title, error: importItemMessages.notAnItem };
+  if (!isObject(item)) return { title, error: { code: 'not-an-item' } };
   const kind = typeof item.type === 'number' ? itemKinds[item.type] : undefined;
-  if (kind === undefined) return { title, error: importItemMessages.notAnItem };
+  if (kind === undefined) return { title, error: { code: 'not-an-item' } };
   try {
     const candidate = emptyCandidate(title, kind);
     readKind(candidate, item);
@@ -176,7 +176,7 @@ function readItem(item: unknown, position: number, folders: ReadonlyMap<string, 
     candidate.deleted = item.deletedDate !== undefined && item.deletedDate !== null;
     return { title, candidate };
   } catch (error) {
-    if (error instanceof BadMember) return { title, error: importItemMessages.badMember };
+    if (error instanceof BadMember) return { title, error: { code: 'bad-member' } };
     throw error;
   }
 }

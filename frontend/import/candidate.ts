@@ -1,5 +1,5 @@
 import type { EntryKind, PasswordHistoryItem } from '../vault/index.ts';
-import type { NotCarried } from './messages.ts';
+import type { ItemRefusal, NotCarried } from './failure.ts';
 
 export type CustomFieldType = 'text' | 'hidden' | 'boolean';
 
@@ -38,7 +38,7 @@ export interface ImportCandidate {
 }
 
 /** An item of the file: what was read, or why it stays in the source manager. */
-export type ImportItem = { title: string; candidate: ImportCandidate } | { title: string; error: string };
+export type ImportItem = { title: string; candidate: ImportCandidate } | { title: string; error: ItemRefusal };
 
 export function emptyCandidate(title: string, kind: EntryKind = 'login'): ImportCandidate {
   return {

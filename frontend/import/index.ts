@@ -2,7 +2,15 @@
 export type { CandidateField, ImportCandidate, ImportItem } from './candidate.ts';
 export type { ColumnMapping, CsvTable, MappableRole } from './csv.ts';
 export { mappableRoles } from './csv.ts';
-export { ImportFailure, importFailureCodes, type ImportFailureCode } from './failure.ts';
+export {
+  ImportFailure,
+  importFailureCodes,
+  notCarriedCodes,
+  type ImportFailureCode,
+  type ItemRefusal,
+  type ItemRefusalCode,
+  type NotCarried,
+} from './failure.ts';
 export { importLimits } from './limits.ts';
 export type { ImportFormat, ImportRead, ReadOptions } from './read.ts';
 export { readImportFile, readMapped } from './read.ts';
@@ -10,14 +18,11 @@ export type { ImportReviewItem, ImportSummary } from './review.ts';
 export { duplicateKey, reviewItems, reviewSummaryText, selectedEntries, summarizeReview } from './review.ts';
 export type { Slicer } from './slices.ts';
 export { slicer } from './slices.ts';
-export type { NotCarried } from './messages.ts';
 export {
   additionalWebsitesHeading,
   formatNames,
   importedStatus,
-  importItemMessages,
   itemTitle,
-  notCarriedMessages,
   readingProgress,
 } from './messages.ts';
 export type { ExportFormat } from './export.ts';

@@ -1,7 +1,6 @@
 // @vitest-environment jsdom
 import { describe, expect, test } from 'vitest';
 import keepassxcXml from './fixtures/keepassxc-export.xml?raw';
-import { notCarriedMessages as lost } from './index.ts';
 import { failureOf, read, review } from './test-support.ts';
 
 describe('KeePassXC’s XML export', () => {

@@ -1,27 +1,9 @@
 // The texts the review shows of the items it read, defined once; why a whole
-// file is refused is the interface's to word, by the failure's code.
-import { entryLimits } from '../vault/index.ts';
+// file or one item is refused, and what of an item does not come across, is the
+// interface's to word, by the code.
 import type { ImportFormat } from './read.ts';
 
 const count = (n: number) => n.toLocaleString('en-US');
-
-/** Why one item stays in the source manager. */
-export const importItemMessages = {
-  notAnItem: 'Not an item type Ruvo can hold.',
-  badMember: 'Contains data of an unexpected type.',
-} as const;
-
-/** What of an item does not come across; the item itself does. */
-export const notCarriedMessages = {
-  passkey: 'Passkey not carried over',
-  attachments: 'Attachments not carried over',
-  linkedField: 'Linked field not carried over',
-  totpAsField: 'One-time key is not a TOTP key; kept as a hidden field',
-  customFieldsCut: `Only the first ${entryLimits.customFields} custom fields carried over`,
-  tagsCut: `Tags shortened to ${entryLimits.tagLength} characters, at most ${entryLimits.tags}`,
-} as const;
-
-export type NotCarried = keyof typeof notCarriedMessages;
 
 /** The hidden field that keeps a one-time key the vault cannot use. */
 export const totpFieldName = 'One-time key';

@@ -17,13 +17,9 @@ import {
   type VaultEntry,
 } from '../vault/index.ts';
 import type { ImportCandidate, ImportItem } from './candidate.ts';
-import { additionalWebsitesHeading, itemTitle, notCarriedMessages, totpFieldName, type NotCarried } from './messages.ts';
+import type { ItemRefusal, NotCarried } from './failure.ts';
+import { additionalWebsitesHeading, itemTitle, totpFieldName } from './messages.ts';
 import type { Slicer } from './slices.ts';
-
-/** The texts of the rules a refused item broke, each once. */
-function ruleTexts(error: VaultValidationError): string {
-  return [...new Set(error.issues.map((issue) => issue.message))].join('; ');
-}
 
 /** One item of an export as the review shows it, in source order. */
 export interface ImportReviewItem {
@@ -32,9 +28,9 @@ export interface ImportReviewItem {
   /** The new entry, only for an accepted item. */
   entry?: VaultEntry;
   /** Why the item stays in the source manager, only for a rejected item. */
-  error?: string;
+  error?: ItemRefusal;
   /** What of an accepted item does not come across. */
-  notCarried: readonly string[];
+  notCarried: readonly NotCarried[];
   /** The entry matches an existing one or an earlier item of the same file. */
   duplicate: boolean;
   /** Only an accepted item can be selected. */
@@ -95,13 +91,13 @@ function extrasOf(candidate: ImportCandidate, entry: VaultEntry, notes: NotCarri
     } catch {
       // Kept rather than dropped: a key of another scheme (Steam's, say) may still matter to the user.
       customFields.push({ name: totpFieldName, value: totp, type: 'hidden' });
-      notes.push('totpAsField');
+      notes.push('totp-as-field');
     }
   }
-  if (customFields.length > entryLimits.customFields) notes.push('customFieldsCut');
+  if (customFields.length > entryLimits.customFields) notes.push('custom-fields-cut');
   if (customFields.length > 0) entry.customFields = customFields.slice(0, entryLimits.customFields);
   const tags = normaliseTags(candidate.tags.map((tag) => tag.trim().slice(0, entryLimits.tagLength)));
-  if (tags.length > entryLimits.tags || candidate.tags.some((tag) => tag.trim().length > entryLimits.tagLength)) notes.push('tagsCut');
+  if (tags.length > entryLimits.tags || candidate.tags.some((tag) => tag.trim().length > entryLimits.tagLength)) notes.push('tags-cut');
   if (tags.length > 0) entry.tags = tags.slice(0, entryLimits.tags);
 }
 
@@ -141,10 +137,11 @@ function reviewOf(item: ImportItem, position: number, at: string): ImportReviewI
   const entry = entryOf(candidate, position, at, notes);
   try {
     const [checked] = validateDocument({ ...checkDocument, entries: [entry] }).entries;
-    const notCarried = notes.map((code) => notCarriedMessages[code]);
-    return { title: entry.title, entry: checked!, notCarried, duplicate: false, selected: true };
+    return { title: entry.title, entry: checked!, notCarried: notes, duplicate: false, selected: true };
   } catch (error) {
-    if (error instanceof VaultValidationError) return { title: item.title, error: ruleTexts(error), notCarried: [], duplicate: false, selected: false };
+    if (error instanceof VaultValidationError) {
+      return { title: item.title, error: { code: 'validation', issues: error.issues }, notCarried: [], duplicate: false, selected: false };
+    }
     throw error;
   }
 }

@@ -5,7 +5,6 @@
 import { isValidatedDocument, validateDocument, validateSecurityPreferences, VaultValidationError } from './document.ts';
 import { isPlainObject } from './formats.ts';
 import { emptyFields, isTableKind } from './kinds.ts';
-import { documentMessages } from './messages.ts';
 import { VaultError } from './errors.ts';
 import { defaultSecurityPreferences } from './preferences.ts';
 import { entryLimits } from './schema.ts';
@@ -168,7 +167,7 @@ function versionFor(entry: VaultEntry, passwordChange: boolean): VaultVersion {
 }
 
 function putEntry(document: VaultDocument, entry: VaultEntry, expected: string | null): VaultDocument {
-  if (!isPlainObject(entry)) throw new VaultValidationError([{ path: 'entry', message: documentMessages.entry }]);
+  if (!isPlainObject(entry)) throw new VaultValidationError([{ path: 'entry', rule: 'entry' }]);
   const index = indexOfEntry(document.entries, entry.id);
   const stored = document.entries[index];
   if (snapshotOf(stored) !== expected) throw new VaultError('entry-changed');

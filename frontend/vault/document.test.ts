@@ -16,20 +16,31 @@ import {
   type CustomFieldType,
   type VaultDocument,
   type VaultEntry,
+  type BrokenRule,
+  type DocumentObject,
+  type DocumentRule,
+  type EntryKind,
   type VaultVersion,
 } from './index.ts';
 import { at, documentOf, entryOf } from './test-fixtures.ts';
 
-/** The messages of the one failure that validating `value` must raise. */
-function failures(value: unknown): string[] {
+/** The rules, with their details, that the one failure of validating `value` must list. */
+function failures(value: unknown): BrokenRule[] {
   try {
     validateDocument(value);
   } catch (error) {
     expect(error).toBeInstanceOf(VaultValidationError);
-    return (error as VaultValidationError).issues.map((issue) => issue.message);
+    return (error as VaultValidationError).issues.map(({ path: _, ...broken }) => broken);
   }
   throw new Error('the document passed');
 }
+
+const rule = (code: DocumentRule): BrokenRule => ({ rule: code });
+const limited = (code: DocumentRule, limit: number): BrokenRule => ({ rule: code, limit });
+const unexpected = (object: DocumentObject, member: string): BrokenRule => ({ rule: 'unexpected-member', object, member });
+const missing = (object: DocumentObject, member: string): BrokenRule => ({ rule: 'missing-member', object, member });
+const invalid = (object: DocumentObject): BrokenRule => ({ rule: 'invalid-object', object });
+const kindField = (kind: EntryKind, field: string, limit: number): BrokenRule => ({ rule: 'field', kind, field, limit });
 
 function withEntry(version: VaultVersion, change: Partial<VaultEntry> | ((entry: VaultEntry) => void), kind: VaultEntry['kind'] = 'login'): VaultDocument {
   const entry = entryOf(version, kind);
@@ -118,25 +129,25 @@ describe('validated documents stay as they were checked', () => {
     const validated = validateDocument(full());
     const copy = structuredClone(validated);
     copy.entries[0]!.title = ' ';
-    expect(failures(copy)).toEqual(['Use a name of 1–200 characters']);
+    expect(failures(copy)).toEqual([limited('title', 200)]);
   });
 
   // Entries of a validated document go into the next one unchecked, so each
   // row puts them where the rules must still see them.
   test.each([
-    ['at a later version', (passed: VaultDocument) => ({ ...passed, version: 5 }), Array(2).fill('Missing entry member "fields"')],
-    ['at an earlier version', (passed: VaultDocument) => ({ ...passed, version: 2 }), Array(2).fill('Unexpected entry member "archived"')],
-    ['beside a copy of one of them', (passed: VaultDocument) => ({ ...passed, entries: [...passed.entries, { ...passed.entries[0]! }] }), ['Duplicate entries']],
-    ['twice', (passed: VaultDocument) => ({ ...passed, entries: [passed.entries[0]!, passed.entries[0]!] }), ['Duplicate entries']],
-    ['beside a broken entry', (passed: VaultDocument) => ({ ...passed, entries: [...passed.entries, entryOf(3, 'login', { title: '' })] }), ['Use a name of 1–200 characters']],
-  ])('passed entries are checked again %s', (_name, next, messages) => {
+    ['at a later version', (passed: VaultDocument) => ({ ...passed, version: 5 }), Array(2).fill(missing('entry', 'fields'))],
+    ['at an earlier version', (passed: VaultDocument) => ({ ...passed, version: 2 }), Array(2).fill(unexpected('entry', 'archived'))],
+    ['beside a copy of one of them', (passed: VaultDocument) => ({ ...passed, entries: [...passed.entries, { ...passed.entries[0]! }] }), [rule('duplicates')]],
+    ['twice', (passed: VaultDocument) => ({ ...passed, entries: [passed.entries[0]!, passed.entries[0]!] }), [rule('duplicates')]],
+    ['beside a broken entry', (passed: VaultDocument) => ({ ...passed, entries: [...passed.entries, entryOf(3, 'login', { title: '' })] }), [limited('title', 200)]],
+  ])('passed entries are checked again %s', (_name, next, broken) => {
     const passed = validateDocument(documentOf(3, [entryOf(3), entryOf(3, 'note')]));
-    expect(failures(next(passed))).toEqual(messages);
+    expect(failures(next(passed))).toEqual(broken);
   });
 
   test('too many entries are refused however many passed before', () => {
     const passed = validateDocument(documentOf(1, Array.from({ length: 10_000 }, () => entryOf(1))));
-    expect(failures({ ...passed, entries: [...passed.entries, entryOf(1)] })).toEqual(['A vault holds at most 10,000 entries']);
+    expect(failures({ ...passed, entries: [...passed.entries, entryOf(1)] })).toEqual([limited('too-many-entries', 10_000)]);
   });
 });
 
@@ -157,7 +168,7 @@ describe('titles', () => {
   ])('%s', (_name, title, valid) => {
     const document = withEntry(1, { title });
     if (valid) expect(() => validateDocument(document)).not.toThrow();
-    else expect(failures(document)).toEqual(['Use a name of 1–200 characters']);
+    else expect(failures(document)).toEqual([limited('title', 200)]);
   });
 });
 
@@ -183,7 +194,7 @@ describe('websites', () => {
     ['leading space', ' https://example.com'],
     ['javascript', 'javascript://example.com/%0Aalert(1)'],
   ])('refuses %s', (_name, website) => {
-    expect(failures(withEntry(2, { website }))).toEqual(['Use a full http or https address']);
+    expect(failures(withEntry(2, { website }))).toEqual([rule('website')]);
   });
 
   test('read as the URL parser reads them, whatever the shape', () => {
@@ -218,7 +229,7 @@ describe('websites', () => {
 
   test('longer than 2,048 characters', () => {
     const website = `https://example.com/${'a'.repeat(2048 - 19)}`;
-    expect(failures(withEntry(2, { website }))).toEqual(['Keep the website within 2,048 characters']);
+    expect(failures(withEntry(2, { website }))).toEqual([limited('website-length', 2048)]);
   });
 });
 
@@ -255,7 +266,7 @@ describe('timestamps', () => {
     '+02025-03-03T09:15:27Z',
     '２０２５-03-03T09:15:27Z',
   ])('refuses %s', (created) => {
-    expect(failures(withEntry(1, { created }))).toEqual(['Invalid timestamp']);
+    expect(failures(withEntry(1, { created }))).toEqual([rule('timestamp')]);
   });
 });
 
@@ -282,13 +293,13 @@ describe('identifiers', () => {
     ['a letter beyond f', '0b6f1a2e-4c3d-4e5f-8a7b-0123456789ag'],
     ['empty', ''],
   ])('refuses %s', (_name, id) => {
-    expect(failures(withEntry(1, { id }))).toEqual(['Invalid entry identifier']);
+    expect(failures(withEntry(1, { id }))).toEqual([rule('id')]);
   });
 
   test('two entries with the same id are duplicates', () => {
     const first = entryOf(3);
     const second = entryOf(3, 'note', { id: first.id });
-    expect(failures(documentOf(3, [first, second]))).toEqual(['Duplicate entries']);
+    expect(failures(documentOf(3, [first, second]))).toEqual([rule('duplicates')]);
   });
 
   test('ids that differ only in letter case are distinct, as entries are looked up by the exact id', () => {
@@ -300,36 +311,36 @@ describe('identifiers', () => {
 
 describe('members by version', () => {
   test.each([
-    ['a version-3 entry with fields', withEntry(3, { fields: {} }), 'Unexpected entry member "fields"'],
-    ['a version-2 entry with archived', withEntry(2, { archived: false }), 'Unexpected entry member "archived"'],
-    ['a version-4 entry with a history', withEntry(4, { passwordHistory: [] }), 'Unexpected entry member "passwordHistory"'],
-    ['a version-3 entry without archived', withEntry(3, (e) => delete e.archived), 'Missing entry member "archived"'],
-    ['a version-4 entry without fields', withEntry(4, (e) => delete e.fields), 'Missing entry member "fields"'],
-    ['an entry without notes', withEntry(1, (e) => delete (e as Partial<VaultEntry>).notes), 'Missing entry member "notes"'],
-    ['an unknown entry member', withEntry(5, { extra: 1 } as Partial<VaultEntry>), 'Unexpected entry member "extra"'],
-    ['a card before version 4', withEntry(3, { kind: 'card' }), 'Unsupported entry type'],
-    ['an unknown kind', withEntry(5, { kind: 'wifi' as VaultEntry['kind'] }), 'Unsupported entry type'],
-  ])('%s', (_name, document, message) => {
-    expect(failures(document)).toEqual([message]);
+    ['a version-3 entry with fields', withEntry(3, { fields: {} }), unexpected('entry', 'fields')],
+    ['a version-2 entry with archived', withEntry(2, { archived: false }), unexpected('entry', 'archived')],
+    ['a version-4 entry with a history', withEntry(4, { passwordHistory: [] }), unexpected('entry', 'passwordHistory')],
+    ['a version-3 entry without archived', withEntry(3, (e) => delete e.archived), missing('entry', 'archived')],
+    ['a version-4 entry without fields', withEntry(4, (e) => delete e.fields), missing('entry', 'fields')],
+    ['an entry without notes', withEntry(1, (e) => delete (e as Partial<VaultEntry>).notes), missing('entry', 'notes')],
+    ['an unknown entry member', withEntry(5, { extra: 1 } as Partial<VaultEntry>), unexpected('entry', 'extra')],
+    ['a card before version 4', withEntry(3, { kind: 'card' }), rule('kind')],
+    ['an unknown kind', withEntry(5, { kind: 'wifi' as VaultEntry['kind'] }), rule('kind')],
+  ])('%s', (_name, document, broken) => {
+    expect(failures(document)).toEqual([broken]);
   });
 
   test.each([
-    ['security in version 1', (d: VaultDocument) => (d.preferences.security = { ...defaultSecurityPreferences }), 1, 'Unexpected preference member "security"'],
-    ['no security in version 2', (d: VaultDocument) => delete d.preferences.security, 2, 'Missing preference member "security"'],
-    ['an unknown preference', (d: VaultDocument) => Object.assign(d.preferences, { language: 'en' }), 3, 'Unexpected preference member "language"'],
-    ['an unknown security member', (d: VaultDocument) => Object.assign(d.preferences.security!, { pin: true }), 2, 'Unexpected security setting member "pin"'],
-    ['an unknown document member', (d: VaultDocument) => Object.assign(d, { extra: [] }), 5, 'Unexpected document member "extra"'],
-    ['another application', (d: VaultDocument) => Object.assign(d, { app: 'notes' }), 1, 'This vault belongs to another app'],
-    ['a theme outside the list', (d: VaultDocument) => Object.assign(d.preferences, { theme: 'blue' }), 1, 'Invalid colour theme'],
-    ['entries that are not a list', (d: VaultDocument) => Object.assign(d, { entries: {} }), 1, 'Invalid entry list'],
-    ['an entry that is not an object', (d: VaultDocument) => Object.assign(d, { entries: [null] }), 1, 'Invalid entry'],
-    ['idleSeconds 45', (d: VaultDocument) => (d.preferences.security!.idleSeconds = 45), 2, 'Invalid security settings'],
-    ['clipboardSeconds as text', (d: VaultDocument) => Object.assign(d.preferences.security!, { clipboardSeconds: '30' }), 2, 'Invalid security settings'],
-    ['lockOnHide as a number', (d: VaultDocument) => Object.assign(d.preferences.security!, { lockOnHide: 1 }), 2, 'Invalid security settings'],
-  ])('%s', (_name, change, version, message) => {
+    ['security in version 1', (d: VaultDocument) => (d.preferences.security = { ...defaultSecurityPreferences }), 1, unexpected('preferences', 'security')],
+    ['no security in version 2', (d: VaultDocument) => delete d.preferences.security, 2, missing('preferences', 'security')],
+    ['an unknown preference', (d: VaultDocument) => Object.assign(d.preferences, { language: 'en' }), 3, unexpected('preferences', 'language')],
+    ['an unknown security member', (d: VaultDocument) => Object.assign(d.preferences.security!, { pin: true }), 2, unexpected('security', 'pin')],
+    ['an unknown document member', (d: VaultDocument) => Object.assign(d, { extra: [] }), 5, unexpected('document', 'extra')],
+    ['another application', (d: VaultDocument) => Object.assign(d, { app: 'notes' }), 1, rule('app')],
+    ['a theme outside the list', (d: VaultDocument) => Object.assign(d.preferences, { theme: 'blue' }), 1, rule('theme')],
+    ['entries that are not a list', (d: VaultDocument) => Object.assign(d, { entries: {} }), 1, rule('entries')],
+    ['an entry that is not an object', (d: VaultDocument) => Object.assign(d, { entries: [null] }), 1, invalid('entry')],
+    ['idleSeconds 45', (d: VaultDocument) => (d.preferences.security!.idleSeconds = 45), 2, rule('security')],
+    ['clipboardSeconds as text', (d: VaultDocument) => Object.assign(d.preferences.security!, { clipboardSeconds: '30' }), 2, rule('security')],
+    ['lockOnHide as a number', (d: VaultDocument) => Object.assign(d.preferences.security!, { lockOnHide: 1 }), 2, rule('security')],
+  ])('%s', (_name, change, version, broken) => {
     const document = documentOf(version as VaultVersion);
     change(document);
-    expect(failures(document)).toEqual([message]);
+    expect(failures(document)).toEqual([broken]);
   });
 
   test.each([
@@ -357,21 +368,21 @@ describe('members by version', () => {
 
   test('more than 10,000 entries', () => {
     const entries = Array.from({ length: 10_001 }, () => entryOf(1));
-    expect(failures(documentOf(1, entries))).toEqual(['A vault holds at most 10,000 entries']);
+    expect(failures(documentOf(1, entries))).toEqual([limited('too-many-entries', 10_000)]);
   });
 });
 
 describe('text lengths', () => {
   test.each([
-    ['username', 10_000, 'Keep the username within 10,000 characters'],
-    ['password', 10_000, 'Keep the password within 10,000 characters'],
-    ['notes', 50_000, 'Keep the notes within 50,000 characters'],
-  ] as const)('%s up to %i UTF-16 units', (member, max, message) => {
+    ['username', 10_000, limited('username', 10_000)],
+    ['password', 10_000, limited('password', 10_000)],
+    ['notes', 50_000, limited('notes', 50_000)],
+  ] as const)('%s up to %i UTF-16 units', (member, max, broken) => {
     expect(() => validateDocument(withEntry(1, { [member]: 'é'.repeat(max) }))).not.toThrow();
-    expect(failures(withEntry(1, { [member]: `${'a'.repeat(max - 1)}😀` }))).toEqual([message]);
+    expect(failures(withEntry(1, { [member]: `${'a'.repeat(max - 1)}😀` }))).toEqual([broken]);
   });
 
-  test('messages never carry the refused value', () => {
+  test('the broken rules never carry the refused value', () => {
     const secret = `hunter2-${'x'.repeat(10_000)}`;
     const error = (() => {
       try {
@@ -386,19 +397,19 @@ describe('text lengths', () => {
 });
 
 describe('fields of each kind (version 4) and history (version 5)', () => {
-  const history = ['Invalid history entry'];
+  const history = [rule('history')];
   test.each([
-    ['a card without pin', 'card', (e: VaultEntry): unknown => delete e.fields!.pin, ['Unexpected entry fields', 'Check PIN'], history],
-    ['a card with an extra field', 'card', (e: VaultEntry): unknown => (e.fields!.cvv = ''), ['Unexpected entry fields'], history],
-    ['a card number of 65 characters', 'card', (e: VaultEntry): unknown => (e.fields!.number = '4'.repeat(65)), ['Check Card number'], history],
-    ['a field value that is not text', 'identity', (e: VaultEntry): unknown => Object.assign(e.fields!, { email: 5 }), ['Check Email'], history],
-    ['a private key over 32,000 characters', 'ssh', (e: VaultEntry): unknown => (e.fields!.privateKey = 'k'.repeat(32_001)), ['Check Private key'], history],
-    ['a card with a username', 'card', (e: VaultEntry): unknown => (e.username = 'ada'), ['Unexpected login fields'], history],
-    ['an identity with a website', 'identity', (e: VaultEntry): unknown => (e.website = 'https://example.com'), ['Unexpected login fields'], history],
-    ['a note with a field', 'note', (e: VaultEntry): unknown => (e.fields = { holder: '' }), ['Unexpected entry fields'], history],
-    ['a login with an own __proto__ field', 'login', (e: VaultEntry): unknown => (e.fields = JSON.parse('{"__proto__":""}')), ['Unexpected entry fields'], history],
+    ['a card without pin', 'card', (e: VaultEntry): unknown => delete e.fields!.pin, [rule('fields'), kindField('card', 'pin', 32)], history],
+    ['a card with an extra field', 'card', (e: VaultEntry): unknown => (e.fields!.cvv = ''), [rule('fields')], history],
+    ['a card number of 65 characters', 'card', (e: VaultEntry): unknown => (e.fields!.number = '4'.repeat(65)), [kindField('card', 'number', 64)], history],
+    ['a field value that is not text', 'identity', (e: VaultEntry): unknown => Object.assign(e.fields!, { email: 5 }), [kindField('identity', 'email', 320)], history],
+    ['a private key over 32,000 characters', 'ssh', (e: VaultEntry): unknown => (e.fields!.privateKey = 'k'.repeat(32_001)), [kindField('ssh', 'privateKey', 32_000)], history],
+    ['a card with a username', 'card', (e: VaultEntry): unknown => (e.username = 'ada'), [rule('login-fields')], history],
+    ['an identity with a website', 'identity', (e: VaultEntry): unknown => (e.website = 'https://example.com'), [rule('login-fields')], history],
+    ['a note with a field', 'note', (e: VaultEntry): unknown => (e.fields = { holder: '' }), [rule('fields')], history],
+    ['a login with an own __proto__ field', 'login', (e: VaultEntry): unknown => (e.fields = JSON.parse('{"__proto__":""}')), [rule('fields')], history],
     // Not an object at all is a member failure, the same in both versions.
-    ['fields that are a list', 'login', (e: VaultEntry): unknown => Object.assign(e, { fields: [] }), ['Unexpected entry fields'], ['Unexpected entry fields']],
+    ['fields that are a list', 'login', (e: VaultEntry): unknown => Object.assign(e, { fields: [] }), [rule('fields')], [rule('fields')]],
   ] as const)('%s', (_name, kind, change, inVersion4, inVersion5) => {
     expect(failures(withEntry(4, change, kind))).toEqual(inVersion4);
     expect(failures(withEntry(5, change, kind))).toEqual(inVersion5);
@@ -420,8 +431,8 @@ describe('fields of each kind (version 4) and history (version 5)', () => {
     ['a missing time', 'login', [{ password: 'old' }]],
     ['not a list', 'login', {}],
   ] as const)('history refused: %s', (_name, kind, passwordHistory) => {
-    const messages = failures(withEntry(5, { passwordHistory } as Partial<VaultEntry>, kind));
-    expect(new Set(messages)).toEqual(new Set(['Invalid history entry']));
+    const broken = failures(withEntry(5, { passwordHistory } as Partial<VaultEntry>, kind));
+    expect(new Set(broken.map((each) => each.rule))).toEqual(new Set(['history']));
   });
 });
 
@@ -449,35 +460,35 @@ describe('keys, custom fields and tags (version 6)', () => {
     expect(validated.entries[0]!.tags).toHaveLength(3);
   });
 
-  test.each<[string, Partial<VaultEntry>, VaultEntry['kind'], string]>([
-    ['a key on a note', { totp }, 'note', 'Only a login has an authenticator key'],
-    ['a key on a card', { totp }, 'card', 'Only a login has an authenticator key'],
-    ['a bare key, not the kept URI form', { totp: 'JBSWY3DPEHPK3PXP' }, 'login', 'Check the authenticator key'],
-    ['a key URI with parameters missing', { totp: 'otpauth://totp/?secret=JBSWY3DPEHPK3PXP' }, 'login', 'Check the authenticator key'],
-    ['a key with a short secret', { totp: 'otpauth://totp/?secret=JBSWY3DP&algorithm=SHA1&digits=6&period=30' }, 'login', 'Check the authenticator key'],
-    ['an empty key', { totp: '' }, 'login', 'Check the authenticator key'],
-    ['51 fields', { customFields: Array.from({ length: 51 }, () => field('a')) }, 'login', 'Check the custom fields'],
-    ['a field name of 201 characters', { customFields: [field('n'.repeat(201))] }, 'login', 'Check the custom fields'],
-    ['a blank field name', { customFields: [field('  ')] }, 'login', 'Check the custom fields'],
-    ['a field value of 5,001 characters', { customFields: [field('a', 'v'.repeat(5001))] }, 'note', 'Check the custom fields'],
-    ['an unknown field type', { customFields: [{ name: 'a', value: '', type: 'date' as CustomFieldType }] }, 'login', 'Check the custom fields'],
-    ['a checkbox holding other text', { customFields: [field('a', 'yes', 'boolean')] }, 'login', 'Check the custom fields'],
-    ['a field with another member', { customFields: [{ ...field('a'), hint: '' } as CustomField] }, 'login', 'Check the custom fields'],
-    ['a field without a type', { customFields: [{ name: 'a', value: '' } as CustomField] }, 'login', 'Check the custom fields'],
-    ['21 tags', { tags: Array.from({ length: 21 }, (_, i) => `t${i}`) }, 'login', 'Check the tags'],
-    ['a tag of 41 characters', { tags: ['t'.repeat(41)] }, 'login', 'Check the tags'],
-    ['an empty tag', { tags: [''] }, 'identity', 'Check the tags'],
-    ['an untrimmed tag', { tags: [' Work'] }, 'login', 'Check the tags'],
-    ['tags equal but for case', { tags: ['Work', 'WORK'] }, 'login', 'Check the tags'],
-    ['a tag with a line break', { tags: ['a\nb'] }, 'login', 'Check the tags'],
-    ['a tag that is not text', { tags: [5 as unknown as string] }, 'login', 'Check the tags'],
-  ])('refused: %s', (_name, change, kind, message) => {
-    expect(failures(withEntry(6, change, kind))).toEqual([message]);
+  test.each<[string, Partial<VaultEntry>, VaultEntry['kind'], BrokenRule]>([
+    ['a key on a note', { totp }, 'note', rule('totp-kind')],
+    ['a key on a card', { totp }, 'card', rule('totp-kind')],
+    ['a bare key, not the kept URI form', { totp: 'JBSWY3DPEHPK3PXP' }, 'login', rule('totp')],
+    ['a key URI with parameters missing', { totp: 'otpauth://totp/?secret=JBSWY3DPEHPK3PXP' }, 'login', rule('totp')],
+    ['a key with a short secret', { totp: 'otpauth://totp/?secret=JBSWY3DP&algorithm=SHA1&digits=6&period=30' }, 'login', rule('totp')],
+    ['an empty key', { totp: '' }, 'login', rule('totp')],
+    ['51 fields', { customFields: Array.from({ length: 51 }, () => field('a')) }, 'login', rule('custom-fields')],
+    ['a field name of 201 characters', { customFields: [field('n'.repeat(201))] }, 'login', rule('custom-fields')],
+    ['a blank field name', { customFields: [field('  ')] }, 'login', rule('custom-fields')],
+    ['a field value of 5,001 characters', { customFields: [field('a', 'v'.repeat(5001))] }, 'note', rule('custom-fields')],
+    ['an unknown field type', { customFields: [{ name: 'a', value: '', type: 'date' as CustomFieldType }] }, 'login', rule('custom-fields')],
+    ['a checkbox holding other text', { customFields: [field('a', 'yes', 'boolean')] }, 'login', rule('custom-fields')],
+    ['a field with another member', { customFields: [{ ...field('a'), hint: '' } as CustomField] }, 'login', rule('custom-fields')],
+    ['a field without a type', { customFields: [{ name: 'a', value: '' } as CustomField] }, 'login', rule('custom-fields')],
+    ['21 tags', { tags: Array.from({ length: 21 }, (_, i) => `t${i}`) }, 'login', rule('tags')],
+    ['a tag of 41 characters', { tags: ['t'.repeat(41)] }, 'login', rule('tags')],
+    ['an empty tag', { tags: [''] }, 'identity', rule('tags')],
+    ['an untrimmed tag', { tags: [' Work'] }, 'login', rule('tags')],
+    ['tags equal but for case', { tags: ['Work', 'WORK'] }, 'login', rule('tags')],
+    ['a tag with a line break', { tags: ['a\nb'] }, 'login', rule('tags')],
+    ['a tag that is not text', { tags: [5 as unknown as string] }, 'login', rule('tags')],
+  ])('refused: %s', (_name, change, kind, broken) => {
+    expect(failures(withEntry(6, change, kind))).toEqual([broken]);
   });
 
   test.each(['totp', 'customFields', 'tags'] as const)('%s is not a member before version 6', (member) => {
     const value = { totp, customFields: [field('a')], tags: ['a'] }[member];
-    expect(failures(withEntry(5, { [member]: value }))).toEqual([`Unexpected entry member "${member}"`]);
+    expect(failures(withEntry(5, { [member]: value }))).toEqual([unexpected('entry', member)]);
   });
 });
 
@@ -497,17 +508,17 @@ test('every broken rule of a document comes in one failure', () => {
   }
   expect(caught).toBeInstanceOf(VaultValidationError);
   const error = caught as VaultValidationError;
-  expect(error.issues.map((issue) => `${issue.path}: ${issue.message}`)).toEqual([
-    'entries[0].title: Use a name of 1–200 characters',
-    'entries[0].website: Use a full http or https address',
-    'preferences.security.idleSeconds: Invalid security settings',
-    'entries[1]: Unexpected entry fields',
-    'entries[1]: Check Cardholder name',
-    'entries[1]: Check Card number',
-    'entries[1]: Check Expiry date',
-    'entries[1]: Check Security code',
-    'entries[1]: Check PIN',
-    ': Duplicate entries',
+  expect(error.issues).toEqual([
+    { path: 'entries[0].title', ...limited('title', 200) },
+    { path: 'entries[0].website', ...rule('website') },
+    { path: 'preferences.security.idleSeconds', ...rule('security') },
+    { path: 'entries[1]', ...rule('fields') },
+    { path: 'entries[1]', ...kindField('card', 'holder', 200) },
+    { path: 'entries[1]', ...kindField('card', 'number', 64) },
+    { path: 'entries[1]', ...kindField('card', 'expiry', 32) },
+    { path: 'entries[1]', ...kindField('card', 'code', 16) },
+    { path: 'entries[1]', ...kindField('card', 'pin', 32) },
+    { path: '', ...rule('duplicates') },
   ]);
   expect(error.code).toBe('validation');
   expect(error.name).toBe('VaultValidationError');

@@ -1,16 +1,16 @@
 import * as v from 'valibot';
 import { isPlainObject } from './formats.ts';
 import { VaultError } from './errors.ts';
-import { documentMessages } from './messages.ts';
 import { plainDocument } from './plain-check.ts';
+import { brokenRuleOf, type BrokenRule } from './rules.ts';
 import { defaultTheme } from './preferences.ts';
 import { appName, documentSchemas, securitySchema } from './schema.ts';
 import type { SecurityPreferences, VaultDocument, VaultEntry, VaultVersion } from './types.ts';
 
-export interface ValidationIssue {
+/** A rule the document broke, with its details, and where. */
+export interface ValidationIssue extends BrokenRule {
   /** Where the rule broke, as in `entries[3].fields`; empty for the document itself. */
   readonly path: string;
-  readonly message: string;
 }
 
 /** One failure for a document (or record) that breaks the rules, listing every broken rule. */
@@ -35,7 +35,7 @@ function pathText(path: v.IssuePathItem[] | undefined): string {
 }
 
 function failure(issues: readonly v.BaseIssue<unknown>[]): VaultValidationError {
-  return new VaultValidationError(issues.map((issue) => ({ path: pathText(issue.path), message: issue.message })));
+  return new VaultValidationError(issues.map((issue) => ({ path: pathText(issue.path), ...brokenRuleOf(issue.message) })));
 }
 
 // What this function returned: deeply frozen, so each still passes as it did.
@@ -47,11 +47,11 @@ const validated = new WeakSet<object>();
  * before comes back as it is.
  */
 export function validateDocument(value: unknown): VaultDocument {
-  if (!isPlainObject(value)) throw new VaultValidationError([{ path: '', message: documentMessages.document }]);
+  if (!isPlainObject(value)) throw new VaultValidationError([{ path: '', rule: 'document' }]);
   if (validated.has(value)) return value as unknown as VaultDocument;
   const version = value.version;
   const schema = typeof version === 'number' ? documentSchemas.get(version) : undefined;
-  if (schema === undefined) throw new VaultValidationError([{ path: 'version', message: documentMessages.version }]);
+  if (schema === undefined) throw new VaultValidationError([{ path: 'version', rule: 'version' }]);
   let document = plainDocument(value, version as VaultVersion);
   if (document === null) {
     const result = v.safeParse(schema, value);

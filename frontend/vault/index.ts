@@ -52,7 +52,8 @@ export { withWebScheme } from './formats.ts';
 export { cardBrand, cardDigits, cardSummary, copiedFieldValue, sshFingerprint } from './kind-values.ts';
 export type { ValidationIssue } from './document.ts';
 export { newDocument, validateDocument, validateSecurityPreferences, VaultValidationError } from './document.ts';
-export { documentMessages } from './messages.ts';
+export type { BrokenRule, DocumentObject, DocumentRule } from './rules.ts';
+export { documentRuleCodes } from './rules.ts';
 export type { Envelope, VaultKey } from './envelope.ts';
 export {
   deriveVaultKey,

@@ -11,32 +11,37 @@ import * as v from 'valibot';
 import { isCustomFieldList, isTagList } from './extras.ts';
 import { isPlainObject, isTimestamp, isUuid, isWebsite } from './formats.ts';
 import { allEntryKinds, isTableKind, kindFields } from './kinds.ts';
-import { checkFieldMessage, documentMessages as m } from './messages.ts';
 import { clipboardSecondsOptions, idleSecondsOptions, remaskSecondsOptions, themes } from './preferences.ts';
 import { appName } from './app.ts';
 import { entryLimits } from './limits.ts';
+import { ruleToken, type BrokenRule, type DocumentObject, type DocumentRule } from './rules.ts';
 import { isTotpUri } from './totp.ts';
-import type { CustomField, PasswordHistoryItem, VaultDocument, VaultVersion } from './types.ts';
+import type { CustomField, EntryKind, PasswordHistoryItem, VaultDocument, VaultVersion } from './types.ts';
 
 export { appName, entryLimits };
 
 type ObjectIssue = v.StrictObjectIssue | v.BaseIssue<unknown>;
 
-// Names the member at fault; the value itself is never echoed, it may be secret.
-function objectMessage(what: string) {
+/** The token of a rule without details, as the schemas' messages carry it. */
+const rule = (code: DocumentRule): string => ruleToken({ rule: code });
+const limited = (code: DocumentRule, limit: number): string => ruleToken({ rule: code, limit });
+
+// Names the member at fault; the value itself is never kept, it may be secret.
+function objectMessage(object: DocumentObject) {
   return (issue: ObjectIssue): string => {
-    if (issue.expected === 'never') return `Unexpected ${what} member ${JSON.stringify(issue.input)}`;
-    if (issue.expected?.startsWith('"')) return `Missing ${what} member ${issue.expected}`;
-    return `Invalid ${what}`;
+    const member = String(issue.path?.at(-1)?.key);
+    if (issue.expected === 'never') return ruleToken({ rule: 'unexpected-member', object, member });
+    if (issue.expected?.startsWith('"')) return ruleToken({ rule: 'missing-member', object, member });
+    return ruleToken({ rule: 'invalid-object', object });
   };
 }
 
 const text = (max: number, message: string) =>
   v.custom<string>((value) => typeof value === 'string' && value.length <= max, message);
 
-const timestamp = v.custom<string>((value) => typeof value === 'string' && isTimestamp(value), m.timestamp);
+const timestamp = v.custom<string>((value) => typeof value === 'string' && isTimestamp(value), rule('timestamp'));
 
-const flag = v.boolean(m.flag);
+const flag = v.boolean(rule('flag'));
 
 export function isTitle(value: unknown): value is string {
   if (typeof value !== 'string') return false;
@@ -46,20 +51,22 @@ export function isTitle(value: unknown): value is string {
 
 // Members in the order the validated document carries them.
 const entryHead = {
-  id: v.custom<string>((value) => typeof value === 'string' && isUuid(value), m.id),
+  id: v.custom<string>((value) => typeof value === 'string' && isUuid(value), rule('id')),
   // Trimmed once the whole document has passed (finish below).
-  title: v.custom<string>(isTitle, m.title),
+  title: v.custom<string>(isTitle, limited('title', entryLimits.title)),
 };
 
 const entryTail = {
-  username: text(entryLimits.username, m.username),
-  password: text(entryLimits.password, m.password),
+  username: text(entryLimits.username, limited('username', entryLimits.username)),
+  password: text(entryLimits.password, limited('password', entryLimits.password)),
   website: v.custom<string>(
     (value) => typeof value === 'string' && value.length <= entryLimits.website && isWebsite(value),
     (issue) =>
-      typeof issue.input === 'string' && issue.input.length > entryLimits.website ? m.websiteLength : m.website,
+      typeof issue.input === 'string' && issue.input.length > entryLimits.website
+        ? limited('website-length', entryLimits.website)
+        : rule('website'),
   ),
-  notes: text(entryLimits.notes, m.notes),
+  notes: text(entryLimits.notes, limited('notes', entryLimits.notes)),
   favorite: flag,
   deleted: flag,
   created: timestamp,
@@ -67,32 +74,32 @@ const entryTail = {
 };
 
 // Keys and values are checked against the entry's kind by the document rules.
-const fields = v.custom<Record<string, string>>(isPlainObject, m.fields);
+const fields = v.custom<Record<string, string>>(isPlainObject, rule('fields'));
 
 const historyItem = v.strictObject(
   {
     password: v.custom<string>(
       (value) => typeof value === 'string' && value.length >= 1 && value.length <= entryLimits.historyPassword,
-      m.history,
+      rule('history'),
     ),
-    at: v.custom<string>((value) => typeof value === 'string' && isTimestamp(value), m.history),
+    at: v.custom<string>((value) => typeof value === 'string' && isTimestamp(value), rule('history')),
   },
-  m.history,
+  rule('history'),
 );
 
 // The list length is a document rule too.
-const passwordHistory = v.exactOptional(v.array(historyItem, m.history));
+const passwordHistory = v.exactOptional(v.array(historyItem, rule('history')));
 
 // Version 6: each optional, and present only when it holds something. The
 // lists are checked whole and copied by finish, like `fields`.
 const extras = {
-  totp: v.exactOptional(v.custom<string>(isTotpUri, m.totp)),
-  customFields: v.exactOptional(v.custom<readonly CustomField[]>(isCustomFieldList, m.customFields)),
-  tags: v.exactOptional(v.custom<readonly string[]>(isTagList, m.tags)),
+  totp: v.exactOptional(v.custom<string>(isTotpUri, rule('totp'))),
+  customFields: v.exactOptional(v.custom<readonly CustomField[]>(isCustomFieldList, rule('custom-fields'))),
+  tags: v.exactOptional(v.custom<readonly string[]>(isTagList, rule('tags'))),
 };
 
 function entrySchema(version: VaultVersion) {
-  const kind = v.picklist(version >= 4 ? allEntryKinds : (['login', 'note'] as const), m.kind);
+  const kind = v.picklist(version >= 4 ? allEntryKinds : (['login', 'note'] as const), rule('kind'));
   const members = { ...entryHead, kind, ...entryTail };
   const entryMessage = objectMessage('entry');
   if (version < 3) return v.strictObject(members, entryMessage);
@@ -119,32 +126,32 @@ function entryItem(version: VaultVersion) {
 
 export const securitySchema = v.strictObject(
   {
-    idleSeconds: v.picklist(idleSecondsOptions, m.security),
-    lockOnHide: v.boolean(m.security),
-    lockOnBlur: v.boolean(m.security),
-    clipboardSeconds: v.picklist(clipboardSecondsOptions, m.security),
-    clearClipboardOnLock: v.boolean(m.security),
-    remaskSeconds: v.picklist(remaskSecondsOptions, m.security),
-    hideUsernames: v.boolean(m.security),
+    idleSeconds: v.picklist(idleSecondsOptions, rule('security')),
+    lockOnHide: v.boolean(rule('security')),
+    lockOnBlur: v.boolean(rule('security')),
+    clipboardSeconds: v.picklist(clipboardSecondsOptions, rule('security')),
+    clearClipboardOnLock: v.boolean(rule('security')),
+    remaskSeconds: v.picklist(remaskSecondsOptions, rule('security')),
+    hideUsernames: v.boolean(rule('security')),
   },
-  objectMessage('security setting'),
+  objectMessage('security'),
 );
 
 /** Broken kind rules of one entry: field keys and limits, and no login members on a table kind. */
-const noProblems: readonly string[] = Object.freeze([]);
+const noProblems: readonly BrokenRule[] = Object.freeze([]);
 
 function hasOwnMembers(value: Record<string, unknown>): boolean {
   for (const key in value) if (Object.hasOwn(value, key)) return true;
   return false;
 }
 
-export function kindProblems(entry: Record<string, unknown>): readonly string[] {
+export function kindProblems(entry: Record<string, unknown>): readonly BrokenRule[] {
   const kind = entry.kind;
   // The common case, a login or note without fields, allocates nothing.
   if ((kind === 'login' || kind === 'note') && isPlainObject(entry.fields) && !hasOwnMembers(entry.fields)) {
     return noProblems;
   }
-  const problems: string[] = [];
+  const problems: BrokenRule[] = [];
   if (typeof kind !== 'string' || !allEntryKinds.includes(kind as never)) return problems;
   const specs = kindFields(kind);
   const values = entry.fields;
@@ -154,12 +161,12 @@ export function kindProblems(entry: Record<string, unknown>): readonly string[] 
       const present = Object.hasOwn(values, spec.key);
       if (present) known++;
       const value = present ? values[spec.key] : undefined;
-      if (typeof value !== 'string' || value.length > spec.max) problems.push(checkFieldMessage(spec.label));
+      if (typeof value !== 'string' || value.length > spec.max) problems.push({ rule: 'field', kind: kind as EntryKind, field: spec.key, limit: spec.max });
     }
-    if (known !== specs.length || known !== Object.keys(values).length) problems.unshift(m.fields);
+    if (known !== specs.length || known !== Object.keys(values).length) problems.unshift({ rule: 'fields' });
   }
   if (isTableKind(kind) && (entry.username !== '' || entry.password !== '' || entry.website !== '')) {
-    problems.push(m.loginFields);
+    problems.push({ rule: 'login-fields' });
   }
   return problems;
 }
@@ -174,23 +181,23 @@ function historyProblem(entry: Record<string, unknown>): boolean {
   return kindProblems(entry).length > 0;
 }
 
-type Report = (message: string, index?: number) => void;
+type Report = (broken: BrokenRule, index?: number) => void;
 
 // Runs even when single members failed already, so that one pass reports every
 // broken rule; values may therefore be of any shape here.
 function documentRules(version: VaultVersion, document: unknown, report: Report): void {
   const entries = isPlainObject(document) ? document.entries : undefined;
   if (!Array.isArray(entries)) return;
-  if (entries.length > entryLimits.entries) report(m.tooManyEntries);
+  if (entries.length > entryLimits.entries) report({ rule: 'too-many-entries', limit: entryLimits.entries });
   const seen = new Set<string>();
   let duplicate = false;
   for (let index = 0; index < entries.length; index++) {
     const entry: unknown = entries[index];
     if (!isPlainObject(entry)) continue;
     if (!hasPassed(entry, version)) {
-      if (version === 4) for (const message of kindProblems(entry)) report(message, index);
-      if (version >= 5 && historyProblem(entry)) report(m.history, index);
-      if (version >= 6 && entry.totp !== undefined && entry.kind !== 'login') report(m.totpKind, index);
+      if (version === 4) for (const broken of kindProblems(entry)) report(broken, index);
+      if (version >= 5 && historyProblem(entry)) report({ rule: 'history' }, index);
+      if (version >= 6 && entry.totp !== undefined && entry.kind !== 'login') report({ rule: 'totp-kind' }, index);
     }
     if (typeof entry.id === 'string') {
       // Compared as stored, as every lookup of an entry by its id compares.
@@ -198,7 +205,7 @@ function documentRules(version: VaultVersion, document: unknown, report: Report)
       seen.add(entry.id);
     }
   }
-  if (duplicate) report(m.duplicates);
+  if (duplicate) report({ rule: 'duplicates' });
 }
 
 // Shared by every entry without fields or without history, most of a vault's
@@ -236,16 +243,16 @@ export function finish(document: VaultDocument): VaultDocument {
 }
 
 function documentSchema(version: VaultVersion) {
-  const theme = v.picklist(themes, m.theme);
+  const theme = v.picklist(themes, rule('theme'));
   const preferences =
     version === 1
-      ? v.strictObject({ theme }, objectMessage('preference'))
-      : v.strictObject({ theme, security: securitySchema }, objectMessage('preference'));
+      ? v.strictObject({ theme }, objectMessage('preferences'))
+      : v.strictObject({ theme, security: securitySchema }, objectMessage('preferences'));
   const document = v.strictObject(
     {
-      version: v.literal(version, m.version),
-      app: v.literal(appName, m.app),
-      entries: v.array(entryItem(version), m.entries),
+      version: v.literal(version, rule('version')),
+      app: v.literal(appName, rule('app')),
+      entries: v.array(entryItem(version), rule('entries')),
       preferences,
     },
     objectMessage('document'),
@@ -253,7 +260,8 @@ function documentSchema(version: VaultVersion) {
   return v.pipe(
     document,
     v.rawCheck(({ dataset, addIssue }) =>
-      documentRules(version, dataset.value, (message, index) =>
+      documentRules(version, dataset.value, (broken, index) => {
+        const message = ruleToken(broken);
         addIssue(
           index === undefined
             ? { message }
@@ -264,8 +272,8 @@ function documentSchema(version: VaultVersion) {
                   { type: 'array', origin: 'value', input: [], key: index, value: undefined },
                 ],
               },
-        ),
-      ),
+        );
+      }),
     ),
     v.transform((value) => finish(value as VaultDocument)),
   );

@@ -7,10 +7,13 @@ import { exportFormats } from '../../import/index.ts';
 import { clipboardSecondsOptions, customFieldTypes, idleSecondsOptions, remaskSecondsOptions, themes } from '../../vault/index.ts';
 import {
   clipboardFailureMessages,
+  documentRuleMessages,
   frameFailureMessages,
   frameMessages,
   generatorFailureMessages,
   importFailureMessages,
+  itemRefusalMessages,
+  notCarriedMessages,
   settingsMessages,
   shortcutLabel,
   vaultFailureMessages,
@@ -45,6 +48,9 @@ describe('texts of a desktop application', () => {
       clipboardFailureMessages,
       generatorFailureMessages,
       importFailureMessages,
+      documentRuleMessages,
+      itemRefusalMessages,
+      notCarriedMessages,
     };
     const web = /browser|download|\bweb ?page\b|\bpage\b|\btab\b|vault file|ctrl\/⌘|upgrade recovery/i;
     const found = allTexts(tables, 'texts').filter(([path, text]) => web.test(text) && path !== 'texts.frameTexts.page');

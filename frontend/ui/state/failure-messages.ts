@@ -4,9 +4,18 @@
 import type { ClipboardErrorCode } from '../../clipboard/index.ts';
 // By name, as in failure.ts: the import's index would bring its readers.
 import { importLimits } from '../../import/limits.ts';
-import type { ImportFailureCode } from '../../import/index.ts';
+import type { ImportFailureCode, ItemRefusalCode, NotCarried } from '../../import/index.ts';
 import type { GeneratorErrorCode, GeneratorRange, GeneratorUnit } from '../../generators/index.ts';
-import { entryLimits, maxRecordLength, passphraseLength, type VaultErrorCode } from '../../vault/index.ts';
+import {
+  entryLimits,
+  kindFields,
+  maxRecordLength,
+  passphraseLength,
+  type BrokenRule,
+  type DocumentObject,
+  type DocumentRule,
+  type VaultErrorCode,
+} from '../../vault/index.ts';
 import { frameMessages } from './messages.ts';
 
 /** The interface's own refusals and failures. */
@@ -109,4 +118,67 @@ export const importFailureMessages: Readonly<Record<ImportFailureCode, (n?: numb
   'not-keepass': () => 'This XML file is not a KeePass 2 export.',
   'vault-changed': () => 'Vault changed while reading. Choose the file again.',
   unreadable: () => 'This file could not be read. Choose an export file saved on this computer.',
+});
+
+const objectNames: Readonly<Record<DocumentObject, string>> = Object.freeze({
+  document: 'document',
+  preferences: 'preference',
+  security: 'security setting',
+  entry: 'entry',
+});
+
+const objectName = ({ object }: BrokenRule) => objectNames[object ?? 'document'];
+
+function fieldLabel({ kind, field }: BrokenRule): string {
+  return kindFields(kind ?? '').find((spec) => spec.key === field)?.label ?? String(field);
+}
+
+/** Each document rule, as a refused import item lists the rules it broke. */
+export const documentRuleMessages: Readonly<Record<DocumentRule, (broken: BrokenRule) => string>> = Object.freeze({
+  document: () => 'Invalid vault document',
+  version: () => 'Unsupported vault version',
+  app: () => 'This vault belongs to another app',
+  entries: () => 'Invalid entry list',
+  'too-many-entries': () => `A vault holds at most ${count(entryLimits.entries)} entries`,
+  theme: () => 'Invalid colour theme',
+  security: () => 'Invalid security settings',
+  'unexpected-member': (broken) => `Unexpected ${objectName(broken)} member ${JSON.stringify(broken.member)}`,
+  'missing-member': (broken) => `Missing ${objectName(broken)} member "${broken.member}"`,
+  'invalid-object': (broken) => `Invalid ${objectName(broken)}`,
+  entry: () => 'Invalid entry',
+  id: () => 'Invalid entry identifier',
+  title: () => `Use a name of 1–${count(entryLimits.title)} characters`,
+  kind: () => 'Unsupported entry type',
+  username: () => `Keep the username within ${count(entryLimits.username)} characters`,
+  password: () => `Keep the password within ${count(entryLimits.password)} characters`,
+  website: () => 'Use a full http or https address',
+  'website-length': () => `Keep the website within ${count(entryLimits.website)} characters`,
+  notes: () => `Keep the notes within ${count(entryLimits.notes)} characters`,
+  flag: () => 'Invalid entry state',
+  timestamp: () => 'Invalid timestamp',
+  fields: () => 'Unexpected entry fields',
+  field: (broken) => `Check ${fieldLabel(broken)}`,
+  'login-fields': () => 'Unexpected login fields',
+  history: () => 'Invalid history entry',
+  totp: () => 'Check the authenticator key',
+  'totp-kind': () => 'Only a login has an authenticator key',
+  'custom-fields': () => 'Check the custom fields',
+  tags: () => 'Check the tags',
+  duplicates: () => 'Duplicate entries',
+});
+
+/** Why the reader left an item in the source manager; an item the vault's rules refuse lists them instead. */
+export const itemRefusalMessages: Readonly<Record<Exclude<ItemRefusalCode, 'validation'>, string>> = Object.freeze({
+  'not-an-item': 'Not an item type Ruvo can hold.',
+  'bad-member': 'Contains data of an unexpected type.',
+});
+
+/** What of an imported item does not come across. */
+export const notCarriedMessages: Readonly<Record<NotCarried, string>> = Object.freeze({
+  passkey: 'Passkey not carried over',
+  attachments: 'Attachments not carried over',
+  'linked-field': 'Linked field not carried over',
+  'totp-as-field': 'One-time key is not a TOTP key; kept as a hidden field',
+  'custom-fields-cut': `Only the first ${entryLimits.customFields} custom fields carried over`,
+  'tags-cut': `Tags shortened to ${entryLimits.tagLength} characters, at most ${entryLimits.tags}`,
 });

@@ -4,13 +4,16 @@ import { ClipboardError } from '../../clipboard/index.ts';
 // The two error modules by name: through their folders' index the locked page's
 // script would carry the generators' word list and the import's readers.
 import { GeneratorError } from '../../generators/errors.ts';
-import { ImportFailure } from '../../import/failure.ts';
-import { TotpKeyError, VaultError, VaultValidationError } from '../../vault/index.ts';
+import { ImportFailure, type ItemRefusal, type NotCarried } from '../../import/failure.ts';
+import { TotpKeyError, VaultError, VaultValidationError, type BrokenRule } from '../../vault/index.ts';
 import {
   clipboardFailureMessages,
+  documentRuleMessages,
   frameFailureMessages,
   generatorFailureMessages,
   importFailureMessages,
+  itemRefusalMessages,
+  notCarriedMessages,
   outOfRangeMessage,
   vaultFailureMessages,
   type FrameFailureCode,
@@ -59,4 +62,19 @@ export function describeFailure(error: unknown): string {
   // platform's own error, which may quote the input (a syntax error, an
   // unreadable file's path).
   return m.actionFailed;
+}
+
+/** The rules a document broke, each text once, in the order they broke. */
+export function describeBrokenRules(broken: readonly BrokenRule[]): string {
+  return [...new Set(broken.map((rule) => documentRuleMessages[rule.rule](rule)))].join('; ');
+}
+
+/** Why an item of an import stays in the source manager. */
+export function describeItemRefusal(refusal: ItemRefusal): string {
+  return refusal.code === 'validation' ? describeBrokenRules(refusal.issues) : itemRefusalMessages[refusal.code];
+}
+
+/** What of an imported item does not come across, as its row names it. */
+export function describeNotCarried(notCarried: readonly NotCarried[]): string {
+  return notCarried.map((code) => notCarriedMessages[code]).join(' · ');
 }

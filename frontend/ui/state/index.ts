@@ -58,13 +58,16 @@ export {
 } from './categories.ts';
 export { hasTag, searchText, tagCounts, type TagCount } from './tags.ts';
 export { maskOnFocusLoss, remaskWhen, Reveals } from './reveals.svelte.ts';
-export { describeFailure, FrameFailure } from './failure.ts';
+export { describeBrokenRules, describeFailure, describeItemRefusal, describeNotCarried, FrameFailure } from './failure.ts';
 export {
   clipboardFailureMessages,
+  documentRuleMessages,
   frameFailureCodes,
   frameFailureMessages,
   generatorFailureMessages,
   importFailureMessages,
+  itemRefusalMessages,
+  notCarriedMessages,
   outOfRangeMessage,
   vaultFailureMessages,
   type FrameFailureCode,
