@@ -305,6 +305,19 @@ describe('the import panel', () => {
     expect(stored.entries.find((entry) => entry.title === 'Travel card')).toMatchObject({ kind: 'card', tags: ['Banking'] });
   });
 
+  it('names why an item stays behind on its row', async () => {
+    const items = [
+      { type: 9, name: 'Old wallet' },
+      { type: 1, name: 'x'.repeat(201), login: { username: 'ada', password: 'Gravel-Hinge-31' } },
+    ];
+    await choose('refused.json', JSON.stringify({ encrypted: false, items }));
+    expect(await panel().locator('.import-summary').textContent()).toBe('Read as Bitwarden JSON. 0 selected · 2 unsupported · 0 possible duplicates');
+    expect(await panel().locator('.import-row .refused').allTextContents()).toEqual([
+      'Old wallet: Not an item type Ruvo can hold.',
+      `${'x'.repeat(201)}: Use a name of 1–200 characters`,
+    ]);
+  });
+
   it('reads a browser’s CSV', async () => {
     await choose('Chrome Passwords.csv', 'name,url,username,password,note\r\n"Garden, club",https://garden.example,ada,"Fern,42","line one\nline two"\r\n');
     expect(await panel().locator('.import-summary').textContent()).toBe('Read as Chrome, Edge, Brave or Opera CSV. 1 selected · 0 unsupported · 0 possible duplicates');
