@@ -6,7 +6,7 @@ import { backupFileName } from './backup-file.ts';
 import type { Feedback } from './feedback.svelte.ts';
 import type { ActionGate } from './gate.svelte.ts';
 import type { Outcome } from './outcome.ts';
-import type { VaultSession } from './session.svelte.ts';
+import type { StoredRecord } from './record.ts';
 import { FrameFailure } from './failure.ts';
 import { frameMessages as m } from './messages.ts';
 import type { DraftGuard } from './draft-seam.ts';
@@ -14,7 +14,7 @@ import type { EntrySelection } from './selection.svelte.ts';
 
 export interface BackupLinks {
   gate: Pick<ActionGate, 'runVaultAction'>;
-  session: Pick<VaultSession, 'envelope' | 'restore'>;
+  record: Pick<StoredRecord, 'envelope' | 'restore'>;
   draft: Pick<DraftGuard, 'refuseWhileDirty' | 'saveDraft' | 'closeDraft'>;
   selection: Pick<EntrySelection, 'showAll'>;
   feedback: Feedback;
@@ -75,10 +75,10 @@ export class Backup {
 
   /** Saves an open edit, then offers the stored record as the backup file. */
   exportBackup(): Promise<Outcome> {
-    const { gate, session, draft, feedback, clock } = this.#links;
+    const { gate, record, draft, feedback, clock } = this.#links;
     return gate.runVaultAction(async () => {
       await draft.saveDraft();
-      const envelope = session.envelope;
+      const envelope = record.envelope;
       if (envelope) this.#links.download(envelope, backupFileName(new Date(clock.now())));
       feedback.statusText = m.exportStarted;
     });
@@ -86,10 +86,10 @@ export class Backup {
 
   /** Readies the export of the stored record after the current task, so showing the page is not held up. */
   prepareExport(): void {
-    const { session, clock, prepareDownload } = this.#links;
+    const { record, clock, prepareDownload } = this.#links;
     if (!prepareDownload) return;
     clock.set(() => {
-      const envelope = session.envelope;
+      const envelope = record.envelope;
       if (envelope) prepareDownload(envelope);
     }, 0);
   }
@@ -100,7 +100,7 @@ export class Backup {
     const passphrase = this.#backupPassphrase;
     const saved = this.#backupSaved;
     this.#backupPassphrase = '';
-    const { gate, session, draft, selection, feedback } = this.#links;
+    const { gate, record, draft, selection, feedback } = this.#links;
     const firstRun = this.#firstRun;
     return gate.runVaultAction(async () => {
       // A special file (a pipe, a device) shows as empty and may never end.
@@ -112,7 +112,7 @@ export class Backup {
       } catch {
         throw new FrameFailure('choose-backup');
       }
-      await session.restore(text, passphrase, firstRun);
+      await record.restore(text, passphrase, firstRun);
       if (!firstRun) {
         selection.showAll();
         draft.closeDraft();

@@ -35,7 +35,7 @@ describe('exportBackup', () => {
     const harness = await open();
     harness.clock.current = Date.parse('2025-03-03T23:59:59.000Z');
     await harness.frame.backup.exportBackup();
-    expect(harness.downloads).toEqual([{ text: harness.frame.session.envelope, fileName: 'kelvo-passwords-2025-03-03.kelvo' }]);
+    expect(harness.downloads).toEqual([{ text: harness.frame.session.record.envelope, fileName: 'kelvo-passwords-2025-03-03.kelvo' }]);
     expect(harness.frame.feedback.statusText).toBe(frameMessages.exportStarted);
   });
 
@@ -47,7 +47,7 @@ describe('exportBackup', () => {
     harness.frame.editor.draft!.title = 'Saved before export';
     await harness.frame.backup.exportBackup();
     expect(harness.frame.session.view?.entries.map((entry) => entry.title)).toEqual(['Saved before export']);
-    expect(harness.downloads[0]?.text).toBe(harness.frame.session.envelope);
+    expect(harness.downloads[0]?.text).toBe(harness.frame.session.record.envelope);
   });
 });
 
@@ -69,7 +69,7 @@ describe('restoreBackup', () => {
     ['a plain-text file', () => file('Harbor Savings,alice,hunter2\n'), true, vaultFailureMessages['unsupported-record']],
   ])('refuses %s and keeps the dialog open', async (_, chosen, saved, message) => {
     const harness = await open();
-    const before = harness.frame.session.envelope;
+    const before = harness.frame.session.record.envelope;
     harness.frame.backup.openRestoreDialog();
     harness.frame.backup.chooseFile(chosen());
     harness.frame.backup.confirmSaved(saved);
@@ -80,7 +80,7 @@ describe('restoreBackup', () => {
       harness.frame.backup.restoreOpen,
       harness.frame.backup.backupPassphrase,
     ]).toEqual([message, true, '']);
-    expect(harness.frame.session.envelope).toBe(before);
+    expect(harness.frame.session.record.envelope).toBe(before);
   });
 
   test('a wrong passphrase cannot decrypt', async () => {
@@ -117,7 +117,7 @@ describe('restoreBackup', () => {
       false,
       'all',
     ]);
-    expect([frame.session.envelope, frame.session.view?.entries.map((entry) => entry.title)]).toEqual([backup, ['From the backup']]);
+    expect([frame.session.record.envelope, frame.session.view?.entries.map((entry) => entry.title)]).toEqual([backup, ['From the backup']]);
   });
 });
 

@@ -6,13 +6,15 @@ import type { ExportFormat } from '../../import/index.ts';
 import type { ActionGate } from './gate.svelte.ts';
 import { describeFailure } from './failure.ts';
 import { dropped, failed, type Outcome } from './outcome.ts';
+import type { StoredRecord } from './record.ts';
 import type { VaultSession } from './session.svelte.ts';
 import { frameMessages as m } from './messages.ts';
 import type { DraftGuard } from './draft-seam.ts';
 
 export interface ForeignExportLinks {
   gate: Pick<ActionGate, 'runVaultAction'>;
-  session: Pick<VaultSession, 'confirmPassphrase' | 'view'>;
+  session: Pick<VaultSession, 'view'>;
+  record: Pick<StoredRecord, 'confirmPassphrase'>;
   draft: Pick<DraftGuard, 'saveDraft'>;
   clock: Pick<Clock, 'now'>;
   /** Offers a text as a file to save. */
@@ -62,14 +64,14 @@ export class ForeignExport {
     const passphrase = this.#passphrase;
     this.#passphrase = '';
     if (busy || this.#exporting) return dropped;
-    const { gate, session, draft, clock, download } = this.#links;
+    const { gate, session, record, draft, clock, download } = this.#links;
     const format = this.#format;
     this.#exporting = true;
     this.#error = '';
     this.#status = '';
     try {
       // Checked before the gate: a mistyped passphrase is this form's to report, not the page's.
-      await session.confirmPassphrase(passphrase);
+      await record.confirmPassphrase(passphrase);
     } catch (error) {
       this.#error = describeFailure(error);
       this.#exporting = false;

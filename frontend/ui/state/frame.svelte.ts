@@ -184,9 +184,10 @@ export class FrameState {
       { ...(options.clipboardPort ? { port: options.clipboardPort } : {}), clock, bridge: this.#bridge },
     ));
     const saving = options.download ? { download: options.download } : linkDownload(clock);
+    const { record } = session;
     const backup = (this.backup = new Backup({
       gate,
-      session,
+      record,
       draft: editor,
       selection,
       feedback,
@@ -194,8 +195,8 @@ export class FrameState {
       clock,
       ...saving,
     }));
-    const passphraseChange = (this.passphraseChange = new PassphraseChange({ gate, session, feedback, covered }));
-    const foreignExport = (this.foreignExport = new ForeignExport({ gate, session, draft: editor, clock, download: saving.download }));
+    const passphraseChange = (this.passphraseChange = new PassphraseChange({ gate, record, feedback, covered }));
+    const foreignExport = (this.foreignExport = new ForeignExport({ gate, session, record, draft: editor, clock, download: saving.download }));
     this.lock = new Lock(
       {
         gate,

@@ -332,11 +332,11 @@ describe('entry commands', () => {
 
   test('saving an unchanged edit writes nothing', async () => {
     const { frame } = await open();
-    const before = frame.session.envelope;
+    const before = frame.session.record.envelope;
     frame.selection.selectEntry(ids.active);
     frame.editor.editSelected();
     await frame.editor.submitDraft();
-    expect([frame.editor.editing, frame.session.envelope]).toEqual([false, before]);
+    expect([frame.editor.editing, frame.session.record.envelope]).toEqual([false, before]);
   });
 
   test.each([

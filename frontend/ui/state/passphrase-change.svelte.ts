@@ -5,11 +5,11 @@ import { VaultError, type PassphraseField } from '../../vault/index.ts';
 import { describeFailure } from './failure.ts';
 import type { Feedback } from './feedback.svelte.ts';
 import type { ActionGate } from './gate.svelte.ts';
-import type { VaultSession } from './session.svelte.ts';
+import type { StoredRecord } from './record.ts';
 
 export interface PassphraseChangeLinks {
   gate: Pick<ActionGate, 'runVaultAction'>;
-  session: Pick<VaultSession, 'changePassphrase'>;
+  record: Pick<StoredRecord, 'changePassphrase'>;
   feedback: Feedback;
   /** The privacy cover is up. */
   covered(): boolean;
@@ -53,8 +53,8 @@ export class PassphraseChange {
    * a failure, or null when the dialog closed or the request was dropped.
    */
   async submit(current: string, next: string, confirmation: string): Promise<PassphraseField | null> {
-    const { gate, session } = this.#links;
-    const outcome = await gate.runVaultAction(() => session.changePassphrase(current, next, confirmation));
+    const { gate, record } = this.#links;
+    const outcome = await gate.runVaultAction(() => record.changePassphrase(current, next, confirmation));
     if (outcome.ok) {
       this.#close(true);
       return null;

@@ -28,7 +28,7 @@ describe('the passphrase dialog', () => {
     expect([frame.passphraseChange.open, frame.session.unlocked, frame.session.view]).toEqual([false, true, view]);
     const reader = new VaultKeeper(await openLocalStore(appName, factory));
     await reader.unlock(next);
-    expect(reader.envelope).toBe(frame.session.envelope);
+    expect(reader.envelope).toBe(frame.session.record.envelope);
   });
 
   test.each([
@@ -37,12 +37,12 @@ describe('the passphrase dialog', () => {
     ['a short new passphrase', passphrase, 'short', 'short', 'next', vaultFailureMessages['passphrase-length']],
   ] as const)('%s stays in the dialog, naming its field', async (_, current, nextPassphrase, confirmation, field, message) => {
     const { frame } = await unlockedFrame(record);
-    const envelope = frame.session.envelope;
+    const envelope = frame.session.record.envelope;
     void frame.passphraseChange.openDialog();
     expect(await frame.passphraseChange.submit(current, nextPassphrase, confirmation)).toBe(field);
     const { open, error, field: invalid } = frame.passphraseChange;
     expect({ open, error, invalid }).toEqual({ open: true, error: message, invalid: field });
-    expect(frame.session.envelope).toBe(envelope);
+    expect(frame.session.record.envelope).toBe(envelope);
 
     // Cancelling takes the failure with it, from the page behind as well.
     frame.passphraseChange.cancel();

@@ -14,6 +14,7 @@ import type { Feedback } from './feedback.svelte.ts';
 import { describeFailure, FrameFailure } from './failure.ts';
 import type { ActionGate } from './gate.svelte.ts';
 import { dropped, type Outcome } from './outcome.ts';
+import { StoredRecord } from './record.ts';
 
 /** What the session tells the rest of the frame, and asks of it. */
 export interface SessionLinks {
@@ -48,9 +49,13 @@ export class VaultSession {
   #starting: Promise<void> | null = null;
   #disposed = false;
 
+  /** The stored record as a whole: backup text, restore, passphrase check and change. */
+  readonly record: StoredRecord;
+
   constructor(links: SessionLinks, options: SessionOptions) {
     this.#links = links;
     this.#options = options;
+    this.record = new StoredRecord({ keeper: () => this.#keeper, refresh: () => this.#refresh(), opened: () => links.opened() });
   }
 
   /** The store is open and it is known whether a record exists. */
@@ -72,10 +77,6 @@ export class VaultSession {
   /** The keeper holds an unlocked vault. */
   get unlocked(): boolean {
     return this.#keeper?.unlocked === true;
-  }
-  /** The keeper's record text (the backup file); null while locked. */
-  get envelope(): string | null {
-    return this.#keeper?.envelope ?? null;
   }
 
   /** Opens the store and a locked keeper; a failure is shown and final. Later calls share the first. */
@@ -141,28 +142,6 @@ export class VaultSession {
   async apply(action: VaultAction): Promise<void> {
     await this.#requireKeeper().dispatch(action);
     this.#refresh();
-  }
-
-  /**
-   * Inside a gated task: a backup's record text replaces the vault and the view
-   * is refreshed; on first run it becomes the vault, which then opens.
-   */
-  async restore(text: string, passphrase: string, firstRun: boolean): Promise<void> {
-    const keeper = this.#requireKeeper();
-    if (firstRun) await keeper.restoreFirst(text, passphrase);
-    else await keeper.restore(text, passphrase);
-    this.#refresh();
-    if (firstRun) this.#links.opened();
-  }
-
-  /** Inside a gated task: fails unless `passphrase` opens the stored record. */
-  confirmPassphrase(passphrase: string): Promise<void> {
-    return this.#requireKeeper().confirmPassphrase(passphrase);
-  }
-
-  /** Inside a gated task: seals the vault under a new master passphrase; the view stays as it is. */
-  async changePassphrase(current: string, next: string, confirmation: string): Promise<void> {
-    await this.#requireKeeper().changePassphrase(current, next, confirmation);
   }
 
   /** Clears the keeper and drops the view. */
