@@ -150,7 +150,9 @@ def screen_reader(ctx):
         window = find_window()
         until(probe, FIELDS, 2, "first-run form")
         web = wait_web_process(probe.process.pid)
-        reader.wait_for(welcome["passphrase"])
+        # The form's field takes the focus as the page loads, which Orca may take up silently.
+        field = f"password text | {welcome['passphrase']}"
+        reader.wait_focus(field, "first-run form")
         run.run("xdotool", "windowactivate", "--sync", window)
 
         def key(*names):
@@ -175,6 +177,9 @@ def screen_reader(ctx):
             # Key echo says a letter followed by a space; a password field's own echo says a bullet.
             echoed = [words for words in said if words.strip() and words.strip() in secret]
             check(not echoed, f"{what}: Orca spoke letters of the secret: {echoed}")
+            # A field the form empties is not read out as its length ("14 bullet characters").
+            counted = [words for words in said if re.search(r"\d+ bullet", words)]
+            check(not counted, f"{what}: Orca counted a secret's characters: {counted}")
             return said
 
         def tab_to(words, limit=12):
@@ -211,6 +216,7 @@ def screen_reader(ctx):
         start = reader.mark()
         key("ctrl+n")
         until(probe, "return document.activeElement?.hasAttribute('data-kelvo-draft-name') ?? false;", True, "draft")
+        reader.wait_focus(f"entry | {pane['name']}", "the draft's name")
         record("new entry", reader.quiet(start))
         typed("Mail")
         tab_to(pane["password"])
@@ -221,6 +227,7 @@ def screen_reader(ctx):
         # would be its own commands.
         start = reader.mark()
         key("ctrl+k")
+        reader.wait_focus(f"combo box | {page_texts('quickSearchTexts')['name']}", "quick search")
         record("quick search", reader.quiet(start))
         step("open", lambda: (typed("Mail"), key("Return")), "Mail, login")
 
@@ -232,7 +239,6 @@ def screen_reader(ctx):
 
         # The reload's field takes the focus as the page loads; Orca may take it up silently, as it
         # does a text field the page focuses, but it must hold it before the passphrase is typed.
-        field = f"password text | {welcome['passphrase']}"
 
         def lock_step(what):
             start = reader.mark()
