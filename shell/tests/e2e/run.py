@@ -2571,7 +2571,9 @@ def inside(name, release, probe):
         shutil.rmtree(home, ignore_errors=True)
 
 
-# Scenarios kept in modules of their own register here, on this module even when it runs as __main__.
+# Scenarios kept in modules of their own register here, on this module even when it runs as __main__;
+# no bytecode is left beside the sources.
+sys.dont_write_bytecode = True
 sys.modules.setdefault("run", sys.modules[__name__])
 import screen_reader  # noqa: E402,F401
 
