@@ -229,7 +229,7 @@ describe('inside the frame', () => {
     await settle();
     const closed = [dialog(), harness.frame.panels.quickSearchOpen];
     harness.win.dispatchEvent(ctrl('n'));
-    expect([shown, newWhileOpen.defaultPrevented, closed, harness.frame.editor.editing]).toEqual([true, true, [null, false], true]);
+    expect([shown, newWhileOpen.defaultPrevented, closed, harness.frame.draft.editing]).toEqual([true, true, [null, false], true]);
   });
 
   test('a press inside the panel does not close it', async () => {

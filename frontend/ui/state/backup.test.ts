@@ -44,7 +44,7 @@ describe('exportBackup', () => {
     harness.frame.editor.newEntry();
     expect(failureMessage(await harness.frame.backup.exportBackup())).toBe(frameMessages.validation);
     expect(harness.downloads).toEqual([]);
-    harness.frame.editor.draft!.title = 'Saved before export';
+    harness.frame.draft.entry!.title = 'Saved before export';
     await harness.frame.backup.exportBackup();
     expect(harness.frame.session.view?.entries.map((entry) => entry.title)).toEqual(['Saved before export']);
     expect(harness.downloads[0]?.text).toBe(harness.frame.session.record.envelope);
@@ -126,7 +126,7 @@ describe('panels that show their own failure', () => {
     const { frame } = await open();
     const token = entriesSnapshot(frame.session.view!);
     frame.editor.newEntry();
-    frame.editor.draft!.title = 'Open edit';
+    frame.draft.entry!.title = 'Open edit';
     const imported = newEntryDraft().entry;
     imported.title = 'Imported';
     expect(failureMessage(await frame.commands.importEntries([imported], token))).toBe('Vault entries changed during review. Choose the file again.');
@@ -139,10 +139,10 @@ describe('panels that show their own failure', () => {
   test('a history restore from a stale snapshot is refused', async () => {
     const { frame } = await open();
     frame.editor.newEntry();
-    Object.assign(frame.editor.draft!, { title: 'Mail', password: 'one' });
+    Object.assign(frame.draft.entry!, { title: 'Mail', password: 'one' });
     await frame.editor.submitDraft();
     frame.editor.editSelected();
-    frame.editor.draft!.password = 'two';
+    frame.draft.entry!.password = 'two';
     await frame.editor.submitDraft();
     const shown = entrySnapshot(frame.selection.selectedEntry!);
     await frame.commands.patchSelected({ favorite: true });

@@ -1,35 +1,33 @@
-// The draft editor: new, edit, duplicate, save and cancel, the edit form's
-// changes, and the guard an unsaved draft puts on moving away.
+// The draft editor: new, edit, duplicate, save and the kind change, and the
+// guard an unsaved draft puts on moving away. The draft itself is `Draft`;
+// "Discard changes?" is `DiscardPrompt`.
 import {
   draftMessages,
   duplicateDraft,
   editDraft,
   entrySnapshot,
-  hasUnsavedChanges,
   newEntryDraft,
   saveDraftAction,
-  sshFingerprint,
   type EntryKind,
   type VaultEntry,
 } from '../../vault/index.ts';
 import { viewTag } from './categories.ts';
+import type { DiscardPrompt } from './discard-prompt.svelte.ts';
+import type { Draft } from './draft.svelte.ts';
 import type { Feedback } from './feedback.svelte.ts';
 import type { FocusRequests } from './focus.svelte.ts';
 import type { ActionGate } from './gate.svelte.ts';
 import { dropped, type Outcome } from './outcome.ts';
 import type { PasswordReveal } from './reveal.svelte.ts';
 import type { VaultSession } from './session.svelte.ts';
-import type { DraftGuard, DraftPlace } from './draft-seam.ts';
+import type { DraftPlace } from './draft-seam.ts';
 import { redraftAs } from './pane-drafts.ts';
-
-/** What the edit form changes of a draft besides its kind fields. */
-export type DraftChange = Partial<
-  Pick<VaultEntry, 'title' | 'username' | 'password' | 'website' | 'totp' | 'notes' | 'customFields' | 'tags' | 'favorite'>
->;
 
 export interface EditorLinks {
   gate: Pick<ActionGate, 'busy' | 'runVaultAction'>;
   session: Pick<VaultSession, 'view' | 'apply'>;
+  draft: Draft;
+  discard: Pick<DiscardPrompt, 'keep'>;
   /** The frame's side of the seam: the category, the selection, the pane and the settings page. */
   place: DraftPlace;
   feedback: Feedback;
@@ -40,47 +38,12 @@ export interface EditorLinks {
   covered(): boolean;
 }
 
-export class DraftEditor implements DraftGuard {
-  #draft = $state<VaultEntry | null>(null);
-  #draftBaseline = $state<string | null>(null);
-  #editing = $state(false);
-  #discardAsked = $state(false);
+export class DraftEditor {
   #savedId = $state('');
-  #draftDirty = $derived(
-    this.#editing && this.#draft !== null && hasUnsavedChanges({ entry: this.#draft, baseline: this.#draftBaseline }),
-  );
-
   readonly #links: EditorLinks;
 
   constructor(links: EditorLinks) {
     this.#links = links;
-  }
-
-  /** The working copy of a new, duplicated or edited entry; the edit form changes it through `change`. */
-  get draft(): VaultEntry | null {
-    return this.#draft;
-  }
-  /** `entrySnapshot` of the entry when its edit began; null for a new or duplicated draft. */
-  get draftBaseline(): string | null {
-    return this.#draftBaseline;
-  }
-  /** The entry pane shows the edit form. */
-  get editing(): boolean {
-    return this.#editing;
-  }
-  /** The draft holds unsaved changes (a new or duplicated draft always does). */
-  get draftDirty(): boolean {
-    return this.#draftDirty;
-  }
-
-  /** "Discard changes?" is asked, over a draft that is still open. */
-  get discardAsked(): boolean {
-    return this.#discardAsked && this.open;
-  }
-
-  /** An edit with its draft is open (a failure's message should stand beside it). */
-  get open(): boolean {
-    return this.#editing && this.#draft !== null;
   }
 
   /** Starts a new draft of the given table kind, else of the current category's kind, else a login. */
@@ -109,7 +72,7 @@ export class DraftEditor implements DraftGuard {
   /** "Duplicate item": a new draft copied from the selected entry. */
   duplicateSelected(): void {
     const entry = this.#links.place.selectedEntry;
-    if (entry === null || this.#links.covered() || this.#links.gate.busy || this.#draftDirty) return;
+    if (entry === null || this.#links.covered() || this.#links.gate.busy || this.#links.draft.dirty) return;
     this.#openDraft(duplicateDraft(entry).entry, null);
     this.#links.feedback.errorText = '';
     this.#links.feedback.statusText = draftMessages.duplicateReview;
@@ -120,21 +83,20 @@ export class DraftEditor implements DraftGuard {
    * Not gated: callers run it through `runVaultAction`, except the lock procedure.
    */
   async saveDraft(): Promise<void> {
-    const draft = this.#draft;
-    if (draft === null) return;
-    if (!this.#draftDirty) {
+    const { draft, session, place } = this.#links;
+    const entry = draft.entry;
+    if (entry === null) return;
+    if (!draft.dirty) {
       this.closeDraft();
       return;
     }
-    await this.completeFingerprint();
-    const action = saveDraftAction({ entry: draft, baseline: this.#draftBaseline });
-    await this.#links.session.apply(action);
-    this.#links.place.markSelected(action.entry.id);
+    await draft.completeFingerprint();
+    const action = saveDraftAction({ entry, baseline: draft.baseline });
+    await session.apply(action);
+    place.markSelected(action.entry.id);
     this.#savedId = action.entry.id;
-    const saved = this.#links.place.selectedEntry;
-    this.#draftBaseline = saved ? entrySnapshot(saved) : null;
-    this.#draft = null;
-    this.#editing = false;
+    const saved = place.selectedEntry;
+    draft.close(saved ? entrySnapshot(saved) : null);
     this.#links.reveal.conceal();
   }
 
@@ -154,72 +116,25 @@ export class DraftEditor implements DraftGuard {
    * the name, notes and bookmark typed so far. The only way to a secure note.
    */
   changeDraftKind(kind: EntryKind): void {
-    const draft = this.#draft;
-    if (draft === null || this.#draftBaseline !== null || draft.kind === kind) return;
+    const { draft } = this.#links;
+    const entry = draft.entry;
+    if (entry === null || draft.baseline !== null || entry.kind === kind) return;
     if (this.#links.gate.busy || this.#links.covered()) return;
-    this.#draft = redraftAs(draft, kind);
+    draft.start(redraftAs(entry, kind), null);
     this.#links.reveal.conceal();
-  }
-
-  /** The edit form: members of the draft as typed. */
-  change(change: DraftChange): void {
-    if (this.#draft !== null) Object.assign(this.#draft, change);
-  }
-
-  /**
-   * The edit form: a kind field as typed. An edited public key brings its
-   * fingerprint along; an untouched one keeps the stored fingerprint, so an
-   * unchanged edit still closes without asking.
-   */
-  changeField(key: string, value: string): void {
-    const fields = this.#draft?.fields;
-    if (fields === undefined || fields[key] === value) return;
-    fields[key] = value;
-    if (key === 'publicKey' && this.#draft?.kind === 'ssh') void this.completeFingerprint();
-  }
-
-  /** An SSH key draft's fingerprint, worked out from its public key when that is one. */
-  async completeFingerprint(): Promise<void> {
-    const draft = this.#draft;
-    const fields = draft?.kind === 'ssh' ? draft.fields : undefined;
-    if (fields === undefined) return;
-    const publicKey = fields.publicKey ?? '';
-    const fingerprint = await sshFingerprint(publicKey);
-    // The key may have been edited again, or the draft closed, meanwhile.
-    if (fingerprint !== null && this.#draft === draft && fields.publicKey === publicKey) fields.fingerprint = fingerprint;
   }
 
   /** A generator panel's "Use": writes the value into the draft; a used password is masked. */
   useGenerated(member: 'username' | 'password', value: string): void {
-    const draft = this.#draft;
-    if (draft === null || draft.kind !== 'login' || this.#links.gate.busy) return;
-    draft[member] = value;
+    const entry = this.#links.draft.entry;
+    if (entry === null || entry.kind !== 'login' || this.#links.gate.busy) return;
+    this.#links.draft.change({ [member]: value });
     if (member === 'password') this.#links.reveal.conceal();
-  }
-
-  /** "Cancel", "Cancel editing" and Escape: an unchanged draft closes, a changed one asks first. */
-  requestCancel(): void {
-    if (!this.open || this.#links.gate.busy || this.#links.covered()) return;
-    if (this.#draftDirty) this.#discardAsked = true;
-    else this.cancelEdit();
-  }
-
-  /** "Keep editing": back to the draft as it was. */
-  keepEditing(): void {
-    this.#discardAsked = false;
-  }
-
-  /** "Discard": drops the draft. */
-  cancelEdit(): void {
-    this.closeDraft();
-    this.#links.feedback.errorText = '';
-    // The form has gone: back to the entry it edited, or to the list after a new draft.
-    this.#links.focus.request(this.#links.place.selectedEntry === null ? 'list' : 'entry-name');
   }
 
   /** Shows the draft with the refusal when it has unsaved changes; true when refused. */
   refuseWhileDirty(message: string): boolean {
-    if (!this.#draftDirty) return false;
+    if (!this.#links.draft.dirty) return false;
     this.#links.place.showPane();
     this.#links.feedback.errorText = message;
     return true;
@@ -227,20 +142,16 @@ export class DraftEditor implements DraftGuard {
 
   /** Drops the draft and leaves the edit form. */
   closeDraft(): void {
-    this.#discardAsked = false;
-    this.#draft = null;
-    this.#draftBaseline = null;
-    this.#editing = false;
+    this.#links.discard.keep();
+    this.#links.draft.close();
     this.#links.reveal.conceal();
   }
 
   #openDraft(entry: VaultEntry, baseline: string | null): void {
     this.#savedId = '';
-    this.#draft = entry;
-    this.#draftBaseline = baseline;
+    this.#links.draft.start(entry, baseline);
     this.#links.place.showPane();
     this.#links.reveal.conceal();
-    this.#editing = true;
     this.#links.focus.request('draft-name');
   }
 }

@@ -1,6 +1,8 @@
 // The workspace's shortcuts that reach across the frame's parts. The lock
 // shortcut belongs to the lock's own listener.
 import type { Backup } from './backup.svelte.ts';
+import type { DiscardPrompt } from './discard-prompt.svelte.ts';
+import type { Draft } from './draft.svelte.ts';
 import type { DraftEditor } from './editor.svelte.ts';
 import type { EntryCommands } from './entry-commands.svelte.ts';
 import type { Lock } from './lock.svelte.ts';
@@ -14,7 +16,9 @@ export interface ShortcutParts {
   session: Pick<VaultSession, 'view'>;
   panels: Pick<Panels, 'quickSearchOpen' | 'openQuickSearch' | 'closeQuickSearch' | 'openSettings'>;
   viewport: Pick<Viewport, 'toggleFocusMode'>;
-  editor: Pick<DraftEditor, 'editing' | 'discardAsked' | 'newEntry' | 'submitDraft'>;
+  editor: Pick<DraftEditor, 'newEntry' | 'submitDraft'>;
+  draft: Pick<Draft, 'editing'>;
+  discard: Pick<DiscardPrompt, 'asked'>;
   commands: Pick<EntryCommands, 'deleteOpen'>;
   backup: Pick<Backup, 'restoreOpen'>;
   lock: Pick<Lock, 'locking'>;
@@ -24,10 +28,10 @@ export interface ShortcutParts {
 export function workspaceShortcut(frame: ShortcutParts, event: KeyboardEvent): void {
   const shortcut = shortcutFor(event);
   if (shortcut === null) return;
-  const { session, panels, viewport, editor, commands, backup, lock, passphraseChange } = frame;
+  const { session, panels, viewport, editor, draft, discard, commands, backup, lock, passphraseChange } = frame;
   const workspace = session.view !== null && !lock.locking;
   // A modal dialog owns the keyboard until it closes, the discard prompt too.
-  const modal = backup.restoreOpen || commands.deleteOpen || editor.discardAsked || passphraseChange.open;
+  const modal = backup.restoreOpen || commands.deleteOpen || discard.asked || passphraseChange.open;
   const navigable = workspace && !modal;
   switch (shortcut) {
     case 'new':
@@ -47,7 +51,7 @@ export function workspaceShortcut(frame: ShortcutParts, event: KeyboardEvent): v
       if (!panels.quickSearchOpen) void panels.openSettings();
       return;
     case 'save':
-      if (!editor.editing || panels.quickSearchOpen || editor.discardAsked || lock.locking) return;
+      if (!draft.editing || panels.quickSearchOpen || discard.asked || lock.locking) return;
       event.preventDefault();
       void editor.submitDraft();
       return;

@@ -12,6 +12,8 @@ import { ForeignExport } from './foreign-export.svelte.ts';
 import { prepareCollators } from './collators.ts';
 import { Copying } from './copying.svelte.ts';
 import type { DraftGuard, DraftPlace } from './draft-seam.ts';
+import { DiscardPrompt } from './discard-prompt.svelte.ts';
+import { Draft } from './draft.svelte.ts';
 import { DraftEditor } from './editor.svelte.ts';
 import { EntryCommands } from './entry-commands.svelte.ts';
 import { PasswordReveal } from './reveal.svelte.ts';
@@ -63,6 +65,10 @@ export class FrameState {
   readonly viewport: Viewport;
   /** The draft: new, edit, duplicate, save, cancel, and the discard prompt. */
   readonly editor: DraftEditor;
+  /** The draft in the edit form, with its fields. */
+  readonly draft = new Draft();
+  /** "Discard changes?" over a changed draft. */
+  readonly discard: DiscardPrompt;
   /** The login password shown in clear, and its timer. */
   readonly reveal: PasswordReveal;
   /** The selected entry's commands and the delete confirmation. */
@@ -99,7 +105,7 @@ export class FrameState {
       feedback,
       covered,
       failed: () => {
-        if (this.editor.open) this.pane.show();
+        if (this.draft.open) this.pane.show();
       },
     }));
     const session = (this.session = new VaultSession(
@@ -138,10 +144,10 @@ export class FrameState {
     // after the navigation parts, which reach the draft only through this.
     const draft: DraftGuard = {
       get editing() {
-        return editor.editing;
+        return working.editing;
       },
       get draftDirty() {
-        return editor.draftDirty;
+        return working.dirty;
       },
       refuseWhileDirty: (message) => editor.refuseWhileDirty(message),
       closeDraft: () => editor.closeDraft(),
@@ -172,7 +178,9 @@ export class FrameState {
       showPane: () => pane.show(),
       closeSettings: () => panels.closeSettings(),
     };
-    const editor = (this.editor = new DraftEditor({ gate, session, place, feedback, focus, reveal, covered }));
+    const working = this.draft;
+    const discard = (this.discard = new DiscardPrompt({ gate, draft: working, place, feedback, focus, close: () => editor.closeDraft(), covered }));
+    const editor = (this.editor = new DraftEditor({ gate, session, draft: working, discard, place, feedback, focus, reveal, covered }));
     this.commands = new EntryCommands({ gate, session, place, draft, reveal, feedback, covered });
     const copying = (this.copying = new Copying(
       feedback,
@@ -188,7 +196,7 @@ export class FrameState {
     const backup = (this.backup = new Backup({
       gate,
       record,
-      draft: editor,
+      draft,
       selection,
       feedback,
       covered,
@@ -196,13 +204,13 @@ export class FrameState {
       ...saving,
     }));
     const passphraseChange = (this.passphraseChange = new PassphraseChange({ gate, record, feedback, covered }));
-    const foreignExport = (this.foreignExport = new ForeignExport({ gate, session, record, draft: editor, clock, download: saving.download }));
+    const foreignExport = (this.foreignExport = new ForeignExport({ gate, session, record, draft, clock, download: saving.download }));
     this.lock = new Lock(
       {
         gate,
         session,
         preferences,
-        draft: editor,
+        draft,
         reveal,
         clipboard: copying,
         feedback,
@@ -233,7 +241,7 @@ export class FrameState {
   // Where the feedback lines stand: beside an open edit, and in the pane while
   // the phone layout hides the list behind it.
   get #place(): FeedbackPlace {
-    return feedbackPlace({ editing: this.editor.editing, phone: this.viewport.phone, paneOpen: this.pane.open });
+    return feedbackPlace({ editing: this.draft.editing, phone: this.viewport.phone, paneOpen: this.pane.open });
   }
 
   /** The error line above the list; never under the cover. */
@@ -293,7 +301,7 @@ export class FrameState {
     listeners.on(win, 'keydown', (event) => workspaceShortcut(this, event as KeyboardEvent));
     listeners.on(win, pageEvents.frameError, () => this.windowControlFailed());
     listeners.on(win, 'beforeunload', (event) => {
-      if (!this.editor.draftDirty && !this.gate.busy) return;
+      if (!this.draft.dirty && !this.gate.busy) return;
       event.preventDefault();
       (event as BeforeUnloadEvent).returnValue = '';
     });

@@ -266,7 +266,7 @@ describe('refreshView', () => {
       const { frame } = await unlockedFrame(record);
       const before = frame.session.view;
       frame.editor.newEntry();
-      frame.editor.draft!.title = 'Mail';
+      frame.draft.entry!.title = 'Mail';
       await frame.editor.submitDraft();
       expect(frame.session.view).not.toBe(before);
       expect(frame.session.view?.entries.map((entry) => entry.title)).toEqual(['Mail']);

@@ -77,7 +77,7 @@ describe('ImportSession', () => {
     session.confirm(true);
     // An open edit is saved first, which changes the entries the review was made against.
     frame.editor.newEntry();
-    frame.editor.draft!.title = 'Saved first';
+    frame.draft.entry!.title = 'Saved first';
     await session.importSelected(false);
     expect([session.error, session.items?.length, session.running]).toEqual([vaultFailureMessages['import-changed'], 14, false]);
     expect(frame.session.view!.entries.map((entry) => entry.title)).toEqual(['harbor savings', 'Saved first']);
@@ -133,7 +133,7 @@ describe('ImportSession', () => {
     file.arrayBuffer = () => new Promise((resolve) => (finishReading = () => resolve(new TextEncoder().encode(fixture).buffer)));
     const reading = session.choose(file);
     frame.editor.newEntry();
-    frame.editor.draft!.title = 'Changed meanwhile';
+    frame.draft.entry!.title = 'Changed meanwhile';
     await frame.editor.submitDraft();
     finishReading();
     await reading;

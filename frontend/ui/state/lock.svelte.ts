@@ -3,7 +3,7 @@
 import type { Clock } from '../../clipboard/index.ts';
 import { invokeWindow, pageEvents, type CommandBridge } from '../../shell-contract/index.ts';
 import type { Copying } from './copying.svelte.ts';
-import type { DraftEditor } from './editor.svelte.ts';
+import type { DraftGuard } from './draft-seam.ts';
 import type { PasswordReveal } from './reveal.svelte.ts';
 import type { Feedback } from './feedback.svelte.ts';
 import { describeFailure } from './failure.ts';
@@ -21,7 +21,7 @@ export interface LockLinks {
   gate: Pick<ActionGate, 'settled'>;
   session: Pick<VaultSession, 'unlocked' | 'view'>;
   preferences: Pick<Preferences, 'security'>;
-  draft: Pick<DraftEditor, 'draftDirty' | 'saveDraft'>;
+  draft: Pick<DraftGuard, 'draftDirty' | 'saveDraft'>;
   reveal: Pick<PasswordReveal, 'conceal'>;
   clipboard: Pick<Copying, 'clearClipboard' | 'clearSelection'>;
   feedback: Feedback;

@@ -136,7 +136,7 @@ describe('lockVault', () => {
       '',
     ]);
     await locking;
-    expect([frame.session.view, frame.session.unlocked, frame.editor.draft, harness.reloads]).toEqual([null, false, null, 1]);
+    expect([frame.session.view, frame.session.unlocked, frame.draft.entry, harness.reloads]).toEqual([null, false, null, 1]);
   });
 
   test.each([
@@ -206,7 +206,7 @@ describe('lockVault', () => {
     const harness = await unlockedFrame(record);
     const { frame } = harness;
     frame.editor.newEntry();
-    frame.editor.draft!.username = 'kept';
+    frame.draft.entry!.username = 'kept';
     await frame.lock.lockVault();
     expect([frame.lock.locking, frame.feedback.errorText, frame.session.unlocked, harness.reloads]).toEqual([
       true,
@@ -222,10 +222,10 @@ describe('lockVault', () => {
       frame.lock.locking,
       frame.feedback.errorText,
       frame.pane.open,
-      frame.editor.draft?.username,
+      frame.draft.entry?.username,
     ]).toEqual([false, '', true, 'kept']);
     expect(frame.focus.current?.target).toBe('draft-name');
-    frame.editor.draft!.title = 'Now named';
+    frame.draft.entry!.title = 'Now named';
     await frame.lock.lockVault();
     expect(harness.reloads).toBe(1);
   });
@@ -242,7 +242,7 @@ describe('lockVault', () => {
     frame.lock.returnToEdit();
     harness.clock.advance(59_000);
     await settle();
-    expect([frame.lock.locking, frame.editor.draft !== null]).toEqual([false, true]);
+    expect([frame.lock.locking, frame.draft.entry !== null]).toEqual([false, true]);
     harness.clock.advance(2000);
     expect(frame.lock.locking).toBe(true);
   });
@@ -266,7 +266,7 @@ describe('close requests', () => {
     };
     await frame.copying.copyValue('secret');
     frame.editor.newEntry();
-    frame.editor.draft!.title = 'Draft at close';
+    frame.draft.entry!.title = 'Draft at close';
     harness.win.dispatchEvent(new Event(pageEvents.closeRequest));
     await settle(60);
     expect(order).toEqual(['clipboard cleared', 'close with 1 saved']);

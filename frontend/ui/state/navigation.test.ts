@@ -41,13 +41,13 @@ describe('guards while a draft has unsaved changes', () => {
     const { frame } = await open();
     frame.selection.selectEntry(ids.card);
     frame.editor.newEntry();
-    const draft = frame.editor.draft;
+    const draft = frame.draft.entry;
     frame.pane.close();
     attempt(frame);
     expect([
       frame.feedback.errorText,
       frame.pane.open,
-      frame.editor.draft,
+      frame.draft.entry,
       frame.list.currentView,
       frame.backup.restoreOpen,
     ]).toEqual([
@@ -63,16 +63,16 @@ describe('guards while a draft has unsaved changes', () => {
     const { frame } = await open();
     frame.editor.newEntry();
     expect(frame.selection.openFromSearch(ids.archived)).toBe(draftMessages.editBeforeOpening);
-    expect([frame.list.currentView, frame.editor.editing, frame.feedback.errorText]).toEqual(['all', true, '']);
+    expect([frame.list.currentView, frame.draft.editing, frame.feedback.errorText]).toEqual(['all', true, '']);
   });
 
   test('duplicating is ignored', async () => {
     const { frame } = await open();
     frame.selection.selectEntry(ids.active);
     frame.editor.newEntry();
-    const draft = frame.editor.draft;
+    const draft = frame.draft.entry;
     frame.editor.duplicateSelected();
-    expect([frame.editor.draft, frame.feedback.statusText]).toEqual([draft, '']);
+    expect([frame.draft.entry, frame.feedback.statusText]).toEqual([draft, '']);
   });
 });
 
@@ -81,17 +81,17 @@ describe('navigation', () => {
     const { frame } = await open();
     frame.selection.selectEntry(ids.active);
     frame.editor.editSelected();
-    expect([frame.editor.editing, frame.editor.draftDirty]).toEqual([true, false]);
+    expect([frame.draft.editing, frame.draft.dirty]).toEqual([true, false]);
     frame.selection.selectEntry(ids.card);
     expect([
-      frame.editor.editing,
-      frame.editor.draft,
+      frame.draft.editing,
+      frame.draft.entry,
       frame.selection.selectedEntry?.title,
       frame.feedback.errorText,
     ]).toEqual([false, null, 'card', '']);
     frame.editor.editSelected();
     frame.selection.selectCategory('login');
-    expect([frame.editor.editing, frame.selection.selectedId, frame.list.currentView]).toEqual([false, '', 'login']);
+    expect([frame.draft.editing, frame.selection.selectedId, frame.list.currentView]).toEqual([false, '', 'login']);
   });
 
   test('choosing the current category again empties the search and closes the entry', async () => {
@@ -149,39 +149,39 @@ describe('navigation', () => {
     const { frame } = await open();
     frame.selection.selectEntry(ids.active);
     frame.editor.editSelected();
-    frame.editor.cancelEdit();
+    frame.discard.discard();
     expect(frame.focus.current?.target).toBe('entry-name');
     frame.selection.selectCategory('all');
     frame.editor.newEntry();
-    frame.editor.cancelEdit();
+    frame.discard.discard();
     expect(frame.focus.current?.target).toBe('list');
   });
 
   test('cancelling an unchanged edit closes it; a changed one asks, and only Discard drops it', async () => {
     const { frame } = await open();
-    const { editor } = frame;
+    const { editor, draft, discard } = frame;
     frame.selection.selectEntry(ids.active);
     editor.editSelected();
-    editor.requestCancel();
-    expect([editor.open, editor.discardAsked]).toEqual([false, false]);
+    discard.request();
+    expect([draft.open, discard.asked]).toEqual([false, false]);
 
     editor.editSelected();
-    editor.draft!.username = 'changed';
-    editor.requestCancel();
-    expect([editor.open, editor.discardAsked]).toEqual([true, true]);
-    editor.keepEditing();
-    expect([editor.open, editor.discardAsked, editor.draft?.username]).toEqual([true, false, 'changed']);
-    editor.requestCancel();
-    editor.cancelEdit();
-    expect([editor.open, editor.discardAsked, frame.selection.selectedEntry?.username]).toEqual([false, false, 'alice']);
+    draft.entry!.username = 'changed';
+    discard.request();
+    expect([draft.open, discard.asked]).toEqual([true, true]);
+    discard.keep();
+    expect([draft.open, discard.asked, draft.entry?.username]).toEqual([true, false, 'changed']);
+    discard.request();
+    discard.discard();
+    expect([draft.open, discard.asked, frame.selection.selectedEntry?.username]).toEqual([false, false, 'alice']);
 
     // A new draft is changed from the start; one saved meanwhile (by a lock) takes the question with it.
     editor.newEntry();
-    editor.requestCancel();
-    expect(editor.discardAsked).toBe(true);
+    discard.request();
+    expect(discard.asked).toBe(true);
     editor.closeDraft();
     editor.newEntry();
-    expect(editor.discardAsked).toBe(false);
+    expect(discard.asked).toBe(false);
   });
 
   test('back from Settings, the focus goes to the open entry, or to the list', async () => {
@@ -258,7 +258,7 @@ describe('feedback', () => {
     clock.advance(60_000);
     expect(feedback.errorText).toBe('Save failed.');
 
-    frame.editor.cancelEdit();
+    frame.discard.discard();
     feedback.statusText = 'Done.';
     frame.selection.selectCategory('favorites');
     expect([feedback.statusText, feedback.errorText]).toEqual(['', '']);
@@ -280,7 +280,7 @@ describe('entry commands', () => {
     const { frame } = await open();
     frame.selection.selectCategory(view);
     frame.editor.newEntry(kind);
-    expect([frame.editor.draft?.kind, frame.editor.editing, frame.editor.draftBaseline, frame.focus.current?.target]).toEqual([
+    expect([frame.draft.entry?.kind, frame.draft.editing, frame.draft.baseline, frame.focus.current?.target]).toEqual([
       expected,
       true,
       null,
@@ -291,23 +291,23 @@ describe('entry commands', () => {
   test('a saved new draft becomes the selected entry', async () => {
     const { frame } = await open();
     frame.editor.newEntry();
-    frame.editor.draft!.title = 'Bank';
+    frame.draft.entry!.title = 'Bank';
     await frame.editor.submitDraft();
     expect([
       frame.feedback.errorText,
-      frame.editor.editing,
-      frame.editor.draft,
+      frame.draft.editing,
+      frame.draft.entry,
       frame.selection.selectedEntry?.title,
     ]).toEqual(['', false, null, 'Bank']);
   });
 
   test('a new draft changes kind, keeping what was typed, and saves as a secure note', async () => {
     const { frame } = await open();
-    const { editor, feedback, selection } = frame;
+    const { editor, draft, feedback, selection } = frame;
     editor.newEntry();
-    Object.assign(editor.draft!, { title: 'Wifi', notes: 'on the router', username: 'admin' });
+    Object.assign(draft.entry!, { title: 'Wifi', notes: 'on the router', username: 'admin' });
     editor.changeDraftKind('note');
-    expect([editor.draft?.kind, editor.draft?.title, editor.draft?.notes, editor.draft?.username, editor.editing]).toEqual([
+    expect([draft.entry?.kind, draft.entry?.title, draft.entry?.notes, draft.entry?.username, draft.editing]).toEqual([
       'note',
       'Wifi',
       'on the router',
@@ -327,7 +327,7 @@ describe('entry commands', () => {
     frame.selection.selectEntry(ids.card);
     frame.editor.editSelected();
     frame.editor.changeDraftKind('note');
-    expect([frame.editor.draft?.kind, frame.editor.draftDirty]).toEqual(['card', false]);
+    expect([frame.draft.entry?.kind, frame.draft.dirty]).toEqual(['card', false]);
   });
 
   test('saving an unchanged edit writes nothing', async () => {
@@ -336,7 +336,7 @@ describe('entry commands', () => {
     frame.selection.selectEntry(ids.active);
     frame.editor.editSelected();
     await frame.editor.submitDraft();
-    expect([frame.editor.editing, frame.session.record.envelope]).toEqual([false, before]);
+    expect([frame.draft.editing, frame.session.record.envelope]).toEqual([false, before]);
   });
 
   test.each([
@@ -346,11 +346,11 @@ describe('entry commands', () => {
   ])('a failed save for %s keeps the draft with its values, shows the pane and names the cause', async (_, change, message) => {
     const { frame } = await open();
     frame.editor.newEntry();
-    Object.assign(frame.editor.draft!, change);
-    frame.editor.draft!.title = 'Files';
+    Object.assign(frame.draft.entry!, change);
+    frame.draft.entry!.title = 'Files';
     frame.pane.close();
     await frame.editor.submitDraft();
-    expect([frame.feedback.errorText, frame.editor.draft?.title, frame.editor.editing, frame.pane.open]).toEqual([
+    expect([frame.feedback.errorText, frame.draft.entry?.title, frame.draft.editing, frame.pane.open]).toEqual([
       message,
       'Files',
       true,
@@ -362,13 +362,13 @@ describe('entry commands', () => {
     const { frame } = await open();
     frame.selection.selectEntry(ids.active);
     frame.editor.editSelected();
-    frame.editor.draft!.username = 'bob';
+    frame.draft.entry!.username = 'bob';
     await frame.commands.patchSelected({ favorite: true });
     await frame.editor.submitDraft();
     expect([
       frame.feedback.errorText,
-      frame.editor.editing,
-      frame.editor.draft?.username,
+      frame.draft.editing,
+      frame.draft.entry?.username,
       frame.selection.selectedEntry?.username,
     ]).toEqual([
       'This entry changed. Reopen it before editing.',
@@ -382,7 +382,7 @@ describe('entry commands', () => {
     const { frame } = await open();
     frame.selection.selectEntry(ids.active);
     frame.editor.editSelected();
-    frame.editor.draft!.password = 'second';
+    frame.draft.entry!.password = 'second';
     await frame.editor.submitDraft();
     await frame.commands.patchSelected({ deleted: true });
     expect([
@@ -431,13 +431,13 @@ describe('entry commands', () => {
     const { frame } = await open();
     frame.selection.selectEntry(ids.active);
     frame.editor.duplicateSelected();
-    expect([frame.editor.draft?.title, frame.editor.draftBaseline, frame.editor.draftDirty, frame.feedback.statusText]).toEqual([
+    expect([frame.draft.entry?.title, frame.draft.baseline, frame.draft.dirty, frame.feedback.statusText]).toEqual([
       'active (copy)',
       null,
       true,
       draftMessages.duplicateReview,
     ]);
-    expect(frame.editor.draft?.id).not.toBe(ids.active);
+    expect(frame.draft.entry?.id).not.toBe(ids.active);
   });
 
   test('opening Settings saves a changed draft first; a failing one keeps Settings closed', async () => {
@@ -449,9 +449,9 @@ describe('entry commands', () => {
       frame.feedback.errorText,
       frame.pane.open,
     ]).toEqual([false, frameMessages.validation, true]);
-    frame.editor.draft!.title = 'Named';
+    frame.draft.entry!.title = 'Named';
     await frame.panels.openSettings();
-    expect([frame.panels.settingsOpen, frame.editor.editing, frame.selection.selectedEntry?.title]).toEqual([true, false, 'Named']);
+    expect([frame.panels.settingsOpen, frame.draft.editing, frame.selection.selectedEntry?.title]).toEqual([true, false, 'Named']);
   });
 
   test('a refused security change fails with its message', async () => {
@@ -466,15 +466,15 @@ describe('keyboard shortcuts', () => {
   type ShortcutCase = [string, (f: FrameState) => unknown, KeyboardEvent, boolean, (f: FrameState) => boolean];
 
   test.each<ShortcutCase>([
-    ['Ctrl+N starts a new entry', (f: FrameState) => f, ctrl('n'), true, (f: FrameState) => f.editor.editing],
-    ['⌘+N counts alike', (f: FrameState) => f, key({ key: 'N', metaKey: true }), true, (f: FrameState) => f.editor.editing],
-    ['Ctrl+Shift+N is not a shortcut', (f: FrameState) => f, ctrl('N', { shiftKey: true }), false, (f: FrameState) => !f.editor.editing],
+    ['Ctrl+N starts a new entry', (f: FrameState) => f, ctrl('n'), true, (f: FrameState) => f.draft.editing],
+    ['⌘+N counts alike', (f: FrameState) => f, key({ key: 'N', metaKey: true }), true, (f: FrameState) => f.draft.editing],
+    ['Ctrl+Shift+N is not a shortcut', (f: FrameState) => f, ctrl('N', { shiftKey: true }), false, (f: FrameState) => !f.draft.editing],
     [
       'Ctrl+N with the quick search open does nothing',
       (f: FrameState) => f.panels.openQuickSearch(),
       ctrl('n'),
       true,
-      (f: FrameState) => !f.editor.editing && f.panels.quickSearchOpen,
+      (f: FrameState) => !f.draft.editing && f.panels.quickSearchOpen,
     ],
     [
       'Ctrl+N with the delete dialog open is left alone',
@@ -484,20 +484,20 @@ describe('keyboard shortcuts', () => {
       },
       ctrl('n'),
       false,
-      (f: FrameState) => !f.editor.editing,
+      (f: FrameState) => !f.draft.editing,
     ],
     ...['k', ',', 's'].map(
       (k): ShortcutCase => [
           `Ctrl+${k} with the discard prompt open is left alone`,
           (f: FrameState) => {
             f.editor.newEntry();
-            f.editor.draft!.title = 'Unsaved';
-            f.editor.requestCancel();
+            f.draft.entry!.title = 'Unsaved';
+            f.discard.request();
           },
           ctrl(k),
           false,
         (f: FrameState) =>
-          f.editor.discardAsked && f.editor.draft?.title === 'Unsaved' && !f.panels.quickSearchOpen && !f.panels.settingsOpen,
+          f.discard.asked && f.draft.entry?.title === 'Unsaved' && !f.panels.quickSearchOpen && !f.panels.settingsOpen,
       ],
     ),
     ['Ctrl+K opens the quick search', (f: FrameState) => f, ctrl('k'), true, (f: FrameState) => f.panels.quickSearchOpen],
@@ -535,10 +535,10 @@ describe('keyboard shortcuts', () => {
   test('Ctrl+, opens Settings; Ctrl+S saves the edit', async () => {
     const harness = await open();
     harness.frame.editor.newEntry();
-    harness.frame.editor.draft!.title = 'Saved by key';
+    harness.frame.draft.entry!.title = 'Saved by key';
     harness.win.dispatchEvent(ctrl('s'));
     await settle(40);
-    expect([harness.frame.editor.editing, harness.frame.selection.selectedEntry?.title]).toEqual([false, 'Saved by key']);
+    expect([harness.frame.draft.editing, harness.frame.selection.selectedEntry?.title]).toEqual([false, 'Saved by key']);
     harness.win.dispatchEvent(ctrl(','));
     await settle(40);
     expect(harness.frame.panels.settingsOpen).toBe(true);
@@ -554,7 +554,7 @@ describe('keyboard shortcuts', () => {
     expect(leave()).toBe(false);
     harness.frame.editor.newEntry();
     expect(leave()).toBe(true);
-    harness.frame.editor.cancelEdit();
+    harness.frame.discard.discard();
     void harness.frame.gate.runVaultAction(() => new Promise(() => {}));
     expect(leave()).toBe(true);
   });

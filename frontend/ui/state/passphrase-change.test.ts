@@ -65,7 +65,7 @@ describe('the passphrase dialog', () => {
     const harness = await unlockedFrame(record);
     void harness.frame.passphraseChange.openDialog();
     harness.win.dispatchEvent(key({ key: 'n', ctrlKey: true }));
-    expect(harness.frame.editor.open).toBe(false);
+    expect(harness.frame.draft.open).toBe(false);
   });
 });
 
