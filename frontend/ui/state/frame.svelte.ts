@@ -136,7 +136,7 @@ export class FrameState {
       document: doc,
       systemDark: options.systemDark ?? systemDarkQuery(),
     }));
-    this.welcome = new WelcomeForm(session);
+    this.welcome = new WelcomeForm(session.unlocking);
     const reveal = (this.reveal = new PasswordReveal({ clock, seconds: () => preferences.security.remaskSeconds }));
     const list = (this.list = new ListQuery(() => session.view?.entries ?? noEntries));
     const viewport = (this.viewport = new Viewport(win));

@@ -4,6 +4,7 @@ export type { FrameOptions } from './frame-options.ts';
 export { ActionGate, type FrameDocument } from './gate.svelte.ts';
 export { VaultSession } from './session.svelte.ts';
 export { StoredRecord } from './record.ts';
+export { Unlocking } from './unlocking.svelte.ts';
 export { Preferences } from './preferences.svelte.ts';
 export { WelcomeForm } from './welcome-form.svelte.ts';
 export { done, dropped, failed, failureMessage, refused, succeeded, type Failure, type Outcome } from './outcome.ts';

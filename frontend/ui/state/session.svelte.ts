@@ -1,9 +1,8 @@
-// The vault session: the store and the keeper opened at start-up, unlocking
-// or first run, the view document, and the keeper's changes inside a gated task.
+// The vault session: the store and the keeper opened at start-up, the view
+// document, and the keeper's changes inside a gated task. Unlocking or first
+// run is `Unlocking`; the stored record as a whole is `StoredRecord`.
 import {
-  afterNextPaint,
   appName,
-  checkNewPassphrase,
   openLocalStore,
   VaultKeeper,
   type LocalStore,
@@ -13,8 +12,8 @@ import {
 import type { Feedback } from './feedback.svelte.ts';
 import { describeFailure, FrameFailure } from './failure.ts';
 import type { ActionGate } from './gate.svelte.ts';
-import { dropped, type Outcome } from './outcome.ts';
 import { StoredRecord } from './record.ts';
+import { Unlocking } from './unlocking.svelte.ts';
 
 /** What the session tells the rest of the frame, and asks of it. */
 export interface SessionLinks {
@@ -40,7 +39,6 @@ export class VaultSession {
   #storageReady = $state(false);
   #vaultExists = $state(false);
   #view = $state.raw<VaultDocument | null>(null);
-  #opening = $state(false);
 
   readonly #links: SessionLinks;
   readonly #options: SessionOptions;
@@ -51,11 +49,18 @@ export class VaultSession {
 
   /** The stored record as a whole: backup text, restore, passphrase check and change. */
   readonly record: StoredRecord;
+  /** The welcome form's unlock or first run. */
+  readonly unlocking: Unlocking;
 
   constructor(links: SessionLinks, options: SessionOptions) {
     this.#links = links;
     this.#options = options;
-    this.record = new StoredRecord({ keeper: () => this.#keeper, refresh: () => this.#refresh(), opened: () => links.opened() });
+    const keeper = () => this.#keeper;
+    const refresh = () => this.#refresh();
+    const opened = () => links.opened();
+    this.record = new StoredRecord({ keeper, refresh, opened });
+    const firstRun = () => !this.#vaultExists;
+    this.unlocking = new Unlocking({ gate: links.gate, keeper, firstRun, refresh, opened, persist: options.persist });
   }
 
   /** The store is open and it is known whether a record exists. */
@@ -69,10 +74,6 @@ export class VaultSession {
   /** The keeper's unlocked vault, deeply frozen; null while locked. */
   get view(): VaultDocument | null {
     return this.#view;
-  }
-  /** An unlock or first run is under way (its key derivation takes a tenth of a second and more). */
-  get opening(): boolean {
-    return this.#opening;
   }
   /** The keeper holds an unlocked vault. */
   get unlocked(): boolean {
@@ -106,36 +107,6 @@ export class VaultSession {
     } catch (error) {
       this.#links.feedback.errorText = describeFailure(error);
     }
-  }
-
-  /** The welcome form's submission: creates the vault on first run, else unlocks it. */
-  open(passphrase: string, confirmation: string): Promise<Outcome> {
-    const keeper = this.#keeper;
-    if (keeper === null) return Promise.resolve(dropped);
-    const firstRun = !this.#vaultExists;
-    return this.#links.gate.runVaultAction(async () => {
-      this.#opening = true;
-      try {
-        if (firstRun) {
-          checkNewPassphrase(passphrase, confirmation);
-          await keeper.create(passphrase);
-        } else {
-          try {
-            await keeper.unlock(passphrase);
-          } catch {
-            // Wrong passphrase, damaged or foreign record: one answer for all.
-            throw new FrameFailure('unlock-failed');
-          }
-        }
-        this.#refresh();
-        this.#links.opened();
-      } finally {
-        this.#opening = false;
-      }
-      // Best effort: a refusal leaves the storage as it was. Asked once the
-      // workspace has been painted, not ahead of it.
-      afterNextPaint(() => void Promise.resolve().then(this.#options.persist).catch(() => {}));
-    });
   }
 
   /** Inside a gated task: has the keeper apply one change, then refreshes the view. */

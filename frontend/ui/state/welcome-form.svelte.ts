@@ -1,15 +1,15 @@
 // The welcome form's fields: the passphrase, and on first run its
-// confirmation. Submitting hands them to the session and empties them.
+// confirmation. Submitting hands them to the unlocking and empties them.
 import type { Outcome } from './outcome.ts';
-import type { VaultSession } from './session.svelte.ts';
+import type { Unlocking } from './unlocking.svelte.ts';
 
 export class WelcomeForm {
   #passphrase = $state('');
   #confirmation = $state('');
-  readonly #session: Pick<VaultSession, 'open'>;
+  readonly #unlocking: Pick<Unlocking, 'open'>;
 
-  constructor(session: Pick<VaultSession, 'open'>) {
-    this.#session = session;
+  constructor(unlocking: Pick<Unlocking, 'open'>) {
+    this.#unlocking = unlocking;
   }
 
   get passphrase(): string {
@@ -33,7 +33,7 @@ export class WelcomeForm {
     const passphrase = this.#passphrase;
     const confirmation = this.#confirmation;
     this.clear();
-    return this.#session.open(passphrase, confirmation);
+    return this.#unlocking.open(passphrase, confirmation);
   }
 
   clear(): void {
