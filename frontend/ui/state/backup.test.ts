@@ -51,7 +51,7 @@ describe('exportBackup', () => {
   });
 });
 
-describe('restoreBackup', () => {
+describe('restore', () => {
   const file = (text: string) => new File([text], 'backup.kelvo', { type: 'application/json' });
   const unreadable = () => {
     const chosen = file(backup);
@@ -70,27 +70,27 @@ describe('restoreBackup', () => {
   ])('refuses %s and keeps the dialog open', async (_, chosen, saved, message) => {
     const harness = await open();
     const before = harness.frame.session.record.envelope;
-    harness.frame.backup.openRestoreDialog();
-    harness.frame.backup.chooseFile(chosen());
-    harness.frame.backup.confirmSaved(saved);
-    harness.frame.backup.typePassphrase(passphrase);
-    await harness.frame.backup.restoreBackup();
+    harness.frame.restore.openDialog();
+    harness.frame.restore.fields.chooseFile(chosen());
+    harness.frame.restore.fields.confirmSaved(saved);
+    harness.frame.restore.fields.typePassphrase(passphrase);
+    await harness.frame.restore.run();
     expect([
       harness.frame.feedback.errorText,
-      harness.frame.backup.restoreOpen,
-      harness.frame.backup.backupPassphrase,
+      harness.frame.restore.open,
+      harness.frame.restore.fields.passphrase,
     ]).toEqual([message, true, '']);
     expect(harness.frame.session.record.envelope).toBe(before);
   });
 
   test('a wrong passphrase cannot decrypt', async () => {
     const harness = await open();
-    harness.frame.backup.openRestoreDialog();
-    harness.frame.backup.chooseFile(file(backup));
-    harness.frame.backup.confirmSaved(true);
-    harness.frame.backup.typePassphrase('not the backup passphrase');
-    await harness.frame.backup.restoreBackup();
-    expect([harness.frame.feedback.errorText, harness.frame.backup.restoreOpen]).toEqual([frameMessages.decryptFailed, true]);
+    harness.frame.restore.openDialog();
+    harness.frame.restore.fields.chooseFile(file(backup));
+    harness.frame.restore.fields.confirmSaved(true);
+    harness.frame.restore.fields.typePassphrase('not the backup passphrase');
+    await harness.frame.restore.run();
+    expect([harness.frame.feedback.errorText, harness.frame.restore.open]).toEqual([frameMessages.decryptFailed, true]);
   });
 
   test('replaces the vault and returns to All items with nothing open', async () => {
@@ -99,15 +99,15 @@ describe('restoreBackup', () => {
     await frame.panels.openSettings();
     frame.selection.selectCategory('trash');
     await frame.panels.openSettings();
-    frame.backup.openRestoreDialog();
-    frame.backup.chooseFile(file(backup));
-    frame.backup.confirmSaved(true);
-    frame.backup.typePassphrase(passphrase);
-    await frame.backup.restoreBackup();
+    frame.restore.openDialog();
+    frame.restore.fields.chooseFile(file(backup));
+    frame.restore.fields.confirmSaved(true);
+    frame.restore.fields.typePassphrase(passphrase);
+    await frame.restore.run();
     expect([
       frame.feedback.errorText,
       frame.feedback.statusText,
-      frame.backup.restoreOpen,
+      frame.restore.open,
       frame.panels.settingsOpen,
       frame.list.currentView,
     ]).toEqual([

@@ -1,6 +1,6 @@
 // The workspace's shortcuts that reach across the frame's parts. The lock
 // shortcut belongs to the lock's own listener.
-import type { Backup } from './backup.svelte.ts';
+import type { Restore } from './restore.svelte.ts';
 import type { DiscardPrompt } from './discard-prompt.svelte.ts';
 import type { Draft } from './draft.svelte.ts';
 import type { DraftEditor } from './editor.svelte.ts';
@@ -20,7 +20,7 @@ export interface ShortcutParts {
   draft: Pick<Draft, 'editing'>;
   discard: Pick<DiscardPrompt, 'asked'>;
   commands: Pick<EntryCommands, 'deleteOpen'>;
-  backup: Pick<Backup, 'restoreOpen'>;
+  restore: Pick<Restore, 'open'>;
   lock: Pick<Lock, 'locking'>;
   passphraseChange: Pick<PassphraseChange, 'open'>;
 }
@@ -28,10 +28,10 @@ export interface ShortcutParts {
 export function workspaceShortcut(frame: ShortcutParts, event: KeyboardEvent): void {
   const shortcut = shortcutFor(event);
   if (shortcut === null) return;
-  const { session, panels, viewport, editor, draft, discard, commands, backup, lock, passphraseChange } = frame;
+  const { session, panels, viewport, editor, draft, discard, commands, restore, lock, passphraseChange } = frame;
   const workspace = session.view !== null && !lock.locking;
   // A modal dialog owns the keyboard until it closes, the discard prompt too.
-  const modal = backup.restoreOpen || commands.deleteOpen || discard.asked || passphraseChange.open;
+  const modal = restore.open || commands.deleteOpen || discard.asked || passphraseChange.open;
   const navigable = workspace && !modal;
   switch (shortcut) {
     case 'new':

@@ -4,7 +4,7 @@ import type { ClipboardPort, Clock } from '../../clipboard/index.ts';
 import type { CommandBridge } from '../../shell-contract/index.ts';
 import type { LocalStore } from '../../vault/index.ts';
 import { MediaQuery } from 'svelte/reactivity';
-import type { BackupLinks } from './backup.svelte.ts';
+import type { BackupLinks } from './backup.ts';
 import { backupMediaType, downloadLinkLifetime } from './backup-file.ts';
 import type { FrameDocument } from './gate.svelte.ts';
 import type { FrameWindow } from './viewport.svelte.ts';

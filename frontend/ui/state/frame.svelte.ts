@@ -7,7 +7,8 @@ import { systemClock } from '../../clipboard/index.ts';
 import { findCommandBridge, invokeWindow, pageEvents, stoppedUnexpectedly, type CommandBridge } from '../../shell-contract/index.ts';
 import { afterNextPaint } from '../../vault/index.ts';
 import { forgetEstimates } from '../../vault/health/index.ts';
-import { Backup } from './backup.svelte.ts';
+import { Backup } from './backup.ts';
+import { Restore } from './restore.svelte.ts';
 import { ForeignExport } from './foreign-export.svelte.ts';
 import { prepareCollators } from './collators.ts';
 import { Copying } from './copying.svelte.ts';
@@ -77,6 +78,8 @@ export class FrameState {
   readonly copying: Copying;
   /** Export and the restore dialog. */
   readonly backup: Backup;
+  /** The restore dialog. */
+  readonly restore: Restore;
   /** The dialog that changes the master passphrase. */
   readonly passphraseChange: PassphraseChange;
   /** "Export for another manager". */
@@ -193,16 +196,8 @@ export class FrameState {
     ));
     const saving = options.download ? { download: options.download } : linkDownload(clock);
     const { record } = session;
-    const backup = (this.backup = new Backup({
-      gate,
-      record,
-      draft,
-      selection,
-      feedback,
-      covered,
-      clock,
-      ...saving,
-    }));
+    this.backup = new Backup({ gate, record, draft, feedback, clock, ...saving });
+    const restore = (this.restore = new Restore({ gate, record, draft, selection, feedback, covered }));
     const passphraseChange = (this.passphraseChange = new PassphraseChange({ gate, record, feedback, covered }));
     const foreignExport = (this.foreignExport = new ForeignExport({ gate, session, record, draft, clock, download: saving.download }));
     this.lock = new Lock(
@@ -217,7 +212,7 @@ export class FrameState {
         cover: () => {
           panels.closeQuickSearch();
           this.commands.closeDeleteDialog();
-          backup.cover();
+          restore.cover();
           passphraseChange.cover();
         },
         forget: () => {
@@ -225,7 +220,7 @@ export class FrameState {
           this.welcome.clear();
           editor.closeDraft();
           selection.forget();
-          backup.clearFields();
+          restore.fields.clear();
           foreignExport.close();
           forgetEstimates();
         },

@@ -11,7 +11,9 @@ export { done, dropped, failed, failureMessage, refused, succeeded, type Failure
 export { ForeignExport, type ForeignExportLinks } from './foreign-export.svelte.ts';
 export { SettingsSession, settingsMessages, type SettingsOperations } from './settings-page.svelte.ts';
 export { findReusedPasswords, reusedLoginCount } from './reuse.ts';
-export { Backup } from './backup.svelte.ts';
+export { Backup } from './backup.ts';
+export { Restore } from './restore.svelte.ts';
+export { RestoreFields } from './restore-fields.svelte.ts';
 export { PassphraseChange } from './passphrase-change.svelte.ts';
 export { Copying } from './copying.svelte.ts';
 export { DraftEditor } from './editor.svelte.ts';

@@ -117,16 +117,16 @@ describe('lockVault', () => {
     frame.panels.openQuickSearch();
     frame.feedback.errorText = 'old failure';
     frame.feedback.statusText = 'old notice';
-    frame.backup.openRestoreDialog();
-    frame.backup.typePassphrase('backup secret');
+    frame.restore.openDialog();
+    frame.restore.fields.typePassphrase('backup secret');
     const locking = frame.lock.lockVault();
     expect([
       frame.lock.locking,
       frame.panels.quickSearchOpen,
       frame.feedback.errorText,
       frame.feedback.statusText,
-      frame.backup.restoreOpen,
-      frame.backup.backupPassphrase,
+      frame.restore.open,
+      frame.restore.fields.passphrase,
     ]).toEqual([
       true,
       false,

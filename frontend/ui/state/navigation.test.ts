@@ -36,7 +36,7 @@ describe('guards while a draft has unsaved changes', () => {
     ['selectEntry', (f: FrameState) => f.selection.selectEntry(ids.active), draftMessages.editBeforeOpening],
     ['newEntry', (f: FrameState) => f.editor.newEntry('card'), draftMessages.editFirst],
     ['editSelected', (f: FrameState) => f.editor.editSelected(), draftMessages.editFirst],
-    ['openRestoreDialog', (f: FrameState) => f.backup.openRestoreDialog(), frameMessages.editBeforeRestoring],
+    ['openRestoreDialog', (f: FrameState) => f.restore.openDialog(), frameMessages.editBeforeRestoring],
   ])('%s is refused even for an untouched new draft, and the pane is shown', async (_, attempt, message) => {
     const { frame } = await open();
     frame.selection.selectEntry(ids.card);
@@ -49,7 +49,7 @@ describe('guards while a draft has unsaved changes', () => {
       frame.pane.open,
       frame.draft.entry,
       frame.list.currentView,
-      frame.backup.restoreOpen,
+      frame.restore.open,
     ]).toEqual([
       message,
       true,
