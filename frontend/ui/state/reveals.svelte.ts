@@ -3,8 +3,17 @@
 // `remaskSeconds` after the latest toggle, which a component's effect times
 // from `toggles`.
 export class Reveals {
-  #shown = $state<ReadonlySet<string>>(new Set());
-  #toggles = $state(0);
+  readonly #read: () => unknown;
+  // Only a different subject counts, not a new object of the same entry.
+  #subject = $derived.by(() => this.#read());
+  // Both start over whenever the subject (e.g. the entry shown) changes, before
+  // anything reads them: a reveal never carries over to the next entry.
+  #shown = $derived.by<ReadonlySet<string>>(() => (this.#subject, new Set()));
+  #toggles = $derived.by(() => (this.#subject, 0));
+
+  constructor(subject: () => unknown = () => null) {
+    this.#read = subject;
+  }
 
   has(key: string): boolean {
     return this.#shown.has(key);
