@@ -213,6 +213,15 @@ describe('navigation', () => {
     expect(frame.reveal.revealed).toBe(false);
   });
 
+  test('the revealed password is masked again when another entry opens', async () => {
+    const { frame } = await open();
+    frame.selection.selectEntry(ids.active);
+    frame.reveal.toggle();
+    expect(frame.reveal.revealed).toBe(true);
+    frame.selection.selectEntry(ids.archived);
+    expect(frame.reveal.revealed).toBe(false);
+  });
+
   test('the phone flag follows the viewport width', async () => {
     const harness = await open();
     harness.win.innerWidth = 760;
