@@ -1,37 +1,24 @@
 import { fireEvent, render, screen } from '@testing-library/svelte';
 import { describe, expect, test, vi } from 'vitest';
 import type { VaultEntry } from '../../vault/index.ts';
+import { testEntry } from '../state/test-entries.ts';
 import EntryDetails from './EntryDetails.svelte';
 import { historyTexts, maskText, paneTexts } from './texts.ts';
 
 // Two cards of the same shape, so the pane keeps its rows and only the entry changes.
-const card = (id: string, number: string, code: string, pin: string): VaultEntry => ({
-  id,
-  title: `Card ${id}`,
-  kind: 'card',
-  username: '',
-  password: '',
-  website: '',
-  notes: '',
-  favorite: false,
-  deleted: false,
-  created: '2026-01-01T00:00:00.000Z',
-  updated: '2026-01-01T00:00:00.000Z',
-  fields: { holder: 'A. Holder', number, expiry: '12/30', code, pin },
-  customFields: [{ name: 'Phone PIN', type: 'hidden', value: `phone-${pin}` }],
-});
+const card = (id: string, number: string, code: string, pin: string): VaultEntry =>
+  testEntry(id, {
+    title: `Card ${id}`,
+    kind: 'card',
+    fields: { holder: 'A. Holder', number, expiry: '12/30', code, pin },
+    customFields: [{ name: 'Phone PIN', type: 'hidden', value: `phone-${pin}` }],
+  });
 
 const first = card('a', '4111 1111 1111 1111', '123', '9876');
 const second = card('b', '5555 5555 5555 4444', '456', '5432');
 
-const login = (id: string, old: string): VaultEntry => ({
-  ...card(id, '', '', ''),
-  kind: 'login',
-  fields: undefined,
-  customFields: undefined,
-  password: `now-${id}`,
-  passwordHistory: [{ password: old, at: '2026-01-01T00:00:00.000Z' }],
-});
+const login = (id: string, old: string): VaultEntry =>
+  testEntry(id, { password: `now-${id}`, passwordHistory: [{ password: old, at: '2026-01-01T00:00:00.000Z' }] });
 
 function setup(entry: VaultEntry, showHistory = false) {
   const ok = () => Promise.resolve({ ok: true as const, value: undefined });
