@@ -68,7 +68,11 @@ export const vaultFailureMessages: Readonly<Record<Exclude<VaultErrorCode, 'vali
   'history-changed': 'Entry changed. Reopen password history.',
   'history-item-missing': 'Previous password no longer exists',
   'import-changed': 'Vault entries changed during review. Choose the file again.',
-  'import-refused': `Import 1–${count(entryLimits.entries)} entries that are not archived.`,
+  // Worded when read: formatting a number while this module loads would set up
+  // the engine's number formatting before the welcome form's first paint.
+  get 'import-refused'() {
+    return `Import 1–${count(entryLimits.entries)} entries that are not archived.`;
+  },
   'unknown-action': 'Unsupported vault action',
 });
 
