@@ -100,7 +100,7 @@ export class DraftEditor {
     this.#links.reveal.conceal();
   }
 
-  /** The entry saved last, until a draft opens again: its details say it was saved. */
+  /** The entry saved last, until the pane opens an entry or a draft again: its details say it was saved. */
   get savedId(): string {
     return this.#savedId;
   }
@@ -142,6 +142,7 @@ export class DraftEditor {
 
   /** Drops the draft and leaves the edit form. */
   closeDraft(): void {
+    this.#savedId = '';
     this.#links.discard.keep();
     this.#links.draft.close();
     this.#links.reveal.conceal();

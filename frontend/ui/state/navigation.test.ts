@@ -310,6 +310,20 @@ describe('entry commands', () => {
     ]).toEqual(['', false, null, 'Bank']);
   });
 
+  test('an entry reads as saved until the pane opens an entry again, the same one included', async () => {
+    const { frame } = await open();
+    const { editor, selection } = frame;
+    editor.newEntry();
+    frame.draft.entry!.title = 'Bank';
+    await editor.submitDraft();
+    const saved = selection.selectedId;
+    expect(editor.savedId).toBe(saved);
+    selection.selectEntry(ids.active);
+    expect(editor.savedId).toBe('');
+    selection.selectEntry(saved);
+    expect(editor.savedId).toBe('');
+  });
+
   test('a new draft changes kind, keeping what was typed, and saves as a secure note', async () => {
     const { frame } = await open();
     const { editor, draft, feedback, selection } = frame;
