@@ -14,6 +14,7 @@ file name, a failing check saves a screenshot of the display there.
 """
 
 import ast
+import contextlib
 import json
 import os
 import queue
@@ -1284,19 +1285,22 @@ def page_texts(table):
     return dict(re.findall(r"^\s*(\w+): '([^']*)',", found.group(1), re.M))
 
 
-def start_accessibility_bus(env):
-    """Starts the accessibility bus in this session, as a desktop session does."""
+@contextlib.contextmanager
+def accessibility_bus(env):
+    """The accessibility bus in this session, as a desktop session has it, for the block's length."""
     launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    deadline = time.monotonic() + 10
-    while run("gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
-              "--method", "org.a11y.Bus.GetAddress").returncode != 0:
-        if time.monotonic() > deadline or launcher.poll() is not None:
-            launcher.kill()
-            launcher.wait()
-            raise Failure("the accessibility bus did not start")
-        time.sleep(0.1)
-    return launcher
+    try:
+        deadline = time.monotonic() + 10
+        while run("gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
+                  "--method", "org.a11y.Bus.GetAddress").returncode != 0:
+            if time.monotonic() > deadline or launcher.poll() is not None:
+                raise Failure("the accessibility bus did not start")
+            time.sleep(0.1)
+        yield
+    finally:
+        launcher.terminate()
+        launcher.wait()
 
 
 class AccessibleTree:
@@ -1373,8 +1377,7 @@ def accessibility(ctx):
     listed = page_texts("listTexts")
     pane = page_texts("paneTexts")
     deleting = page_texts("deleteTexts")
-    launcher = start_accessibility_bus(ctx["env"])
-    try:
+    with accessibility_bus(ctx["env"]):
         probe = start_probe(ctx)
         window = find_window()
         until(probe, FIELDS, 2, "first-run form")
@@ -1429,9 +1432,6 @@ def accessibility(ctx):
         probe.wait_event("load", count=2)
         tree.wait_for([("heading", welcome["headingUnlock"]), ("password text", welcome["passphrase"]),
                        ("push button", welcome["submitUnlock"])], "unlock form after locking from the tree")
-    finally:
-        launcher.terminate()
-        launcher.wait()
 
 
 def expanded(node):
@@ -1489,8 +1489,7 @@ def text_calls(ctx):
     character at several offsets, attribute runs): the web process is the same one throughout."""
     rail = page_texts("railTexts")
     pane = page_texts("paneTexts")
-    launcher = start_accessibility_bus(ctx["env"])
-    try:
+    with accessibility_bus(ctx["env"]):
         probe = start_probe(ctx)
         window = find_window()
         until(probe, FIELDS, 2, "first-run form")
@@ -1536,9 +1535,6 @@ def text_calls(ctx):
         until(probe, "return document.querySelector('.welcome .error') !== null;", True, "wrong passphrase")
         sweep("unlock form after a wrong passphrase")
         check(not probe.named("web-process-terminated"), f"the web process ended: {probe.events}")
-    finally:
-        launcher.terminate()
-        launcher.wait()
 
 
 @scenario
@@ -1663,8 +1659,7 @@ def passphrase_dialog_tree(ctx):
     the dialog, as a screen reader does, leaves the web process running."""
     import pyatspi
     texts = page_texts("changePassphraseTexts")
-    launcher = start_accessibility_bus(ctx["env"])
-    try:
+    with accessibility_bus(ctx["env"]):
         probe = start_probe(ctx)
         window = find_window()
         create_vault(probe, window)
@@ -1692,9 +1687,6 @@ def passphrase_dialog_tree(ctx):
         check(len(probe.named("load")) == loads, "the page was loaded again while the tree was read")
         check(probe.eval("return document.activeElement?.id;") == "change-passphrase-next",
               "the focus left the refused field")
-    finally:
-        launcher.terminate()
-        launcher.wait()
 
 
 def kill_tree(probe):

@@ -13,8 +13,8 @@ import subprocess
 import time
 
 import run
-from run import (FIELDS, PASSPHRASE, WORKSPACE, Failure, alive, check, find_window, frame_message, lock, page_texts,
-                 scenario, show_other_window, start_accessibility_bus, start_probe, until, wait_web_process)
+from run import (FIELDS, PASSPHRASE, WORKSPACE, Failure, accessibility_bus, alive, check, find_window, frame_message, lock,
+                 page_texts, scenario, show_other_window, start_probe, until, wait_web_process)
 
 # Orca's debug file is block-buffered; reopened line-buffered, it can be read as Orca speaks.
 ORCA_WRAPPER = """
@@ -141,135 +141,133 @@ def screen_reader(ctx):
     layout = page_texts("layoutTexts")
     welcome = page_texts("welcomeTexts")
     pane = page_texts("paneTexts")
-    launcher = start_accessibility_bus(ctx["env"])
-    reader = None
-    try:
-        # Orca first, as on a desktop: it then follows the page's focus from the start.
-        reader = ScreenReader(ctx["env"])
-        probe = start_probe(ctx)
-        window = find_window()
-        until(probe, FIELDS, 2, "first-run form")
-        web = wait_web_process(probe.process.pid)
-        # The form's field takes the focus as the page loads, which Orca may take up silently.
-        field = f"password text | {welcome['passphrase']}"
-        reader.wait_focus(field, "first-run form")
-        run.run("xdotool", "windowactivate", "--sync", window)
+    with accessibility_bus(ctx["env"]):
+        reader = None
+        try:
+            # Orca first, as on a desktop: it then follows the page's focus from the start.
+            reader = ScreenReader(ctx["env"])
+            probe = start_probe(ctx)
+            window = find_window()
+            until(probe, FIELDS, 2, "first-run form")
+            web = wait_web_process(probe.process.pid)
+            # The form's field takes the focus as the page loads, which Orca may take up silently.
+            field = f"password text | {welcome['passphrase']}"
+            reader.wait_focus(field, "first-run form")
+            run.run("xdotool", "windowactivate", "--sync", window)
 
-        def key(*names):
-            run.run("xdotool", "key", "--clearmodifiers", *names)
+            def key(*names):
+                run.run("xdotool", "key", "--clearmodifiers", *names)
 
-        def typed(text):
-            run.run("xdotool", "type", "--clearmodifiers", "--delay", "40", text, timeout=30)
+            def typed(text):
+                run.run("xdotool", "type", "--clearmodifiers", "--delay", "40", text, timeout=30)
 
-        def record(what, said):
-            """What Orca said at each step, for the reader of the test's output."""
-            print(f"{what}: {said}", flush=True)
+            def record(what, said):
+                """What Orca said at each step, for the reader of the test's output."""
+                print(f"{what}: {said}", flush=True)
 
-        def step(what, action, words, secret=""):
-            """Does `action` and waits until Orca says `words`; what it said, checked for a letter of
-            `secret` (typed in the action) and for the web process still alive."""
-            start = reader.mark()
-            action()
-            said = reader.wait_for(words, start)
-            said = said + reader.quiet(start + len(said))
-            record(what, said)
-            check(alive(web), f"the web process ended at: {what}")
-            # Key echo says a letter followed by a space; a password field's own echo says a bullet.
-            echoed = [words for words in said if words.strip() and words.strip() in secret]
-            check(not echoed, f"{what}: Orca spoke letters of the secret: {echoed}")
-            # A field the form empties is not read out as its length ("14 bullet characters").
-            counted = [words for words in said if re.search(r"\d+ bullet", words)]
-            check(not counted, f"{what}: Orca counted a secret's characters: {counted}")
-            return said
+            def step(what, action, words, secret=""):
+                """Does `action` and waits until Orca says `words`; what it said, checked for a letter of
+                `secret` (typed in the action) and for the web process still alive."""
+                start = reader.mark()
+                action()
+                said = reader.wait_for(words, start)
+                said = said + reader.quiet(start + len(said))
+                record(what, said)
+                check(alive(web), f"the web process ended at: {what}")
+                # Key echo says a letter followed by a space; a password field's own echo says a bullet.
+                echoed = [words for words in said if words.strip() and words.strip() in secret]
+                check(not echoed, f"{what}: Orca spoke letters of the secret: {echoed}")
+                # A field the form empties is not read out as its length ("14 bullet characters").
+                counted = [words for words in said if re.search(r"\d+ bullet", words)]
+                check(not counted, f"{what}: Orca counted a secret's characters: {counted}")
+                return said
 
-        def tab_to(words, limit=12):
-            """Tabs until Orca names `words`; what it said at each stop, the key's echo left out."""
-            stops = []
-            for _ in range(limit):
+            def tab_to(words, limit=12):
+                """Tabs until Orca names `words`; what it said at each stop, the key's echo left out."""
+                stops = []
+                for _ in range(limit):
+                    start = reader.mark()
+                    key("Tab")
+                    stops.append([said for said in reader.quiet(start, calm=0.8) if said != "tab "])
+                    if any(words in said for said in stops[-1]):
+                        return stops
+                raise Failure(f"no Tab stop named {words!r} within {limit}: {stops}")
+
+            def create(first, second):
+                typed(first)
                 start = reader.mark()
                 key("Tab")
-                stops.append([said for said in reader.quiet(start, calm=0.8) if said != "tab "])
-                if any(words in said for said in stops[-1]):
-                    return stops
-            raise Failure(f"no Tab stop named {words!r} within {limit}: {stops}")
+                reader.wait_for(welcome["confirmation"], start)
+                typed(second)
+                key("Return")
 
-        def create(first, second):
-            typed(first)
+            step("mismatch", lambda: create("staple battery", "staple batterx"), mismatch, "staple batterx")
+            step("create", lambda: create(PASSPHRASE, PASSPHRASE), layout["list"], PASSPHRASE)
+            until(probe, WORKSPACE, True, "workspace after create")
+
+            # Once round the workspace, back to the first stop after the list: every stop is named.
+            stops = tab_to(page_texts("sortTexts")["name"])
+            stops += tab_to(stops[0][0], limit=40)
+            record("tab stops", stops)
+            unnamed = [said for said in stops if not said or any(UNNAMED.match(words.strip()) for words in said)]
+            check(not unnamed, f"Tab stops without a name: {unnamed} among {stops}")
+
+            # The draft's Name field takes the focus as a text field, which Orca may take up silently.
             start = reader.mark()
-            key("Tab")
-            reader.wait_for(welcome["confirmation"], start)
-            typed(second)
-            key("Return")
-
-        step("mismatch", lambda: create("staple battery", "staple batterx"), mismatch, "staple batterx")
-        step("create", lambda: create(PASSPHRASE, PASSPHRASE), layout["list"], PASSPHRASE)
-        until(probe, WORKSPACE, True, "workspace after create")
-
-        # Once round the workspace, back to the first stop after the list: every stop is named.
-        stops = tab_to(page_texts("sortTexts")["name"])
-        stops += tab_to(stops[0][0], limit=40)
-        record("tab stops", stops)
-        unnamed = [said for said in stops if not said or any(UNNAMED.match(words.strip()) for words in said)]
-        check(not unnamed, f"Tab stops without a name: {unnamed} among {stops}")
-
-        # The draft's Name field takes the focus as a text field, which Orca may take up silently.
-        start = reader.mark()
-        key("ctrl+n")
-        until(probe, "return document.activeElement?.hasAttribute('data-kelvo-draft-name') ?? false;", True, "draft")
-        reader.wait_focus(f"entry | {pane['name']}", "the draft's name")
-        record("new entry", reader.quiet(start))
-        typed("Mail")
-        tab_to(pane["password"])
-        step("save", lambda: (typed(SECRET), key("ctrl+s")), "Mail, login, saved", SECRET)
-        tab_to(pane["copyPassword"])
-        step("copy", lambda: key("Return"), "copied")
-        # Orca takes the search field's focus from its caret, silently; keys typed before it has
-        # would be its own commands.
-        start = reader.mark()
-        key("ctrl+k")
-        reader.wait_focus(f"combo box | {page_texts('quickSearchTexts')['name']}", "quick search")
-        record("quick search", reader.quiet(start))
-        step("open", lambda: (typed("Mail"), key("Return")), "Mail, login")
-
-        def locked():
-            nonlocal web
-            before = web
-            lock(probe, window)
-            web = wait_web_process(probe.process.pid, other_than=[before])
-
-        # The reload's field takes the focus as the page loads; Orca may take it up silently, as it
-        # does a text field the page focuses, but it must hold it before the passphrase is typed.
-
-        def lock_step(what):
+            key("ctrl+n")
+            until(probe, "return document.activeElement?.hasAttribute('data-kelvo-draft-name') ?? false;", True, "draft")
+            reader.wait_focus(f"entry | {pane['name']}", "the draft's name")
+            record("new entry", reader.quiet(start))
+            typed("Mail")
+            tab_to(pane["password"])
+            step("save", lambda: (typed(SECRET), key("ctrl+s")), "Mail, login, saved", SECRET)
+            tab_to(pane["copyPassword"])
+            step("copy", lambda: key("Return"), "copied")
+            # Orca takes the search field's focus from its caret, silently; keys typed before it has
+            # would be its own commands.
             start = reader.mark()
-            locked()
-            reader.wait_focus(field, what)
-            record(what, reader.quiet(start))
+            key("ctrl+k")
+            reader.wait_focus(f"combo box | {page_texts('quickSearchTexts')['name']}", "quick search")
+            record("quick search", reader.quiet(start))
+            step("open", lambda: (typed("Mail"), key("Return")), "Mail, login")
 
-        lock_step("lock")
-        step("wrong passphrase", lambda: (typed("not the passphrase"), key("Return")), wrong, "not the passphrase")
-        step("unlock", lambda: (typed(PASSPHRASE), key("Return")), layout["list"], PASSPHRASE)
+            def locked():
+                nonlocal web
+                before = web
+                lock(probe, window)
+                web = wait_web_process(probe.process.pid, other_than=[before])
 
-        # Say-all from the unlock form, then away to another window and back: the passphrase
-        # still goes into its field, unspoken.
-        lock_step("lock again")
-        # It reads the form's last line to its end (speaking "·" as "middle dot").
-        step("say all", lambda: key("KP_Add"), welcome["local"].split(" · ")[-1])
-        other = show_other_window("kelvo-other")
-        try:
-            start = reader.mark()
-            run.run("xdotool", "windowactivate", "--sync", window)
-            # Orca first holds the web view itself as focused; the page then focuses its field afresh.
-            reader.wait_focus(field, "back from the other window")
-            record("window switch", reader.quiet(start))
+            # The reload's field takes the focus as the page loads; Orca may take it up silently, as it
+            # does a text field the page focuses, but it must hold it before the passphrase is typed.
+
+            def lock_step(what):
+                start = reader.mark()
+                locked()
+                reader.wait_focus(field, what)
+                record(what, reader.quiet(start))
+
+            lock_step("lock")
+            step("wrong passphrase", lambda: (typed("not the passphrase"), key("Return")), wrong, "not the passphrase")
+            step("unlock", lambda: (typed(PASSPHRASE), key("Return")), layout["list"], PASSPHRASE)
+
+            # Say-all from the unlock form, then away to another window and back: the passphrase
+            # still goes into its field, unspoken.
+            lock_step("lock again")
+            # It reads the form's last line to its end (speaking "·" as "middle dot").
+            step("say all", lambda: key("KP_Add"), welcome["local"].split(" · ")[-1])
+            other = show_other_window("kelvo-other")
+            try:
+                start = reader.mark()
+                run.run("xdotool", "windowactivate", "--sync", window)
+                # Orca first holds the web view itself as focused; the page then focuses its field afresh.
+                reader.wait_focus(field, "back from the other window")
+                record("window switch", reader.quiet(start))
+            finally:
+                other.kill()
+                other.wait()
+            step("unlock after the switch", lambda: (typed(PASSPHRASE), key("Return")), layout["list"], PASSPHRASE)
+            until(probe, WORKSPACE, True, "workspace after the unlock that followed the switch")
         finally:
-            other.kill()
-            other.wait()
-        step("unlock after the switch", lambda: (typed(PASSPHRASE), key("Return")), layout["list"], PASSPHRASE)
-        until(probe, WORKSPACE, True, "workspace after the unlock that followed the switch")
-    finally:
-        if reader is not None:
-            reader.stop()
-        launcher.terminate()
-        launcher.wait()
+            if reader is not None:
+                reader.stop()
 
