@@ -2,6 +2,8 @@
 // the page. Leaving it lands on the web view's own widget, a stop that names
 // nothing the user can act on and that the next Tab only leaves again.
 
+import { trappedFocus } from '../state/index.ts';
+
 const candidates = 'a[href], button, input, select, textarea, summary, [tabindex]';
 
 /** The elements Tab visits in `scope`, in document order. */
@@ -28,10 +30,12 @@ export function wrapTab(target: Document): () => void {
     if (event.key !== 'Tab' || event.defaultPrevented || event.ctrlKey || event.altKey || event.metaKey) return;
     const scope = [...target.querySelectorAll('dialog[open]')].at(-1) ?? target;
     const stops = tabStops(scope);
-    const edge = event.shiftKey ? stops[0] : stops.at(-1);
-    if (edge === undefined || target.activeElement !== edge) return;
+    // Only from a stop: the focus on a region or a row left out of the Tab order moves on as usual.
+    const current = stops.indexOf(target.activeElement as HTMLElement);
+    const next = current < 0 ? null : trappedFocus(current, stops.length, event.shiftKey);
+    if (next === null) return;
     event.preventDefault();
-    (event.shiftKey ? stops.at(-1) : stops[0])?.focus();
+    stops[next]?.focus();
   };
   target.addEventListener('keydown', onKey);
   return () => target.removeEventListener('keydown', onKey);
