@@ -11,7 +11,7 @@
 # form) from process start to its form painted. Under a private Xvfb display
 # with openbox, an ordinary session bus and the accessibility bus; medians,
 # with the load average, at the machine's cores and pinned to two
-# (taskset -c 0,1), and the resident memory of the web process once locked.
+# (taskset -c 0,1, or KELVO_BENCH_CPUS), and the resident memory of the web process once locked.
 # usage: bench/shell-lock.sh [build dir] [rounds]   (default: build, 7)
 #   KELVO_BENCH_BASELINE=<another ruvo-passwords-bench> (an earlier build, e.g.
 #   one whose lock reloaded the page in the same process) is measured in the
@@ -22,7 +22,7 @@ run_session <<'PY'
 import os, statistics, sys, time
 
 sys.path.insert(0, os.environ["KELVO_BENCH_DIR"])
-from shell_session import CORES, COUNT, FIELD, PASSPHRASE, Desktop, baseline, binary, env, floor, rounds, store_mixed
+from shell_session import CORES, COUNT, FIELD, PASSPHRASE, PINNED_CPUS, Desktop, baseline, binary, env, floor, rounds, store_mixed
 from run import Probe, find_window, run, until, web_processes
 
 WORKSPACE = "return document.documentElement.hasAttribute('data-kelvo-workspace');"
@@ -94,7 +94,7 @@ load = os.getloadavg()
 print(f"load average {load[0]:.1f} {load[1]:.1f} {load[2]:.1f} on {os.cpu_count()} cores; WebKitGTK, the shell's"
       f" benchmark build, {COUNT:,} mixed entries stored; medians of {rounds}, interleaved with the engine's floor")
 for cores, _ in CORES:
-    print(f"\nat the machine's {os.cpu_count()} cores" if cores == "all" else "\npinned to 2 cores (taskset -c 0,1)")
+    print(f"\nat the machine's {os.cpu_count()} cores" if cores == "all" else f"\npinned to 2 cores (taskset -c {PINNED_CPUS})")
     bare = median("start", "floor", cores)
     print(f"{'start → form painted (floor, bare form)':<56} {bare:9.1f} ms")
     for who in builds:

@@ -4,7 +4,7 @@
 # settings serving one heading, one password field and one button) and a peer
 # desktop password manager (KeePassXC from apt, used only as a yardstick), all
 # in the same run and interleaved, at the machine's cores and pinned to two
-# (taskset -c 0,1), under a private Xvfb display with openbox, an ordinary
+# (taskset -c 0,1, or KELVO_BENCH_CPUS), under a private Xvfb display with openbox, an ordinary
 # session bus and the accessibility bus. Each of our figures is printed beside
 # the floor's and as a ratio to it. Medians of 5 runs each, after one warm-up
 # run each:
@@ -164,7 +164,8 @@ def finish(process):
     wait_listed(False)
     time.sleep(0.5)
 
-PINNED = ["taskset", "-c", "0,1"]
+PINNED_CPUS = os.environ.get("KELVO_BENCH_CPUS", "0,1")
+PINNED = ["taskset", "-c", PINNED_CPUS]
 
 
 def on_deaf_portal_bus(command):
@@ -264,7 +265,7 @@ def row(label, key, unit, cores, scale=1000, budget=None, note=""):
 print(f"load average {load[0]:.1f} {load[1]:.1f} {load[2]:.1f} on {os.cpu_count()} cores; medians of 5,"
       " interleaved in one run (all cores and pinned to 2 alike)")
 for cores in ("all", "2"):
-    heading = f"at the machine's {os.cpu_count()} cores" if cores == "all" else "at 2 cores (taskset -c 0,1)"
+    heading = f"at the machine's {os.cpu_count()} cores" if cores == "all" else f"at 2 cores (taskset -c {PINNED_CPUS})"
     print(f"\n{heading:<36} {'ours':>13}  {'floor':>13}  {'ratio':>7}  {'peer':>13}" + (f"  {'baseline':>13}" if baseline else ""))
     mapped_ok = median("ours", cores, "mapped") <= median("peer", cores, "mapped")
     row("start to window mapped", "mapped", "ms", cores, note=f"budget ours <= peer: {verdict(mapped_ok)}")

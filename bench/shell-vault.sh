@@ -11,7 +11,7 @@
 # of the Chromium benchmark (bench/app-figures.ts).
 # Keys and clicks are timed from the page's first sight of the event, whose
 # time stamp here comes from the display server's clock. Medians, with the
-# load average, at the machine's cores and pinned to two (taskset -c 0,1),
+# load average, at the machine's cores and pinned to two (taskset -c 0,1, or KELVO_BENCH_CPUS),
 # ours and the floor's turn about:
 #   - unlock: submit → first rows painted, 10,000 mixed entries (budget 400 ms),
 #     turn about with the PBKDF2-SHA256 600,000 floor in the same page;
@@ -35,7 +35,7 @@ run_session <<'PY'
 import ctypes, json, os, statistics, sys, time
 
 sys.path.insert(0, os.environ["KELVO_BENCH_DIR"])
-from shell_session import COUNT, CORES, FIELD, PASSPHRASE, Desktop, baseline, binary, env, floor, rounds
+from shell_session import COUNT, CORES, FIELD, PASSPHRASE, PINNED_CPUS, Desktop, baseline, binary, env, floor, rounds
 from run import Probe, check, find_window, geometry, run, until
 
 SEARCH = "input[type=search]"
@@ -264,7 +264,7 @@ load = os.getloadavg()
 print(f"load average {load[0]:.1f} {load[1]:.1f} {load[2]:.1f} on {os.cpu_count()} cores; WebKitGTK, the shell's"
       " benchmark build beside the engine's floor; medians, ours and the floor's turn about")
 for cores, _ in CORES:
-    print(f"\nat the machine's {os.cpu_count()} cores" if cores == "all" else "\npinned to 2 cores (taskset -c 0,1)")
+    print(f"\nat the machine's {os.cpu_count()} cores" if cores == "all" else f"\npinned to 2 cores (taskset -c {PINNED_CPUS})")
     for (name, at), (values, budget, floor_name) in figures.items():
         if at != cores:
             continue

@@ -11,7 +11,9 @@ from run import run, start_accessibility_bus, until  # noqa: E402
 PASSPHRASE = "correct horse battery staple"
 COUNT = 10_000
 FIELD = "input[type=password]"
-PINNED = ["taskset", "-c", "0,1"]
+# Two cores; another pair (KELVO_BENCH_CPUS=2,3) keeps benchmarks run side by side off each other's cores.
+PINNED_CPUS = os.environ.get("KELVO_BENCH_CPUS", "0,1")
+PINNED = ["taskset", "-c", PINNED_CPUS]
 # Each figure at the machine's cores and pinned to two.
 CORES = (("all", []), ("2", PINNED))
 
