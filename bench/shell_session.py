@@ -6,7 +6,7 @@ import sys
 import time
 
 sys.path.insert(0, os.environ["KELVO_E2E_DIR"])
-from run import run, start_accessibility_bus, until  # noqa: E402
+from run import accessibility_bus, run, until  # noqa: E402
 
 PASSPHRASE = "correct horse battery staple"
 COUNT = 10_000
@@ -35,12 +35,12 @@ class Desktop:
                                    stderr=subprocess.DEVNULL, env=env)
         while run("wmctrl", "-m").returncode != 0:
             time.sleep(0.1)
-        self.a11y = start_accessibility_bus(env)
+        self.a11y = accessibility_bus(env)
+        self.a11y.__enter__()
 
     def stop(self):
         self.wm.terminate()
-        if self.a11y:
-            self.a11y.terminate()
+        self.a11y.__exit__(None, None, None)
 
 
 def store_mixed(probe, count=COUNT):
