@@ -16,6 +16,10 @@ export KELVO_BENCH_HOME="$home" KELVO_BENCH_DIR="$bench" KELVO_E2E_DIR="$root/sh
   KELVO_BENCH_BINARY="$build/shell/ruvo-passwords-bench" KELVO_BENCH_FLOOR="$build/shell/ruvo-passwords-floor" \
   KELVO_BENCH_ROUNDS="$rounds" KELVO_BENCH_BASELINE="${KELVO_BENCH_BASELINE:-}"
 
+# The session's own chatter (bus, display) stays out of the figures; a failure
+# still shows why.
 run_session() {
-  xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- /usr/bin/python3 - 2>/dev/null
+  local status=0
+  xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- /usr/bin/python3 - 2>"$home/stderr" || status=$?
+  [[ $status -eq 0 ]] || { tail -n 20 "$home/stderr" >&2; return "$status"; }
 }
