@@ -207,7 +207,7 @@ try:
         probe.wait_event("load")
         window = find_window()
         activate(window)
-        unlock(probe, rounds if cores == "all" else 1, cores)
+        unlock(probe, rounds, cores)
         bare = Probe([*prefix, floor, "list"], env)
         bare.wait_event("load")
         bare_window = find_window("Floor")
