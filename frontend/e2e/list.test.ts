@@ -204,6 +204,9 @@ describe('the list column with entries of every kind', () => {
       false,
     ]);
     expect(await page.getByRole('button', { name: /Copy .* for (Visa|Recipes)/ }).count()).toBe(0);
+    // Rows that are not logins have nothing to copy, hovered or not: only their open button is there.
+    await page.getByRole('button', { name: 'Open Visa' }).hover();
+    expect(await page.locator('.item-row', { has: page.getByRole('button', { name: 'Open Visa' }) }).getByRole('button').count()).toBe(1);
   });
 
   it('opens a row in the pane and marks it', async () => {
