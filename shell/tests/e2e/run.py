@@ -241,6 +241,11 @@ def command_line(pid):
         return []
 
 
+def environment(pid):
+    with open(f"/proc/{pid}/environ", "rb") as environ:
+        return dict(part.decode(errors="replace").partition("=")[::2] for part in environ.read().split(b"\0") if part)
+
+
 def start_probe(ctx, data_home=None):
     env = dict(ctx["env"])
     if data_home:
@@ -261,6 +266,11 @@ def page(ctx):
     commands = [command for pid in descendants(probe.process.pid) for command in [command_line(pid)] if command]
     check(any(command[0].endswith("/bwrap") and any("WebKitWebProcess" in part for part in command)
               for command in commands), f"the web process runs outside the sandbox: {commands}")
+    # The script engine's settings are variables the shell sets in its own environment once it runs;
+    # they act only in the sandboxed web process, which must have been started after them.
+    web = environment(wait_web_process(probe.process.pid))
+    engine = sorted(key for key in web if key.startswith(("JSC_", "WEBKIT_")))
+    check(any(key.startswith("JSC_") for key in engine), f"the web process runs without the script engine's settings: {engine}")
 
     # Nothing in the window's process draws with GL; a driver there (with a
     # software one, LLVM) costs start-up time and memory for nothing.

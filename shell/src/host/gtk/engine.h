@@ -9,9 +9,9 @@ namespace kelvo::gtk {
 // The engine's settings, shared by the shell and the benchmark's bare host so
 // that the floor it measures is the engine as the shell runs it.
 
-// The engine's environment: software rendering, and GIO's monitors that do
-// not wait on the desktop portal. Call before GTK starts. A user's own
-// setting still wins.
+// The engine's environment: software rendering, GIO's monitors that do not
+// wait on the desktop portal, and the script engine's compiler threshold and
+// thread counts. Call before GTK starts. A user's own setting still wins.
 void setEngineEnvironment();
 
 // The web view's settings: no developer tools, media, WebGL or popups;
