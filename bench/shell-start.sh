@@ -226,6 +226,9 @@ for cores, pinned in (("all", False), ("2", True)):
         programs[("baseline", cores)] = lambda pinned=pinned: ours([baseline], pinned)
 programs[("ours", "deaf")] = lambda: ours(probe_build, deaf=True)
 programs[("floor", "deaf")] = lambda: ours(floor_build, deaf=True)
+# A binary the build has just written is still dirty in the page cache, and smaps counts those pages as
+# its process's private dirty memory until they are written back.
+os.sync()
 for measure in programs.values():
     measure()
 runs = {who: [] for who in programs}
