@@ -231,6 +231,31 @@ describe('visibleEntries', () => {
     for (const [text, expected] of steps) expect([text, ids(visibleEntries(entries, 'all', text, 'title'))]).toEqual([text, expected]);
   });
 
+  test('a search finds a text within one entry, never across two, whether it scans the whole list or a few matches of the text before', () => {
+    // In title order, each entry's text ending where the next one's begins: "… x.com" then "b mail …".
+    const fillers = Array.from({ length: 30 }, (_, i) => entry(`f${i}`, { title: `F ${String(i).padStart(2, '0')}`, website: 'z.org' }));
+    const list = [
+      entry('1', { title: 'A mail', username: 'ann', website: 'x.com' }),
+      entry('2', { title: 'B mail', username: 'bob', website: 'y.com' }),
+      ...fillers,
+      entry('zero', { title: 'K \u0000 mail' }),
+    ];
+    const steps: [string, string[]][] = [
+      ['x.comb m', []],
+      ['z.orgk', []],
+      ['mail', ['1', '2', 'zero']],
+      // Narrowed to a few matches: each one's own text.
+      ['mail ', ['1', '2', 'zero']],
+      ['mail a', ['1']],
+      ['mail ann x.comb', []],
+      ['\u0000', ['zero']],
+      ['\u0000 mail', ['zero']],
+      ['z.org', fillers.map((e) => e.id)],
+      ['z.orgf', []],
+    ];
+    for (const [text, expected] of steps) expect([text, ids(visibleEntries(list, 'all', text, 'title'))]).toEqual([text, expected]);
+  });
+
   test('a narrowed search starts afresh in another category', () => {
     expect(ids(visibleEntries(entries, 'login', 'mail', 'title'))).toEqual(['4', '1']);
     expect(ids(visibleEntries(entries, 'archive', 'mail', 'title'))).toEqual(['3']);

@@ -126,14 +126,14 @@ function rankedPositions(entries: readonly VaultEntry[], key: string): number[] 
 }
 
 // What the list has worked out for one entries list: each key's order and each
-// category's part of it as positions in the list, the haystacks by position
-// (made at the first search, not before the first paint), and the last search.
+// category's part of it as positions in the list, the searched texts (made at
+// the first search, not before the first paint), and the last search.
 // Held by the list itself, so that dropping the document at the lock drops it all.
 interface Worked {
   /** The list worked out before this one, whose orders this one's start from. */
   readonly from: WeakRef<readonly VaultEntry[]> | null;
   readonly orders: Map<string, readonly number[]>;
-  haystacks: readonly string[] | null;
+  haystacks: Haystacks | null;
   last: { readonly shown: readonly number[]; readonly needle: string; readonly matches: readonly number[] } | null;
 }
 
@@ -215,6 +215,50 @@ function shownPositions(entries: readonly VaultEntry[], work: Worked, view: View
   return shown;
 }
 
+// The searched texts of a list, lower-cased once, as one string, each entry's
+// ending at a separator so that no match runs from one into the next: a
+// search is one `indexOf` from each match on to the next entry's text, rather
+// than a call for every entry.
+interface Haystacks {
+  readonly text: string;
+  /** Where each entry's text begins, by position, and one past the end. */
+  readonly starts: Int32Array;
+}
+
+const separator = '\u0000';
+
+function haystacksOf(entries: readonly VaultEntry[]): Haystacks {
+  const starts = new Int32Array(entries.length + 1);
+  const texts = new Array<string>(entries.length);
+  let at = 0;
+  for (let i = 0; i < entries.length; i++) {
+    const text = searchText(entries[i]!);
+    texts[i] = text;
+    starts[i] = at;
+    at += text.length + 1;
+  }
+  starts[entries.length] = at;
+  return { text: texts.join(separator), starts };
+}
+
+/** The candidates (positions, in their order) whose text contains the needle, which is not empty. */
+function matching({ text, starts }: Haystacks, needle: string, candidates: readonly number[]): number[] {
+  const count = starts.length - 1;
+  // A few candidates, as a narrowed search has: each one's own text.
+  if (candidates.length * 8 < count || needle.includes(separator)) {
+    return candidates.filter((i) => text.substring(starts[i]!, starts[i + 1]! - 1).includes(needle));
+  }
+  const found = new Uint8Array(count);
+  let entry = 0;
+  for (let at = text.indexOf(needle); at !== -1 && entry < count; at = text.indexOf(needle, starts[entry]!)) {
+    // Matches come in text order: the entry holding this one is at or after the last.
+    while (starts[entry + 1]! <= at) entry++;
+    found[entry] = 1;
+    entry++;
+  }
+  return candidates.filter((i) => found[i] === 1);
+}
+
 /**
  * The list column's entries in order, read by position. The matches of a
  * search are positions in the worked-out order, so that a keystroke maps only
@@ -289,12 +333,12 @@ export function listEntries(entries: readonly VaultEntry[], view: ViewId, text: 
   }
   const shown = shownPositions(entries, work, view, key);
   if (text === '') return Listing.of(entries, shown);
-  const haystacks = (work.haystacks ??= entries.map(searchText));
+  const haystacks = (work.haystacks ??= haystacksOf(entries));
   const needle = text.toLowerCase();
   // Whatever holds the new needle holds the old one it contains.
   const last = work.last;
   const candidates = last !== null && last.shown === shown && needle.includes(last.needle) ? last.matches : shown;
-  const matches = candidates.filter((i) => haystacks[i]!.includes(needle));
+  const matches = matching(haystacks, needle, candidates);
   work.last = { shown, needle, matches };
   return Listing.of(entries, matches);
 }
