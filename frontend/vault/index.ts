@@ -72,6 +72,7 @@ export {
 export { checkNewPassphrase } from './passphrase.ts';
 export type { LocalStore, RecoveryCopies, RecoveryKey, StoredRecords } from './store.ts';
 export {
+  databaseMissing,
   databaseName,
   openLocalStore,
   readCurrent,

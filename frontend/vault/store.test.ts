@@ -1,6 +1,6 @@
 import { IDBFactory, IDBObjectStore } from 'fake-indexeddb';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
-import { openLocalStore, readCurrent, readRecords, replaceCurrent, replaceRecords, VaultError, type LocalStore, type RecoveryKey } from './index.ts';
+import { databaseMissing, openLocalStore, readCurrent, readRecords, replaceCurrent, replaceRecords, VaultError, type LocalStore, type RecoveryKey } from './index.ts';
 
 const conflict = new VaultError('conflict');
 const saveFailed = new VaultError('save-failed');
@@ -85,6 +85,27 @@ describe('opening', () => {
 
   test('no IndexedDB at all', async () => {
     await expect(openLocalStore('passwords', undefined)).rejects.toThrow(new VaultError('storage-unavailable'));
+  });
+});
+
+describe('telling a first run before the store opens', () => {
+  test('missing until the first open has created the database, also when it holds no record yet', async () => {
+    const other = factory.open('kelvo-other-v1', 1);
+    await new Promise((resolve) => (other.onsuccess = resolve));
+    other.result.close();
+    expect(await databaseMissing('passwords', factory)).toBe(true);
+    (await openLocalStore('passwords', factory)).close();
+    expect(await databaseMissing('passwords', factory)).toBe(false);
+  });
+
+  // Where the platform cannot list its databases, only the open can tell.
+  test.each([
+    ['no IndexedDB at all', undefined],
+    ['no list of databases', { open: () => null }],
+    ['a list that throws', { databases: () => { throw new Error('denied'); } }],
+    ['a list that fails', { databases: () => Promise.reject(new DOMException('', 'UnknownError')) }],
+  ])('%s: not known to be missing', async (_, stub) => {
+    expect(await databaseMissing('passwords', stub as unknown as IDBFactory)).toBe(false);
   });
 });
 

@@ -32,6 +32,22 @@ export function databaseName(app: string): string {
   return `kelvo-${app}-v1`;
 }
 
+/**
+ * True only when the platform lists its databases and the application's is
+ * not among them: then no record can be stored, and the first-run form is
+ * known long before a new database has been created. False whenever it
+ * cannot tell.
+ */
+export async function databaseMissing(app: string, factory: IDBFactory | undefined = globalThis.indexedDB): Promise<boolean> {
+  try {
+    if (typeof factory?.databases !== 'function') return false;
+    const name = databaseName(app);
+    return !(await factory.databases()).some((database) => database.name === name);
+  } catch {
+    return false;
+  }
+}
+
 export function openLocalStore(
   app: string,
   factory: IDBFactory | undefined = globalThis.indexedDB,

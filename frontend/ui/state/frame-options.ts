@@ -14,6 +14,8 @@ export interface FrameOptions {
   indexedDB?: IDBFactory;
   /** The store, opened ahead by the page; else opened at start from `indexedDB`. */
   store?: Promise<LocalStore>;
+  /** True once the page has found that the store's database does not exist yet (first run). */
+  missing?: Promise<boolean>;
   clipboardPort?: ClipboardPort;
   /** The desktop shell's command bridge, looked up when needed; absent in an ordinary browser. */
   bridge?: () => CommandBridge | undefined;

@@ -130,6 +130,7 @@ export class FrameState {
       {
         indexedDB: options.indexedDB ?? globalThis.indexedDB,
         ...(options.store ? { store: options.store } : {}),
+        ...(options.missing ? { missing: options.missing } : {}),
         persist: options.persist ?? defaultPersist,
       },
     ));

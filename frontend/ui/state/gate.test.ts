@@ -14,11 +14,12 @@ import {
   VaultError,
   validateDocument,
   VaultValidationError,
+  type LocalStore,
 } from '../../vault/index.ts';
-import { describeFailure, done, dropped, failed, failureMessage, FrameFailure, frameMessages } from './index.ts';
+import { describeFailure, done, dropped, failed, failureMessage, FrameFailure, frameMessages, type FrameState } from './index.ts';
 import { clipboardFailureMessages, importFailureMessages, vaultFailureMessages } from './failure-messages.ts';
 import { authenticatorKeyMessage } from './messages.ts';
-import { passphrase, prepareRecord, seededFactory, settle, startFrame, unlockedFrame } from './test-support.ts';
+import { attachedFrame, passphrase, prepareRecord, seededFactory, settle, startFrame, unlockedFrame } from './test-support.ts';
 
 // Each key derivation costs some 0.3 s: the records are prepared once per file.
 vi.setConfig({ testTimeout: 30_000 });
@@ -115,6 +116,93 @@ describe('start-up', () => {
     const { frame } = await startFrame(null, { bridge: () => bridge });
     expect(frame.copying.nativeClipboard).toBe(true);
     expect(calls).toEqual([[shellCommands.clipboard, { request: { action: 'status' } }]]);
+  });
+});
+
+describe('start-up on a database not created yet', () => {
+  // The page's store opens (or fails) when the test says; `missing` is what the page found before opening it.
+  async function early(stored: string | null, look?: () => Promise<boolean> | undefined) {
+    const factory = await seededFactory(stored);
+    const missing = look?.();
+    let open!: () => void;
+    let fail!: (error: unknown) => void;
+    const store = new Promise<LocalStore>((resolve, reject) => {
+      open = () => resolve(openLocalStore(appName, factory));
+      fail = reject;
+    });
+    const { frame } = await attachedFrame(null, { indexedDB: factory, store, ...(missing ? { missing } : {}) });
+    const started = frame.start();
+    await settle();
+    // What the store holds, read outside the frame.
+    const current = async () => readCurrent(await openLocalStore(appName, factory));
+    return { frame, open, fail, started, stored: current };
+  }
+
+  test.each([
+    ['found missing', true, () => Promise.resolve(true)],
+    ['listed', false, () => Promise.resolve(false)],
+    ['not looked for', false, () => undefined],
+  ])('the database %s: the first-run form before the store has opened: %s', async (_, shown, look) => {
+    const { frame, open, started } = await early(null, look);
+    expect([frame.session.formReady, frame.session.storageReady]).toEqual([shown, false]);
+    open();
+    await started;
+    expect([frame.session.formReady, frame.session.storageReady, frame.session.vaultExists]).toEqual([true, true, false]);
+  });
+
+  const backupFile = () => new File([record], 'backup.kelvo', { type: 'application/json' });
+  test.each([
+    [
+      'creating the vault',
+      (frame: FrameState) => {
+        frame.welcome.typePassphrase(passphrase);
+        frame.welcome.typeConfirmation(passphrase);
+        return frame.welcome.submit();
+      },
+    ],
+    [
+      'restoring a backup',
+      (frame: FrameState) => {
+        frame.restore.openFirstRun();
+        frame.restore.fields.chooseFile(backupFile());
+        frame.restore.fields.typePassphrase(passphrase);
+        return frame.restore.run();
+      },
+    ],
+  ])('%s before the store has opened waits for it and is done once', async (_, act) => {
+    const { frame, open, stored } = await early(null, () => Promise.resolve(true));
+    const acting = act(frame);
+    expect([frame.gate.busy, await frame.welcome.submit()]).toEqual([true, dropped]);
+    open();
+    expect(await acting).toEqual(done);
+    expect([frame.feedback.errorText, frame.session.view === null]).toEqual(['', false]);
+    expect(await stored()).toBe(frame.session.record.envelope);
+  });
+
+  test('a vault another window stored meanwhile: the store answer wins and nothing is written', async () => {
+    const { frame, open, started, stored } = await early(record, () => Promise.resolve(true));
+    frame.welcome.typePassphrase('another passphrase entirely');
+    frame.welcome.typeConfirmation('another passphrase entirely');
+    const creating = frame.welcome.submit();
+    open();
+    await started;
+    expect(failureMessage(await creating)).toBe(vaultFailureMessages['vault-exists']);
+    expect([frame.session.vaultExists, frame.session.view, await stored()]).toEqual([true, null, record]);
+  });
+
+  test('a store that fails after the form showed: its error, no form, and a waiting submission ends with it', async () => {
+    const { frame, fail, started } = await early(null, () => Promise.resolve(true));
+    frame.welcome.typePassphrase(passphrase);
+    frame.welcome.typeConfirmation(passphrase);
+    const creating = frame.welcome.submit();
+    fail(new VaultError('storage-blocked'));
+    await started;
+    expect(failureMessage(await creating)).toBe(vaultFailureMessages['storage-blocked']);
+    expect([frame.session.formReady, frame.feedback.errorText, frame.session.view]).toEqual([
+      false,
+      vaultFailureMessages['storage-blocked'],
+      null,
+    ]);
   });
 });
 

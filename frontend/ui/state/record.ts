@@ -7,6 +7,8 @@ import { FrameFailure } from './failure.ts';
 export interface RecordLinks {
   /** The session's keeper; null until the store is open. */
   keeper(): VaultKeeper | null;
+  /** The keeper once the store has opened (a first run's restore may begin before); rejects with the store's failure. */
+  openedKeeper(): Promise<VaultKeeper>;
   /** Shows the keeper's vault again. */
   refresh(): void;
   /** A first-run restore opened the vault. */
@@ -30,9 +32,8 @@ export class StoredRecord {
    * first run it becomes the vault, which then opens.
    */
   async restore(text: string, passphrase: string, firstRun: boolean): Promise<void> {
-    const keeper = this.#keeper();
-    if (firstRun) await keeper.restoreFirst(text, passphrase);
-    else await keeper.restore(text, passphrase);
+    if (firstRun) await (await this.#links.openedKeeper()).restoreFirst(text, passphrase);
+    else await this.#keeper().restore(text, passphrase);
     this.#links.refresh();
     if (firstRun) this.#links.opened();
   }

@@ -31,12 +31,19 @@ export interface SessionOptions {
   indexedDB: IDBFactory | undefined;
   /** The store, if the page began opening it before the interface was built. */
   store?: Promise<LocalStore>;
+  /**
+   * True when the store's database was found not to exist yet: the first-run
+   * form is then shown while the store is still being created.
+   */
+  missing?: Promise<boolean>;
   /** The Storage standard's persist request. */
   persist: () => Promise<unknown>;
 }
 
 export class VaultSession {
   #storageReady = $state(false);
+  // No database yet, so no record: the first-run form shows before the store has opened.
+  #presumedFirstRun = $state(false);
   #vaultExists = $state(false);
   #view = $state.raw<VaultDocument | null>(null);
 
@@ -45,6 +52,9 @@ export class VaultSession {
   #db: LocalStore | null = null;
   #keeper: VaultKeeper | null = null;
   #starting: Promise<void> | null = null;
+  // Settles once the store has opened (the keeper set) or failed (the failure kept).
+  #opening: Promise<void> | null = null;
+  #failure: unknown = null;
   #disposed = false;
 
   /** The stored record as a whole: backup text, restore, passphrase check and change. */
@@ -56,16 +66,34 @@ export class VaultSession {
     this.#links = links;
     this.#options = options;
     const keeper = () => this.#keeper;
+    const openedKeeper = () => this.#openedKeeper();
     const refresh = () => this.#refresh();
     const opened = () => links.opened();
-    this.record = new StoredRecord({ keeper, refresh, opened });
+    this.record = new StoredRecord({ keeper, openedKeeper, refresh, opened });
     const firstRun = () => !this.#vaultExists;
-    this.unlocking = new Unlocking({ gate: links.gate, keeper, firstRun, refresh, opened, persist: options.persist });
+    const formReady = () => this.formReady;
+    this.unlocking = new Unlocking({
+      gate: links.gate,
+      keeper,
+      openedKeeper,
+      firstRun,
+      formReady,
+      refresh,
+      opened,
+      persist: options.persist,
+    });
   }
 
   /** The store is open and it is known whether a record exists. */
   get storageReady(): boolean {
     return this.#storageReady;
+  }
+  /**
+   * The welcome screen knows which form it shows: the store is open, or it has
+   * no database yet. Before the store is open, a submission waits for it.
+   */
+  get formReady(): boolean {
+    return this.#storageReady || this.#presumedFirstRun;
   }
   /** A record is stored: the welcome screen offers unlock rather than first run. */
   get vaultExists(): boolean {
@@ -86,11 +114,36 @@ export class VaultSession {
     return this.#starting;
   }
 
+  /** Starts the session; settles once the welcome screen knows its form, or the store has failed. */
+  formKnown(): Promise<void> {
+    void this.start();
+    const opening = this.#opening!;
+    const missing = this.#options.missing;
+    return missing === undefined ? opening : Promise.race([opening, missing.then((yes) => (yes ? undefined : opening), () => opening)]);
+  }
+
   async #start(): Promise<void> {
     // The shell's answer about the clipboard is not needed for the form: both are asked at once.
     const prepared = this.#links.prepare();
     // Awaited below; a store that fails first is the failure shown.
     prepared.catch(() => {});
+    this.#opening = this.#open();
+    this.#options.missing?.then(
+      (missing) => {
+        if (missing && !this.#storageReady && this.#failure === null) this.#presumedFirstRun = true;
+      },
+      () => {},
+    );
+    await this.#opening;
+    if (this.#failure !== null) return;
+    try {
+      await prepared;
+    } catch (error) {
+      this.#links.feedback.errorText = describeFailure(error);
+    }
+  }
+
+  async #open(): Promise<void> {
     try {
       const db = await (this.#options.store ?? openLocalStore(appName, this.#options.indexedDB));
       if (this.#disposed) {
@@ -99,14 +152,25 @@ export class VaultSession {
       }
       this.#db = db;
       const keeper = new VaultKeeper(db);
+      // The store's own answer, which holds even where the first-run form already shows.
       const stored = await keeper.hasRecord();
       this.#keeper = keeper;
       this.#vaultExists = stored;
       this.#storageReady = true;
-      await prepared;
+      this.#presumedFirstRun = false;
     } catch (error) {
+      this.#failure = error;
+      // As without the early form: the error, and no form to fill in.
+      this.#presumedFirstRun = false;
       this.#links.feedback.errorText = describeFailure(error);
     }
+  }
+
+  // The keeper once the store has opened; the store's own failure if it did not.
+  async #openedKeeper(): Promise<VaultKeeper> {
+    await this.#opening;
+    if (this.#keeper !== null) return this.#keeper;
+    throw this.#failure ?? new FrameFailure('action-failed');
   }
 
   /** Inside a gated task: has the keeper apply one change, then refreshes the view. */

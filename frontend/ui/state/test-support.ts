@@ -83,6 +83,13 @@ export interface Harness {
 
 /** A started, attached frame over a store holding `record`; the shell's bridge only when given. */
 export async function startFrame(record: string | null, options: FrameOptions = {}): Promise<Harness> {
+  const harness = await attachedFrame(record, options);
+  await harness.frame.start();
+  return harness;
+}
+
+/** `startFrame` before its start. */
+export async function attachedFrame(record: string | null, options: FrameOptions = {}): Promise<Harness> {
   const clock = new FakeClock(1_000_000);
   const clipboard = new FakeClipboard();
   const win = new FakeWindow();
@@ -101,7 +108,6 @@ export async function startFrame(record: string | null, options: FrameOptions = 
     ...options,
   });
   harness.frame.attach();
-  await harness.frame.start();
   return harness;
 }
 

@@ -9,8 +9,12 @@ export interface UnlockingLinks {
   gate: Pick<ActionGate, 'runVaultAction'>;
   /** The session's keeper; null until the store is open. */
   keeper(): VaultKeeper | null;
+  /** The keeper once the store has opened; rejects with the store's failure. */
+  openedKeeper(): Promise<VaultKeeper>;
   /** No record is stored yet. */
   firstRun(): boolean;
+  /** The form shows, perhaps before the store has opened (a first run's new database). */
+  formReady(): boolean;
   /** Shows the keeper's vault. */
   refresh(): void;
   /** After a successful unlock or first run. */
@@ -34,19 +38,21 @@ export class Unlocking {
 
   /** The welcome form's submission: creates the vault on first run, else unlocks it. */
   open(passphrase: string, confirmation: string): Promise<Outcome> {
-    const { gate, refresh, opened, persist } = this.#links;
+    const { gate, refresh, opened, persist, openedKeeper } = this.#links;
     const keeper = this.#links.keeper();
-    if (keeper === null) return Promise.resolve(dropped);
+    if (keeper === null && !this.#links.formReady()) return Promise.resolve(dropped);
+    // The form the user filled in: a record stored meanwhile makes the create refuse, writing nothing.
     const firstRun = this.#links.firstRun();
     return gate.runVaultAction(async () => {
       this.#running = true;
       try {
         if (firstRun) {
           checkNewPassphrase(passphrase, confirmation);
-          await keeper.create(passphrase);
+          await (keeper ?? (await openedKeeper())).create(passphrase);
         } else {
+          const opening = keeper ?? (await openedKeeper());
           try {
-            await keeper.unlock(passphrase);
+            await opening.unlock(passphrase);
           } catch {
             // Wrong passphrase, damaged or foreign record: one answer for all.
             throw new FrameFailure('unlock-failed');
