@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
   gtk_widget_show(GTK_WIDGET(host.view));
   gtk_container_add(GTK_CONTAINER(host.window), GTK_WIDGET(host.view));
   kelvo::probe::attach(host.view, content.get());
+  g_signal_connect(host.view, "load-changed", G_CALLBACK(kelvo::gtk::releaseFreedMemory), nullptr);
   g_signal_connect(host.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   host.firstDraw = g_signal_connect_after(host.window, "draw", G_CALLBACK(onFirstDraw), &host);
   gtk_window_present(host.window);

@@ -1,5 +1,7 @@
 #include "host/gtk/engine.h"
 
+#include <malloc.h>
+
 namespace kelvo::gtk {
 
 // Software rendering keeps the three processes far smaller and draws this
@@ -65,6 +67,13 @@ void configureWebContext(WebKitWebContext* context) {
   // The viewer model turns the page's memory cache off, so the font the page
   // preloads would be fetched a second time once the first layout asks for it.
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
+}
+
+void releaseFreedMemory(WebKitWebView*, WebKitLoadEvent event, gpointer) {
+  // Each file the page loads is decompressed into a buffer that is freed once
+  // the engine has read it; the allocator keeps those pages for reuse, and at
+  // idle they are only resident memory.
+  if (event == WEBKIT_LOAD_FINISHED) malloc_trim(0);
 }
 
 void registerSecureScheme(WebKitWebContext* context, const char* scheme, WebKitURISchemeRequestCallback serve,

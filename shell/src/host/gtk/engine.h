@@ -21,6 +21,10 @@ Ref<WebKitSettings> engineSettings();
 // Sandbox and cache model; call before the context's first view.
 void configureWebContext(WebKitWebContext* context);
 
+// A "load-changed" handler: once a page has loaded, the C library returns to
+// the system the pages of the buffers freed while it loaded.
+void releaseFreedMemory(WebKitWebView* view, WebKitLoadEvent event, gpointer data);
+
 // Serves `scheme` from `serve` as a secure, CORS-enabled scheme.
 void registerSecureScheme(WebKitWebContext* context, const char* scheme, WebKitURISchemeRequestCallback serve,
                           gpointer data);

@@ -69,6 +69,7 @@ Result<WebViewParts> createWebView(const AppContext& context) {
                             nullptr);
   if (!view) return R::failure(ErrorCode::host, "the web view could not be created");
   parts.view = sink(WEBKIT_WEB_VIEW(view));
+  g_signal_connect(view, "load-changed", G_CALLBACK(releaseFreedMemory), nullptr);
   return R::success(std::move(parts));
 }
 
