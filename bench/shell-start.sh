@@ -65,7 +65,8 @@ CONF
 
 export KELVO_BENCH_BASELINE="${KELVO_BENCH_BASELINE:-}" KELVO_BENCH_HOME="$home" KELVO_BENCH_RELEASE="$release" \
   KELVO_BENCH_PROBE="$probe" KELVO_BENCH_FLOOR="$floor"
-xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- /usr/bin/python3 - <<'PY' 2>/dev/null
+# The session's own chatter stays out of the figures; a failure still shows why.
+xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- /usr/bin/python3 - <<'PY' 2>"$home/stderr" || { status=$?; tail -n 20 "$home/stderr" >&2; exit "$status"; }
 import json, os, shutil, signal, statistics, subprocess, threading, time
 
 home = os.environ["KELVO_BENCH_HOME"]
