@@ -23,15 +23,12 @@ void setEngineEnvironment() {
   g_setenv("GIO_USE_POWER_PROFILE_MONITOR", "dbus", FALSE);
   g_setenv("GIO_USE_MEMORY_MONITOR", "dbus", FALSE);
   // The script engine reads these in each process as it starts; the web
-  // process inherits them. Code the page runs a few thousand times while it
-  // starts (mounting the first screen) stays interpreted, where the default
-  // threshold compiled it and kept the machine code and its profiling data
-  // for the rest of the session, about 3 MiB; a loop over the vault's
-  // entries passes the threshold within its first keystroke or unlock.
-  g_setenv("JSC_thresholdForJITAfterWarmUp", "5000", FALSE);
-  // One page in one process: a marking helper and one compiler thread are
-  // enough, where the defaults start a thread per core (seven helpers, three
-  // compilers), each with its stack and allocation caches.
+  // process inherits them. One page in one process: a marking helper and one
+  // compiler thread are enough, where the defaults start a thread per core
+  // (seven helpers, three compilers), each with its stack and allocation
+  // caches. (A higher compiler threshold kept the code run while the page
+  // mounts interpreted, 3 MiB less at idle, but it slowed the unlock's
+  // mount of the workspace by ~20 ms.)
   g_setenv("JSC_numberOfGCMarkers", "2", FALSE);
   g_setenv("JSC_minNumberOfWorklistThreads", "1", FALSE);
   g_setenv("JSC_maxNumberOfWorklistThreads", "1", FALSE);

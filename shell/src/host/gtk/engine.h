@@ -10,8 +10,8 @@ namespace kelvo::gtk {
 // that the floor it measures is the engine as the shell runs it.
 
 // The engine's environment: software rendering, GIO's monitors that do not
-// wait on the desktop portal, and the script engine's compiler threshold and
-// thread counts. Call before GTK starts. A user's own setting still wins.
+// wait on the desktop portal, and the script engine's thread counts. Call
+// before GTK starts. A user's own setting still wins.
 void setEngineEnvironment();
 
 // The web view's settings: no developer tools, media, WebGL or popups;
