@@ -22,16 +22,12 @@ void setEngineEnvironment() {
   // services' monitors ask without blocking the page.
   g_setenv("GIO_USE_POWER_PROFILE_MONITOR", "dbus", FALSE);
   g_setenv("GIO_USE_MEMORY_MONITOR", "dbus", FALSE);
-  // The script engine reads these in each process as it starts; the web
-  // process inherits them. One page in one process: a marking helper and one
-  // compiler thread are enough, where the defaults start a thread per core
-  // (seven helpers, three compilers), each with its stack and allocation
-  // caches. (A higher compiler threshold kept the code run while the page
-  // mounts interpreted, 3 MiB less at idle, but it slowed the unlock's
-  // mount of the workspace by ~20 ms.)
+  // The script engine reads this in each process as it starts; the web
+  // process inherits it. One marking helper marks a vault's heap as fast as
+  // the default's one per core (seven here), each of which kept a stack and
+  // allocation caches. (One compiler thread instead of three, or a higher
+  // compiler threshold, saved more memory but slowed the unlock.)
   g_setenv("JSC_numberOfGCMarkers", "2", FALSE);
-  g_setenv("JSC_minNumberOfWorklistThreads", "1", FALSE);
-  g_setenv("JSC_maxNumberOfWorklistThreads", "1", FALSE);
 }
 
 Ref<WebKitSettings> engineSettings() {

@@ -10,7 +10,7 @@ namespace kelvo::gtk {
 // that the floor it measures is the engine as the shell runs it.
 
 // The engine's environment: software rendering, GIO's monitors that do not
-// wait on the desktop portal, and the script engine's thread counts. Call
+// wait on the desktop portal, and the script engine's marking threads. Call
 // before GTK starts. A user's own setting still wins.
 void setEngineEnvironment();
 
