@@ -4,7 +4,6 @@ import './styles/index.css';
 import App from './App.svelte';
 import { FrameState } from './state/index.ts';
 
-
 // Which form the welcome screen shows is usually known within a few
 // milliseconds of this code's arrival: waiting that long spares a first frame
 // of "Opening…" followed by the form in the next. A slow store shows
