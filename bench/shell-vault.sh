@@ -22,6 +22,9 @@
 #     list's (budget 1.3x);
 #   - opening an entry (a click on a row) → pane painted, beside a click on
 #     a row of the bare list (budget 1.5x);
+#   - the three again beside the bare list made as wide as ours with no entry
+#     open (the floor's list-wide page), which paints the same area: no budget,
+#     it tells the area painted from our own cost;
 #   - the vault module's own unlock of 10,000 logins beside its floor
 #     (bench/browser.bench.page.ts), without the interface;
 #   - navigation → unlock form painted with that vault stored (the page's own
@@ -211,12 +214,17 @@ try:
         bare = Probe([*prefix, floor, "list"], env)
         bare.wait_event("load")
         bare_window = find_window("Floor")
+        # The bare list as wide as ours, so that it paints the same area: what is left over it is our own.
+        wide = Probe([*prefix, floor, "list-wide"], env)
+        wide.wait_event("load")
+        wide_window = find_window("Floor wide")
         probe.eval("window.shellBench.installTimer(true); return true;")
         def search_keys(time_key):
-            """Each word typed into both search fields, turn about; `time_key(probe, window, letter)` times one key."""
-            ours, bare_times = [], []
+            """Each word typed into the three search fields, turn about; `time_key(probe, window, letter)` times one key."""
+            ours, bare_times, wide_times = [], [], []
             for word in ["account", "github", "alice", "example", "key"]:
-                for who, win, times in ((probe, window, ours), (bare, bare_window, bare_times)):
+                for who, win, times in ((probe, window, ours), (bare, bare_window, bare_times),
+                                        (wide, wide_window, wide_times)):
                     activate(win)
                     who.eval(f"document.querySelector('{SEARCH}').focus(); return true;")
                     for letter in word:
@@ -224,12 +232,20 @@ try:
                     key("ctrl+a")
                     key("BackSpace")
                     until(who, f"return document.querySelector('{SEARCH}').value;", "", "search cleared")
-            return ours, bare_times
+            return ours, bare_times, wide_times
 
-        keystrokes, bare_keystrokes = search_keys(lambda who, win, letter: timed(who, "keydown", lambda: key(letter)))
+        def against_wide(name, values, wide_values):
+            """Ours beside the same-width bare list: no budget, it says how much of the gap is the area painted."""
+            figure(f"{name} (bare list at our width)", cores, wide_values)
+            figure(f"{name}, ours against the bare list at our width", cores, values, None,
+                   f"{name} (bare list at our width)")
+
+        keystrokes, bare_keystrokes, wide_keystrokes = search_keys(
+            lambda who, win, letter: timed(who, "keydown", lambda: key(letter)))
         figure("list search: keystroke → next paint (bare list)", cores, bare_keystrokes)
         figure(f"list search: keystroke → next paint, {COUNT} mixed entries", cores, keystrokes, 1.5,
                "list search: keystroke → next paint (bare list)")
+        against_wide("list search: keystroke → next paint", keystrokes, wide_keystrokes)
 
         # The same keys timed outside the page: from the key's press at the display server to the
         # first changed pixels of the search field, whose frame also carries the list's new rows.
@@ -238,23 +254,27 @@ try:
             time.sleep(0.05)
             return spent
 
-        pixels, bare_pixels = search_keys(key_to_pixels)
+        pixels, bare_pixels, wide_pixels = search_keys(key_to_pixels)
         figure("list search: key → changed pixels (bare list)", cores, bare_pixels)
         figure(f"list search: key → changed pixels, {COUNT} mixed entries", cores, pixels, 1.3,
                "list search: key → changed pixels (bare list)")
+        against_wide("list search: key → changed pixels", pixels, wide_pixels)
 
-        opens, bare_opens = [], []
+        opens, bare_opens, wide_opens = [], [], []
         for i in range(15):
-            for who, win, times in ((probe, window, opens), (bare, bare_window, bare_opens)):
+            for who, win, times in ((probe, window, opens), (bare, bare_window, bare_opens),
+                                    (wide, wide_window, wide_opens)):
                 activate(win)  # the two windows overlap: the clicked one is on top
                 x, y = row_point(who, win, i % 8)
                 times.append(timed(who, "click", lambda: run("xdotool", "mousemove", str(x), str(y), "click", "1")))
         figure("select a row → pane painted (bare list)", cores, bare_opens)
         figure(f"select a row → pane painted, {COUNT} mixed entries", cores, opens, 1.5,
                "select a row → pane painted (bare list)")
+        against_wide("select a row → pane painted", opens, wide_opens)
         violations = probe.named("csp-violation")
         check(not violations, f"policy violations: {violations}")
         bare.stop()
+        wide.stop()
         probe.stop()
 finally:
     probe.stop()

@@ -4,7 +4,8 @@
 // the shell's size in the page's canvas colour, and the page loaded after the
 // window's first draw, as the shell does. It serves one of two bare pages and
 // carries the probe, so the benchmarks drive it like the shell's probe build.
-// usage: ruvo-passwords-floor [form|list]   (benchmark-only; never installed)
+// usage: ruvo-passwords-floor [form|list|list-wide]   (benchmark-only; never installed)
+// list-wide: the list as wide as the product's with no entry open, so the two paint the same area.
 #include <cstdio>
 #include <map>
 #include <string>
@@ -104,12 +105,13 @@ int main(int argc, char** argv) {
   auto settings = kelvo::gtk::engineSettings();
 
   Host host;
-  host.url = scheme + "://" + std::string(kelvo::config::localHost) + "/" + page + ".html";
+  const bool wide = page == "list-wide";
+  host.url = scheme + "://" + std::string(kelvo::config::localHost) + "/" + (wide ? "list.html?wide" : page + ".html");
   host.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager",
                                            content.get(), "settings", settings.get(), nullptr));
   host.window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   const auto& frame = kelvo::config::mainWindow;
-  gtk_window_set_title(host.window, "Floor");
+  gtk_window_set_title(host.window, wide ? "Floor wide" : "Floor");
   gtk_window_set_decorated(host.window, frame.decorated);
   gtk_window_set_default_size(host.window, frame.width, frame.height);
   const kelvo::gtk::WindowCanvas canvas(host.window, host.view);

@@ -9,6 +9,7 @@ const entries = Array.from({ length: COUNT }, (_, i) => {
   const user = `${people[i % people.length]}${i}@example.com`;
   return { title, haystack: `${title}\n${user}`.toLowerCase() };
 });
+if (new URLSearchParams(location.search).has('wide')) document.querySelector('.list').classList.add('wide');
 const list = document.querySelector('ul');
 const rows = Array.from({ length: ROWS }, () => {
   const item = document.createElement('li');
