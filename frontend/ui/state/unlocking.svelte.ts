@@ -46,13 +46,14 @@ export class Unlocking {
     return gate.runVaultAction(async () => {
       this.#running = true;
       try {
+        if (firstRun) checkNewPassphrase(passphrase, confirmation);
+        // Before the store has opened only the first-run form shows: its create waits for the store.
+        const ready = keeper ?? (await openedKeeper());
         if (firstRun) {
-          checkNewPassphrase(passphrase, confirmation);
-          await (keeper ?? (await openedKeeper())).create(passphrase);
+          await ready.create(passphrase);
         } else {
-          const opening = keeper ?? (await openedKeeper());
           try {
-            await opening.unlock(passphrase);
+            await ready.unlock(passphrase);
           } catch {
             // Wrong passphrase, damaged or foreign record: one answer for all.
             throw new FrameFailure('unlock-failed');
